@@ -1,0 +1,43 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/Value.h"
+
+namespace ombrel {
+
+// A folder that holds a loadable module beside its "Resources". A string table is a property list of texts
+// at Resources/<language>/<table>.plist; the user's languages are tried before "en". Safe on any thread.
+class Bundle {
+ public:
+  static constexpr std::string_view kDefaultTable = "Localizable";
+
+  explicit Bundle(std::string path) : _path(std::move(path)) {}
+
+  // The bundle of the module that holds this code or data; the main bundle when that is the program itself.
+  static std::shared_ptr<const Bundle> containing(const void* address);
+  // The program's folder, unless another has been set. Never null.
+  static std::shared_ptr<const Bundle> main();
+  static void setMain(std::shared_ptr<const Bundle> bundle);
+
+  const std::string& path() const { return _path; }
+  // None when there is no such file.
+  std::optional<std::string> pathForResource(std::string_view fileName) const;
+  // None when the table has no such key.
+  std::optional<std::string> localizedString(std::string_view key,
+                                             std::string_view table = kDefaultTable) const;
+
+ private:
+  Dictionary readTable(std::string_view table) const;
+
+  std::string _path;
+  mutable std::mutex _mutex;
+  mutable std::map<std::string, Dictionary, std::less<>> _tables;
+};
+
+}  // namespace ombrel
