@@ -3,11 +3,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-namespace ombrel {
-class Value;
-}
+#include "platform/Value.h"
 
 namespace ombrel::CV2012 {
 
@@ -23,7 +20,7 @@ class LXStrings {
 
   // Fills the placeholders ("%@", "%ld", "%.0f", ...) of the key's text. A text that does not fit the
   // arguments does no harm, and a key without an entry is answered as it stands.
-  static std::string localizedStringWithFormat(std::string_view key, const std::vector<Value>& arguments);
+  static std::string localizedStringWithFormat(std::string_view key, const Array& arguments);
 };
 
 }  // namespace ombrel::CV2012
