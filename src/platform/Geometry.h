@@ -26,6 +26,8 @@ struct Size {
 };
 
 struct Rect {
+  static constexpr std::string_view kBoxedName = "Rect";
+
   double x = 0;
   double y = 0;
   double width = 0;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/OMPluginManager.h"
+
+// A command prints its results on standard output, and throws when it fails.
+namespace ombrel::cli {
+
+struct Options {
+  std::optional<std::string> library;
+  std::string groupID;
+  bool showInvisible = false;
+  bool mediaLibraryMode = false;
+  std::optional<std::string> tideFeedLibraryId;
+  bool verbose = false;
+};
+
+// The host as the options set it up, with the plug-in loaded and the library not yet.
+class Browser {
+ public:
+  explicit Browser(Options options);
+
+  const Options& options() const { return _options; }
+  OMMediaManager& plugin() const { return *_plugin; }
+  // Answers the root group, or throws the reason why there is none.
+  OMMediaGroupRef load() const;
+
+ private:
+  Options _options;
+  OMPluginManager _host;
+  OMMediaManager* _plugin;
+};
+
+void printTree(const Browser& browser);
+void printList(const Browser& browser);
+void printDump(const Browser& browser);
+void printLoadTimes(const Browser& browser);
+
+}  // namespace ombrel::cli

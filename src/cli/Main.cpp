@@ -1,0 +1,94 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "cli/Commands.h"
+#include "platform/Log.h"
+#include "platform/Strings.h"
+
+namespace ombrel::cli {
+namespace {
+
+constexpr int kUsageError = 2;
+
+struct Command {
+  const char* word;
+  const char* description;
+  void (*run)(const Browser&);
+  bool takesGroup = false;
+};
+
+constexpr Command kCommands[] = {
+    {"tree", "Print the group tree: name, count, ID", printTree},
+    {"list", "Print a group's objects: ID, type, name, path", printList, true},
+    {"dump", "Print every group and object as JSON", printDump},
+    {"load", "Load the library and print how long each phase took", printLoadTimes},
+};
+
+void declare(CLI::App& app, const Command& command, Options& options) {
+  CLI::App& parser = *app.add_subcommand(command.word, command.description);
+  parser.add_option("LIBRARY", options.library,
+                    "The library's folder; without it, the one in the preferences");
+  if (command.takesGroup) {
+    CLI::Option* group = parser.add_option("GROUP_ID", options.groupID, "The group's ID, as tree prints it");
+    parser.callback([&options, group] {
+      if (!options.library) throw CLI::RequiredError(group->get_name());
+      if (group->empty()) options.groupID = *std::exchange(options.library, std::nullopt);
+    });
+  }
+  parser.add_flag("--show-invisible", options.showInvisible, "Show hidden pictures too");
+  parser.add_flag("--media-library-mode", options.mediaLibraryMode, "List every face with its rectangle");
+  parser
+      .add_option("--tidefeed", options.tideFeedLibraryId, "Attach the stream to the library with this uuid")
+      ->type_name("UUID");
+  parser.add_flag("--verbose", options.verbose, "Log to standard error");
+}
+
+void printError(std::string_view line) { std::fputs(fmt::format("{}\n", line).c_str(), stderr); }
+
+// Does not return when the command succeeds: the system frees a million objects faster than their
+// destructors.
+void run(const Command& command, const Options& options) {
+  if (options.verbose) setLogSink(printError);
+  const Browser browser(options);
+  command.run(browser);
+  if (std::fflush(stdout) != 0) throw std::system_error(errno, std::generic_category(), "standard output");
+  browser.plugin().shutDown();
+  std::quick_exit(EXIT_SUCCESS);
+}
+
+int parseAndRun(int argc, char** argv) {
+  CLI::App app("Browses a Corvel photo library, without changing it.", "ombrel");
+  Options options;
+  for (const Command& command : kCommands) declare(app, command, options);
+  app.require_subcommand(1);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return app.exit(error) == EXIT_SUCCESS ? EXIT_SUCCESS : kUsageError;
+  }
+  for (const Command& command : kCommands) {
+    if (app.got_subcommand(command.word)) run(command, options);
+  }
+  return kUsageError;
+}
+
+}  // namespace
+}  // namespace ombrel::cli
+
+int main(int argc, char** argv) {
+  try {
+    return ombrel::cli::parseAndRun(argc, argv);
+  } catch (const std::exception& error) {
+    ombrel::cli::printError("ombrel: " + ombrel::strings::printable(error.what()));
+    return EXIT_FAILURE;
+  }
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/OMWorkspace.h"
+#include "platform/Value.h"
+
+namespace ombrel {
+
+// The preferences that all hosts of one user share are a property list named after their domain. Under the
+// photo application's key it holds an array whose first entry is the file URL of "CorvelData.xml" in the
+// library's folder.
+inline constexpr std::string_view OMQuilloPrefsDomainName = "OMQuilloPrefsDomainName";
+inline constexpr std::string_view OMQuilloPrefsCorvelKey = "OMQuilloPrefsCorvelKey";
+inline constexpr std::string_view kLibraryDataFileName = "CorvelData.xml";
+std::string OMQuilloPrefsPath();
+
+// Posted on the distributed and on the local centre when the stream's switches or its library change.
+inline constexpr std::string_view kTideFeedConfigurationDidChangeNotification =
+    "OmbrelTideFeedConfigurationDidChangeNotification";
+inline constexpr std::string_view kTideFeedLibraryIdDidChangeNotification =
+    "OMMediaManagerTideFeedLibraryIdDidChangeNotification";
+
+// What the embedding program decides for all its plug-ins. Safe on any thread.
+class OMHostSettings {
+ public:
+  // Reads the preference file anew on each call.
+  Dictionary sharedPreferences() const;
+  // Names the library in place of the preference file, which is left alone. Plug-ins look when they are
+  // loaded, so set it first.
+  void setLibraryPreference(std::string_view libraryFolder);
+
+  // In this mode objects carry every face with its rectangle, for programs that do their own drawing.
+  bool mediaLibraryMode() const;
+  void setMediaLibraryMode(bool isOn);
+
+  // The uuid of the library that the stream is attached to.
+  std::optional<std::string> tideFeedLibraryId() const;
+  void setTideFeedLibraryId(std::optional<std::string> uuid);
+  // Booleans under kOwnStreamServiceKey and kSharedStreamsServiceKey; what is absent is off.
+  Dictionary tideFeedEnabledServices() const;
+  void setTideFeedEnabledServices(Dictionary services);
+
+  // Never null.
+  std::shared_ptr<OMWorkspace> workspace() const;
+  void setWorkspace(std::shared_ptr<OMWorkspace> workspace);
+
+ private:
+  template <class T>
+  T read(const T& field) const;
+  template <class T>
+  void write(T& field, T value);
+
+  mutable std::mutex _mutex;
+  Dictionary _preferenceOverrides;
+  bool _mediaLibraryMode = false;
+  std::optional<std::string> _tideFeedLibraryId;
+  Dictionary _tideFeedEnabledServices;
+  std::shared_ptr<OMWorkspace> _workspace = std::make_shared<OMWorkspace>();
+};
+
+}  // namespace ombrel

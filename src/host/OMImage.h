@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/Geometry.h"
+
+namespace ombrel {
+
+// A picture for the embedding program to draw. The host itself never decodes one.
+struct OMImage {
+  static constexpr std::string_view kBoxedName = "OMImage";
+
+  std::string name;
+  std::string path;
+  Size size;  // In points; zero leaves it to the file.
+  bool scalesWhenResized = false;
+};
+
+using OMImageRef = std::shared_ptr<const OMImage>;
+
+}  // namespace ombrel

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/OMChangeManager.h"
+#include "host/OMIconSet.h"
+#include "host/OMMediaGroup.h"
+#include "host/OMMediaPresentation.h"
+#include "platform/Bundle.h"
+#include "platform/Notifications.h"
+#include "platform/Queues.h"
+
+namespace ombrel {
+
+class OMPluginManager;
+
+// What a plug-in is created with.
+struct OMPluginContext {
+  OMPluginManager& pluginManager;
+  std::shared_ptr<const Bundle> bundle;
+};
+
+// The base of every plug-in's principal class. It runs the plug-in's loads on a thread of their own, one at
+// a time, and keeps the tree of the last one. Safe on any thread.
+class OMMediaManager : public OMMediaPresentation, public std::enable_shared_from_this<OMMediaManager> {
+ public:
+  explicit OMMediaManager(const OMPluginContext& context);
+
+  virtual std::string uniqueID() const = 0;
+  virtual std::optional<std::string> applicationVersion() const { return std::nullopt; }
+
+  // Loading. Requests return at once, and those that arrive during a load fold into one further load.
+  virtual bool canLoadData() = 0;
+  virtual void loadData();
+  // Loads again, if a load was ever asked for.
+  void _loadDataIfNeeded();
+  // Abandons the running load and any that is waiting; the previous tree stays, and is stale.
+  void cancelLoad();
+  // Cancels, and lets go of the tree.
+  virtual void unloadData();
+  bool isLoading() const;
+  virtual std::optional<std::string> defaultLoadingMessage() const;
+  // Returns when the loads asked for so far have ended, with rootMediaGroup().
+  OMMediaGroupRef waitUntilLoaded();
+  // The observer is called on the loading thread after each load that was not cancelled, failed ones too.
+  [[nodiscard]] NotificationCenter::Observation addLoadObserver(std::function<void()> observer);
+  // Why the last load gave no tree, as one line for people; empty when it gave one.
+  std::string loadFailure() const;
+  // That of the source when it was last loaded; the distant past when the data is stale.
+  Date modificationDate() const { return _modificationDate; }
+  double loadThreadPriority() const { return _loadThreadPriority; }
+
+  // The tree. Null, or empty, without one.
+  OMMediaGroupRef rootMediaGroup() const;
+  OMMediaObjects mediaObjects() const;
+  virtual OMMediaGroups mediaGroups() const = 0;
+  virtual OMMediaGroups projectGroups() const { return {}; }
+
+  // Fetching.
+  virtual std::shared_ptr<OMMediaObjectsProvider> mediaObjectsProviderForGroup(
+      const OMMediaGroupRef& group) = 0;
+  virtual void signalQueryCancelerForMediaGroup(const OMMediaGroupRef& group) = 0;
+  void cancelMediaGroupLoadingExcludingMediaGroups(const OMMediaGroups& groups);
+  OMChangeManager& changeManager() { return _changeManager; }
+
+  // Settings. The given entries replace those of the same key, and the others stay.
+  virtual void setExtendedAttributes(const Dictionary& attributes);
+  Value extendedAttributeForKey(std::string_view key) const;
+
+  // Services for the plug-in.
+  OMPluginManager& pluginManager() const { return _pluginManager; }
+  const Bundle& pluginBundle() const { return *_bundle; }
+  // Null when the bundle has no such icon.
+  OMImageRef iconNamed(std::string_view name) const { return _icons.iconNamed(name); }
+  // The key itself when the bundle has no text for it.
+  std::string localizedString(std::string_view key) const;
+  OMMediaGroupRef newMediaGroupWithTypeIdentifier_groupID(std::string_view typeIdentifier,
+                                                          std::string_view groupID);
+  static OMMediaObjectRef newMediaObjectWithType_name_objectID(OMMediaType type, std::optional<Text> name,
+                                                               Text objectID);
+  bool isCancelLoadRequestPending() const { return _cancelPending; }
+
+  // Ends all work on other threads, for good. The plug-in manager calls it before it lets go of a plug-in,
+  // so that no thread runs in an object that is being destroyed. Overrides call this one.
+  virtual void shutDown();
+
+ protected:
+  // Both run on the loading thread. A load answers its root group, or null after setLoadFailure().
+  virtual OMMediaGroupRef performLoadData() = 0;
+  virtual void _finishedLoading(const OMMediaGroups& /*topLevelGroups*/) {}
+
+  bool firstTimeCallingLoadData() const;
+  void setLoadFailure(std::string reason);
+  void setModificationDate(Date date) { _modificationDate = date; }
+  // From 0 to 1; 0.5 is that of other threads. Going above it takes a privilege, and is ignored without.
+  void setLoadThreadPriority(double priority) { _loadThreadPriority = priority; }
+
+ private:
+  void runLoad();
+  bool beginLoad();
+  bool endLoad(OMMediaGroupRef root);
+
+  OMPluginManager& _pluginManager;
+  const std::shared_ptr<const Bundle> _bundle;
+  const OMIconSet _icons;
+  std::atomic<Date> _modificationDate = Date::distantPast();
+  std::atomic<double> _loadThreadPriority;
+  std::atomic<bool> _cancelPending = false;
+
+  mutable std::mutex _mutex;
+  bool _loadWasEverRequested = false;
+  bool _loadIsWaiting = false;
+  bool _loadIsRunning = false;
+  bool _isShutDown = false;
+  OMMediaGroupRef _rootMediaGroup;
+  std::string _loadFailure;
+  Dictionary _extendedAttributes;
+
+  NotificationCenter _observers;
+  OMChangeManager _changeManager;
+  SerialQueue _loadingThread;
+};
+
+}  // namespace ombrel
