@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "platform/Value.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// How values become SQLite parameters. Whatever is bound is copied or shared, so the caller's value may go
+// away.
+namespace ombrel::QORA_CORVEL_2012::binding {
+
+// Booleans bind as 0 and 1, dates as their seconds, texts up to a zero byte, collections as their
+// description.
+void bindObject_toColumn_inStatement(const Value& value, int parameter, sqlite3_stmt* statement);
+
+// A list is an array, a set, an id set, or null for the empty list. Nothing for any other value.
+std::optional<std::size_t> listLength(const Value& value);
+// Binds a list's elements to consecutive parameters.
+void bindElements(const Value& list, int firstParameter, sqlite3_stmt* statement);
+
+// A select of the elements of the list that bindTable() gives to its one parameter, on a database prepared
+// with addListTable(). The "+" takes away the column's affinity, so that the elements compare exactly as "?"
+// does.
+inline constexpr std::string_view kSelectFromTable = "select +element from qd_bound_list(?)";
+bool addListTable(sqlite3* database);
+void bindTable(const Value& list, int parameter, sqlite3_stmt* statement);
+
+}  // namespace ombrel::QORA_CORVEL_2012::binding

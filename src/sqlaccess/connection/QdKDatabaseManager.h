@@ -1,0 +1,259 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "platform/Value.h"
+#include "sqlaccess/connection/QdKArgs.h"
+#include "sqlaccess/connection/QdKCanceler.h"
+#include "sqlaccess/connection/QdKPreparedSql.h"
+#include "sqlaccess/connection/QdKResultSet.h"
+#include "sqlaccess/connection/SqliteHandles.h"
+#include "sqlaccess/containers/QdRidList.h"
+
+namespace ombrel::QORA_CORVEL_2012 {
+
+class QdBlockQueue;
+
+// One connection to one SQLite file. Any thread may use it: a recursive lock serializes them, and a cursor
+// holds that lock while it is open. Own the connection with a shared_ptr, and its statements and cursors keep
+// it alive; otherwise it must outlive them.
+//
+// A failing statement is counted, answers as an empty one and writes no text. It raises Exception only after
+// setThrowExceptionOnError(true). A closed connection answers everything with nothing.
+class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManager> {
+ public:
+  // Does not touch the file.
+  explicit QdKDatabaseManager(std::string path);
+  ~QdKDatabaseManager();
+  QdKDatabaseManager(const QdKDatabaseManager&) = delete;
+  QdKDatabaseManager& operator=(const QdKDatabaseManager&) = delete;
+
+  // The process's first connection while it lives, and a new unopened one for its path. Null before there was
+  // one.
+  static QdKDatabaseManager* firstInstance();
+  static std::shared_ptr<QdKDatabaseManager> newInstance();
+  static std::string sqliteLibVersion();
+
+  // ---- Opening and closing
+
+  // Read-only creates nothing, and distrusts the file: its views and triggers do not run. Otherwise a missing
+  // file is created.
+  bool openAsReadOnly(bool readOnly) { return openAsReadOnly_attemptJournalCleanup(readOnly, !readOnly); }
+  // The cleanup lets SQLite roll back a leftover journal before a read-only open, and so writes to the file.
+  bool openAsReadOnly_attemptJournalCleanup(bool readOnly, bool attemptJournalCleanup);
+  // Waits for queued writes and for other threads' cursors, and does not commit. A cursor of the calling
+  // thread gets no more rows; a connection that throws raises instead and stays open.
+  void close();
+
+  bool isOpen() const { return _isOpen; }
+  const std::string& databasePath() const { return _databasePath; }
+  bool readOnly() const { return _readOnly; }
+  // Null when closed. Use it only while holding the lock.
+  sqlite3* db() const { return _db.get(); }
+
+  [[nodiscard]] std::unique_lock<std::recursive_mutex> scopedLock() const {
+    return std::unique_lock(_dbLock);
+  }
+  void lockDatabase() { _dbLock.lock(); }
+  void unlockDatabase() { _dbLock.unlock(); }
+
+  // ---- Statements (placeholders are described at QdKPreparedSql)
+
+  QdKResultSet query(const QdKSql& sql, QdKArgs args = {}, const QdKCanceler* canceler = nullptr);
+  QdKResultSet query_withArgs(const QdKSql& sql, QdKArgs args) { return query(sql, args); }
+  bool update(const QdKSql& sql, QdKArgs args = {});
+  bool update_withArgs(const QdKSql& sql, QdKArgs args) { return update(sql, args); }
+  // Runs a script without placeholders and drops its rows. A failure is neither counted nor raised.
+  bool execute(const std::string& script);
+
+  // Turns every kept statement into a one-shot one.
+  void finalizePreparedStatements();
+  // The cursor opened last, until any cursor closes. Use it only while holding the lock.
+  const QdKResultSet* activeResultSet() const { return _activeResultSet; }
+
+  // ---- Column 0 of the first row; zero or nothing without one. These never raise Exception.
+
+  std::optional<std::string> stringForQuery(const QdKSql& sql, QdKArgs args = {});
+  Value numberForQuery(const QdKSql& sql, QdKArgs args = {});
+  std::int64_t longLongForQuery(const QdKSql& sql, QdKArgs args = {});
+  std::int64_t longForQuery(const QdKSql& sql, QdKArgs args = {}) { return longLongForQuery(sql, args); }
+  // The value's lower 32 bits.
+  int intForQuery(const QdKSql& sql, QdKArgs args = {});
+  bool boolForQuery(const QdKSql& sql, QdKArgs args = {});
+  double doubleForQuery(const QdKSql& sql, QdKArgs args = {});
+  std::optional<Bytes> dataForQuery(const QdKSql& sql, QdKArgs args = {});
+  std::optional<Date> dateForQuery(const QdKSql& sql, QdKArgs args = {});
+
+  // ---- Column 0 of every row, without the NULLs; after a failure, what was read before it. Never raise
+  // Exception.
+
+  std::set<std::string> setOfStringsForQuery(const QdKSql& sql, QdKArgs args = {});
+  std::vector<std::string> arrayOfStringsForQuery(const QdKSql& sql, QdKArgs args = {});
+  Set setOfNumbersForQuery(const QdKSql& sql, QdKArgs args = {});
+  std::set<Date> setOfDatesForQuery(const QdKSql& sql, QdKArgs args = {});
+  // Here NULL reads as the id 0.
+  QdRidList listOfNumbersForQuery(const QdKSql& sql, QdKArgs args = {});
+
+  // Column 0 to column 1. Rows with a NULL are skipped, and a later row replaces an earlier one.
+  std::map<std::string, std::string> dictionaryOfStringsForQuery(const QdKSql& sql, QdKArgs args = {});
+  std::map<std::string, Date> dictionaryOfDatesForQuery(const QdKSql& sql, QdKArgs args = {});
+  template <class T>
+  using ColumnGetter = std::optional<T> (QdKResultSet::*)(int) const;
+  template <class K, class V>
+  std::map<K, V> dictionaryWithKeySelector_valueSelector_forQuery_withArgs(ColumnGetter<K> keyGetter,
+                                                                           ColumnGetter<V> valueGetter,
+                                                                           const QdKSql& sql, QdKArgs args) {
+    std::map<K, V> dictionary;
+    forEachRow(sql, args, [&](const QdKResultSet& row) {
+      std::optional<K> key = (row.*keyGetter)(0);
+      std::optional<V> value = (row.*valueGetter)(1);
+      if (key && value) dictionary.insert_or_assign(std::move(*key), std::move(*value));
+    });
+    return dictionary;
+  }
+
+  // ---- Transactions. Each answers whether it took effect; the first three are false on a read-only
+  // connection.
+
+  bool beginTransaction();
+  // True when no transaction is open. A transaction that fails to commit stays open unless SQLite rolled it
+  // back.
+  bool commit();
+  bool commitAndBeginNewTransaction();
+  bool beginDeferredTransaction();
+  bool rollback();
+  bool inTransaction() const { return _inTransaction; }
+  std::uint64_t uncommittedUpdates() const { return _uncommittedUpdates; }
+  void setUncommittedUpdates(std::uint64_t count) { _uncommittedUpdates = count; }
+
+  // ---- Background writing. Once a connection has a queue, it keeps it.
+
+  void setBackgroundWritingEnabled(bool enabled) { setBackgroundWritingEnabled_onQueue(enabled, nullptr); }
+  void setBackgroundWritingEnabled_onQueue(bool enabled, std::shared_ptr<QdBlockQueue> queue);
+  bool backgroundWritingEnabled() const { return backgroundWriteQueue() != nullptr; }
+  std::shared_ptr<QdBlockQueue> backgroundWriteQueue() const;
+  // Commit behind the queued writes, or at once without a queue.
+  void backgroundCommit();
+  void backgroundCommitAndBeginNewTransaction();
+
+  // ---- Errors
+
+  std::string lastErrorMessage() const;
+  int lastErrorCode() const;
+  bool hadError() const { return lastErrorCode() != 0; }
+  std::uint32_t sqlErrorCount() const { return _sqlErrorCount; }
+  void incrementSqlErrorCount() { ++_sqlErrorCount; }
+  bool isCorrupt() const { return _isCorrupt; }
+  void setIsCorrupt(bool isCorrupt) { _isCorrupt = isCorrupt; }
+  bool throwExceptionOnError() const { return _throwExceptionOnError; }
+  void setThrowExceptionOnError(bool throws) { _throwExceptionOnError = throws; }
+
+  // How often a statement that finds the file locked, each time after waiting for about a second, tries again
+  // before it fails: this number plus one, or twice for 0.
+  std::int64_t busyRetryTimeout() const { return _busyRetryTimeout; }
+  void setBusyRetryTimeout(std::int64_t retries) { _busyRetryTimeout = retries; }
+
+  // Settings for callers that log or trace; the layer itself does neither.
+  static void setLogErrorsEnabled(bool enabled);
+  // Whether logging is enabled and this connection has had fewer than a hundred errors.
+  bool logErrors() const;
+  bool logsErrors() const { return _logsErrors; }
+  void setLogsErrors(bool logs) { _logsErrors = logs; }
+  bool crashOnErrors() const { return _crashOnErrors; }
+  void setCrashOnErrors(bool crashes) { _crashOnErrors = crashes; }
+  bool traceExecution() const { return _traceExecution; }
+  void setTraceExecution(bool traces) { _traceExecution = traces; }
+  bool profileTraceExecution() const { return _profileTraceExecution; }
+  void setProfileTraceExecution(bool profiles) { _profileTraceExecution = profiles; }
+
+  // ---- Maintenance. Table, column and index names are quoted, so no name can change a statement.
+
+  // 0 off, 1 normal, 2 full. Both setters commit an open transaction and begin a new one.
+  void setSynchronicity(int level);
+  int synchronicity();
+  void setLockingModeToExclusive(bool exclusive);
+  // Both finalize the kept statements. A vacuum commits first and leaves a new transaction open.
+  void vacuum();
+  void analyze();
+  bool createIndexOnTable_columnName(std::string_view table, std::string_view column);
+  bool createIndexOnTable_columnNames_named(std::string_view table, const std::vector<std::string>& columns,
+                                            std::optional<std::string_view> name = std::nullopt);
+  bool passesIntegrityCheck();
+  // Whether the file's schema can be read. Resets the busy retry timeout to 0.
+  bool goodConnection();
+  // Nothing for a table that is missing or has no rows.
+  std::optional<std::vector<std::string>> columnsForTable(std::string_view table);
+  Rid lastInsertRowId() const;
+  std::string pathForQueryLog();
+
+  // Disk space for the file (see FileSize.h). A read-only connection allocates none.
+  void reserveDatabaseSize(std::int64_t bytes);
+  void increaseDatabaseSize(std::int64_t bytes);
+  std::int64_t filesize() const;
+
+ private:
+  friend class QdKPreparedSql;
+  friend class QdKResultSet;
+
+  // Makes `call`, a call into SQLite, again while it finds the file locked and retries are left. Meanwhile
+  // SQLite's busy and progress handlers watch `canceler`.
+  int callWithRetries(const QdKCanceler* canceler, const std::function<int()>& call);
+  int step(sqlite3_stmt* statement, const QdKCanceler* canceler, bool mayRetry);
+  DatabaseHandle openHandle(int flags);
+  void cleanUpJournal();
+
+  void registerPreparedStatement(QdKPreparedSql& statement) { _preparedStatements.insert(&statement); }
+  void unregisterPreparedStatement(QdKPreparedSql& statement) { _preparedStatements.erase(&statement); }
+  QdKPreparedSql& commitSql();
+  QdKPreparedSql& beginTransactionSql();
+  QdKPreparedSql& ownStatement(std::unique_ptr<QdKPreparedSql>& slot, const char* sql);
+  bool commitOpenTransaction();
+  void commitInBackground(bool beginNewTransaction);
+  void runOutsideTransaction(std::initializer_list<const char*> statements);
+
+  void forEachRow(const QdKSql& sql, QdKArgs args, const std::function<void(const QdKResultSet&)>& visit);
+
+  const std::string _databasePath;
+
+  mutable std::recursive_mutex _dbLock;  // guards this group
+  DatabaseHandle _db;
+  const QdKCanceler* _runningCanceler = nullptr;
+  const QdKResultSet* _activeResultSet = nullptr;
+  int _openCursors = 0;
+  std::unordered_set<QdKPreparedSql*> _preparedStatements;
+  std::unique_ptr<QdKPreparedSql> _commitSql;
+  std::unique_ptr<QdKPreparedSql> _beginTransactionSql;
+  std::map<std::string, std::vector<std::string>, std::less<>> _columnsByTable;
+
+  mutable std::mutex _queueLock;
+  std::shared_ptr<QdBlockQueue> _backgroundWriteQueue;
+
+  std::atomic<bool> _isOpen{false};
+  std::atomic<bool> _readOnly{false};
+  std::atomic<bool> _inTransaction{false};
+  std::atomic<bool> _isCorrupt{false};
+  std::atomic<bool> _throwExceptionOnError{false};
+  std::atomic<bool> _logsErrors{false};
+  std::atomic<bool> _crashOnErrors{false};
+  std::atomic<bool> _traceExecution{false};
+  std::atomic<bool> _profileTraceExecution{false};
+  std::atomic<std::int64_t> _busyRetryTimeout{0};
+  std::atomic<std::uint32_t> _sqlErrorCount{0};
+  std::atomic<std::uint64_t> _uncommittedUpdates{0};
+  std::atomic<std::uint64_t> _queryCount{0};
+};
+
+}  // namespace ombrel::QORA_CORVEL_2012
