@@ -1,0 +1,86 @@
+#include "platform/Bundle.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include "platform/Files.h"
+#include "platform/Immortal.h"
+#include "platform/Lazy.h"
+#include "platform/Locale.h"
+#include "platform/Paths.h"
+#include "platform/PropertyList.h"
+
+namespace ombrel {
+namespace {
+
+constexpr std::string_view kResourcesFolder = "Resources";
+constexpr std::string_view kBaseLanguage = "en";
+
+Cached<Bundle>& mainBundle() {
+  static Immortal<Cached<Bundle>> bundle;
+  return *bundle;
+}
+
+// Empty for an address in the program itself.
+std::string_view moduleHolding(const void* address) {
+  Dl_info symbol{};
+  void* module = nullptr;
+  if (::dladdr1(address, &symbol, &module, RTLD_DL_LINKMAP) == 0 || !module) return "";
+  return static_cast<const link_map*>(module)->l_name;
+}
+
+std::shared_ptr<const Bundle> bundleAround(std::string_view file) {
+  struct Registry {
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<const Bundle>, std::less<>> bundles;
+  };
+  static Immortal<Registry> registry;
+  const std::scoped_lock lock(registry->mutex);
+  if (const auto known = registry->bundles.find(file); known != registry->bundles.end()) return known->second;
+  const std::string folder(paths::deletingLastComponent(files::resolvingSymlinks(file)));
+  return registry->bundles[std::string(file)] = std::make_shared<Bundle>(folder);
+}
+
+}  // namespace
+
+std::shared_ptr<const Bundle> Bundle::containing(const void* address) {
+  const std::string_view module = moduleHolding(address);
+  return module.empty() ? main() : bundleAround(module);
+}
+
+std::shared_ptr<const Bundle> Bundle::main() {
+  auto bundle = mainBundle().peek();
+  return bundle ? bundle : bundleAround("/proc/self/exe");
+}
+
+void Bundle::setMain(std::shared_ptr<const Bundle> bundle) { mainBundle().reset(std::move(bundle)); }
+
+std::optional<std::string> Bundle::pathForResource(std::string_view fileName) const {
+  std::string path = paths::append(_path, kResourcesFolder, fileName);
+  return files::exists(path) ? std::optional(std::move(path)) : std::nullopt;
+}
+
+std::optional<std::string> Bundle::localizedString(std::string_view key, std::string_view table) const {
+  const std::scoped_lock lock(_mutex);
+  auto known = _tables.find(table);
+  if (known == _tables.end()) known = _tables.emplace(table, readTable(table)).first;
+  return known->second[key].asString();
+}
+
+Dictionary Bundle::readTable(std::string_view table) const {
+  std::vector<std::string> languages;
+  for (const std::string& language : locale::preferredLanguages()) {
+    languages.push_back(language);
+    languages.push_back(language.substr(0, language.find('-')));
+  }
+  languages.emplace_back(kBaseLanguage);
+
+  for (const std::string& language : languages) {
+    const auto texts = readPropertyList(
+        paths::append(_path, kResourcesFolder, language, paths::appendingExtension(table, "plist")));
+    if (texts && texts->asDictionary()) return *texts->asDictionary();
+  }
+  return {};
+}
+
+}  // namespace ombrel

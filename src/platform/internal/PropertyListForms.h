@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "platform/Value.h"
+
+namespace ombrel::plist {
+
+inline constexpr std::size_t kMaxDepth = 256;
+inline constexpr std::string_view kBinarySignature = "bplist00";
+inline constexpr std::string_view kXmlDateFormat = "%Y-%m-%dT%H:%M:%SZ";
+
+std::optional<Value> parseBinary(ByteSpan data);
+std::optional<Value> parseXml(ByteSpan data);
+
+}  // namespace ombrel::plist
