@@ -1,0 +1,74 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "platform/Value.h"
+#include "sqlaccess/table/QdFieldDef.h"
+
+namespace ombrel::QORA_CORVEL_2012 {
+
+class QdKResultSet;
+class TableModels;
+
+// One column of the row that is being loaded into a model.
+class Cell {
+ public:
+  Cell(const QdKResultSet& row, int index, const QdFieldDef& field, TableModels& table)
+      : _row(row), _index(index), _field(field), _table(table) {}
+
+  // The cell as a T; NULL is zero or empty, unless T is an optional of one of these:
+  //   bool, an integer, an enum   the integer; a narrower type takes its lower bits, and bool those of 32
+  //   double, Date                the real number
+  //   std::string, string_view    the text; a view lasts until the setter returns
+  //   Text                        the text, held once by all rows of the table
+  //   Bytes                       the blob; an empty one counts as NULL
+  //   Value                       a numeric column as it is stored (integer or real), any other by its type
+  template <class T>
+  T read() const {
+    if constexpr (std::same_as<T, Value>) {
+      return value();
+    } else if constexpr (requires(T maybe) { maybe.has_value(); }) {
+      return readOptional<typename T::value_type>();
+    } else {
+      return readOptional<T>().value_or(T());
+    }
+  }
+
+ private:
+  template <class T>
+  std::optional<T> readOptional() const {
+    if constexpr (std::integral<T> || std::is_enum_v<T>) {
+      using Bits = std::conditional_t<std::same_as<T, bool>, std::int32_t, std::int64_t>;
+      const std::optional<std::int64_t> number = integer();
+      return number ? std::optional(static_cast<T>(static_cast<Bits>(*number))) : std::nullopt;
+    } else if constexpr (std::same_as<T, double> || std::same_as<T, Date>) {
+      return std::optional<T>(real());
+    } else if constexpr (std::same_as<T, std::string> || std::same_as<T, std::string_view>) {
+      return std::optional<T>(text());
+    } else if constexpr (std::same_as<T, Text>) {
+      return sharedText();
+    } else {
+      static_assert(std::same_as<T, Bytes>, "a column cannot be read as this type");
+      return bytes();
+    }
+  }
+
+  std::optional<std::int64_t> integer() const;
+  std::optional<double> real() const;
+  std::optional<std::string_view> text() const;
+  std::optional<Text> sharedText() const;
+  std::optional<Bytes> bytes() const;
+  Value value() const;
+
+  const QdKResultSet& _row;
+  int _index;
+  const QdFieldDef& _field;
+  TableModels& _table;
+};
+
+}  // namespace ombrel::QORA_CORVEL_2012

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+namespace ombrel::QORA_CORVEL_2012 {
+
+// Tells a short answer from a whole one. A table's query that fails, is cancelled or meets a closing database
+// answers what it has, often nothing; so look here before keeping an answer for good:
+//
+//   const ReadWatch reads;
+//   QdRidList ids = Photo::modelIdListWhere("rating=?", {5});
+//   if (reads.complete()) _favorites = ids;
+//
+// It sees every read that the calling thread makes through a table, a model class, an iterator or a
+// database's id queries, however deep, and costs nothing. A cursor taken straight from a connection has its
+// own finished().
+class ReadWatch {
+ public:
+  ReadWatch();
+
+  // Whether every read since construction ran to its end.
+  bool complete() const;
+
+  // For code that reads by other means.
+  static void noteIncompleteRead();
+
+ private:
+  std::uint64_t _incompleteReadsAtStart;
+};
+
+}  // namespace ombrel::QORA_CORVEL_2012
