@@ -1,0 +1,296 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "MorainDatabase/Database/LXDatabaseFlags.h"
+#include "MorainDatabase/Database/LXLastSearch.h"
+#include "MorainDatabase/Database/LXLibraryLayout.h"
+#include "MorainDatabase/Database/LXLibraryProbes.h"
+#include "MorainDatabase/Forward.h"
+#include "MorainDatabase/SchemaVersions.h"
+#include "platform/Lazy.h"
+#include "sqlaccess/QdDatabase.h"
+#include "sqlaccess/containers/QdLockedSet.h"
+
+namespace ombrel::CV2012 {
+
+// One photo library, always read-only: its four SQLite files, their tables, and the indexes and caches that
+// span them.
+//
+//   const auto library = std::make_shared<LXDatabase>(path);
+//   library->setSchemaMinorVersion(minorVersion);
+//   if (!library->openDatabaseWithOptions(0)) report(library->openFailure()->description());
+//
+// An object is opened once, on one thread; from then on any thread may use it. A plain pointer that it hands
+// out is good for as long as the object is held, even past the close, though the accessor answers null by
+// then.
+class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryProbes, public LXDatabaseFlags {
+ public:
+  // Reads nothing from disk.
+  explicit LXDatabase(std::string libraryPath);
+  explicit LXDatabase(AsClosedDatabase);
+  ~LXDatabase() override;
+
+  // The process's default; null when there is none.
+  static std::shared_ptr<LXDatabase> database();
+  // The library that is never open, whose tables and indexes are all null.
+  static const std::shared_ptr<LXDatabase>& noDatabase();
+  // What a database argument stands for: itself, or for null the default, or failing that noDatabase().
+  static std::shared_ptr<LXDatabase> orDefault(QdDatabase* database);
+
+  // ---- Opening and closing
+
+  // Bits of the option word. The others are kept and have no effect; this build never warms files anyway.
+  static constexpr std::uint32_t kOpenWithoutWarmingFiles = 0x40;
+  static constexpr std::uint32_t kOpenWithNewUuid = 0x100;
+  static constexpr std::uint32_t kOpenAsVault = 0x200;
+
+  struct OpenFailure {
+    std::string path;
+    std::string reason;
+
+    std::string description() const { return path + ": " + reason; }
+  };
+
+  // Needs "Library.cvdb" and "Properties.cvdb", and does without the other two files. Its one trace on disk
+  // is that "Thumbnails" is excluded from backups, unless the library is the sibling application's.
+  bool openDatabaseWithOptions(std::uint32_t options) override;
+  // Why the last open answered false.
+  const std::optional<OpenFailure>& openFailure() const { return _openFailure; }
+  // Lets the queued work finish first, and removes the lock file if that names this process.
+  void closeDatabase() override;
+
+  bool hadFacesFile() const { return _hadFacesFile; }
+  bool isCorrupt() const;
+  // SQLite's result code of a trial read from each required file.
+  int testDatabaseAccess() const;
+
+  // ---- Connections and tables; null when the file or the table is not there
+
+  std::shared_ptr<QdKDatabaseManager> databaseManager() const {
+    return databaseManagerForName(kLibraryFileName);
+  }
+  std::shared_ptr<QdKDatabaseManager> propertyDatabaseManager() const {
+    return databaseManagerForName(kPropertiesFileName);
+  }
+  std::shared_ptr<QdKDatabaseManager> imageProxyDatabaseManager() const {
+    return databaseManagerForName(kImageProxiesFileName);
+  }
+  std::shared_ptr<QdKDatabaseManager> facesDatabaseManager() const {
+    return databaseManagerForName(kFacesFileName);
+  }
+
+  LXAlbumEntity* albumEntity() const;
+  LXAlbumVersionEntity* albumVersionEntity() const;
+  LXAttachmentEntity* attachmentEntity() const;
+  LXCustomSortEntryEntity* customSortEntryEntity() const;
+  LXFolderEntity* folderEntity() const;
+  LXImageAdjustmentEntity* imageAdjustmentEntity() const;
+  LXImageMaskEntity* imageMaskEntity() const;
+  LXImportGroupEntity* importGroupEntity() const;
+  LXKeywordEntity* keywordEntity() const;
+  LXKeywordForVersionEntity* keywordForVersionEntity() const;
+  LXMasterEntity* masterEntity() const;
+  LXNoteEntity* noteEntity() const;
+  LXPlaceForVersionEntity* placeForVersionEntity() const;
+  LXPropertySetEntity* propertySetEntity() const;
+  LXStackEntryEntity* stackEntryEntity() const;
+  LXStackStateEntity* stackStateEntity() const;
+  LXVaultEntity* vaultEntity() const;
+  LXVersionEntity* versionEntity() const;
+  LXVersionFaceContentEntity* versionFaceContentEntity() const;
+  LXVolumeEntity* volumeEntity() const;
+
+  LXImageProxyStateEntity* imageProxyStateEntity() const;
+  TVImageProxyStateEntity* tvImageProxyStateEntity() const;
+
+  LXExifNumberPropertyEntity* exifNumberPropertyEntity() const;
+  LXExifStringPropertyEntity* exifStringPropertyEntity() const;
+  LXIptcPropertyEntity* iptcPropertyEntity() const;
+  LXOtherPropertyEntity* otherPropertyEntity() const;
+  LXFacePropertyEntity* facePropertyEntity() const;
+  LXStatisticEntity* statisticEntity() const;
+  LXUniqueStringEntity* uniqueStringEntity() const;
+  LXPlaceEntity* placeEntity() const;
+  LXPlaceNameEntity* placeNameEntity() const;
+
+  LXDetectedFaceBlobEntity* detectedFaceBlobEntity() const;
+  LXDetectedFaceEntity* detectedFaceEntity() const;
+  LXDetectedFaceExternalEntity* detectedFaceExternalEntity() const;
+  LXFaceExternalEntity* faceExternalEntity() const;
+  LXFaceFeatureEntity* faceFeatureEntity() const;
+  LXFaceNameEntity* faceNameEntity() const;
+  LXSimilarFacesEntity* similarFacesEntity() const;
+
+  // No library has this table.
+  LXKeywordForContainerEntity* keywordForContainerEntity() const { return nullptr; }
+
+  // ---- Indexes and caches
+
+  LXKeywordIndex* keywordIndex() const { return untilClosed(_keywordIndex); }
+  LXRatingIndex* ratingIndex() const { return untilClosed(_ratingIndex); }
+  LXVolumeCache* volumeCache() const { return untilClosed(_volumeCache); }
+  LXFolderIdClosure* folderIdClosure() const { return untilClosed(_folderIdClosure); }
+  LXManualAlbumIdClosure* manualAlbumIdClosure() const { return untilClosed(_manualAlbumIdClosure); }
+
+  // Filled by those who use them; null unless the library is open.
+  std::shared_ptr<QdRelationshipCache> versionIdsForMasterId() const;
+  std::shared_ptr<QdRelationshipCache> keywordIdsForVersionId() const;
+  std::shared_ptr<QdRelationshipCache> placeIdsForVersionId() const;
+
+  // Null when the library has no root folder.
+  std::shared_ptr<LXFolder> libraryFolder();
+  // The same object for the same group; null for the empty uuid.
+  std::shared_ptr<LXThumbnailGroup> thumbnailGroupObjectForGroup(std::string_view groupUuid);
+  // The keys of the persons who have a name. Never null.
+  std::shared_ptr<QdLockedRidList> namedFaceKeysCache();
+  LXLastSearch& lastFaceNameLike() { return _lastFaceNameLike; }
+  LXLastSearch& lastPlaceNameLike() { return _lastPlaceNameLike; }
+
+  void flushAllCachedModels();
+  void clearRecentChanges();
+  void repairIndexes() override;
+
+  // ---- Id sets
+
+  // From the stored index; null when that has no such set.
+  std::shared_ptr<const QdRidList> versionIdsInTrash() const;
+  bool hasTrash();
+  // The masters that are neither trashed nor missing, and are managed or on a volume that is online.
+  QdRidList availableMasterIds();
+
+  // Never null.
+  std::shared_ptr<const QdRidList> recentVersionIds() const;
+  void setRecentVersionIds(QdRidList ids);
+  void saveRecentVersionIds();
+
+  // ---- What the admin data says
+
+  // The stored uuid, if the open was asked to replace it.
+  const std::optional<std::string>& previousUuid() const { return _previousUuid; }
+
+  bool isTavrinLibrary() const { return _isTavrinLibrary; }
+  void cacheIsTavrinLibrary(bool isTavrinLibrary) { _isTavrinLibrary = isTavrinLibrary; }
+  void loadIsTavrinLibrary();
+
+  // This program's name, unless the library records one.
+  std::string applicationIdentifier() const { return _applicationIdentifier.copy(); }
+  void cacheApplicationIdentifier(std::string identifier) {
+    _applicationIdentifier.replace(std::move(identifier));
+  }
+  void loadApplicationIdentifier();
+
+  bool wasTouchedByApplication(std::string_view identifier) const;
+  void markedTouchedByApplication(std::string_view identifier);
+  bool wasTouchedByCurrentApplication() const { return wasTouchedByApplication(applicationIdentifier()); }
+  void markedTouchedByCurrentApplication() { markedTouchedByApplication(applicationIdentifier()); }
+
+  // ---- Deferred work. Containers enter these sets themselves.
+
+  QdLockedSet<std::shared_ptr<LXAlbum>>& albumsNeedingRecount() { return _albumsNeedingRecount; }
+  QdLockedSet<std::shared_ptr<LXFolder>>& foldersNeedingRecount() { return _foldersNeedingRecount; }
+  QdLockedSet<std::shared_ptr<LXAlbum>>& albumsNeedViewStorageSave() { return _albumsNeedViewStorageSave; }
+
+  // Recounts the waiting containers: at once, or on the background queue when called on the main thread.
+  void processShortDelayTasks() override;
+  void storeViewStorageDictionaries();
+  void willSaveDatabase() override;
+  void autoSaveDatabase();
+
+  // ---- The file system
+
+  // Best effort.
+  static void excludeFromStrataBackup(const std::string& path);
+  static void includeInStrataBackup(const std::string& path);
+  static bool isExcludedFromStrataBackup(const std::string& path);
+
+  // Try to set and to clear a vault's immutable flag, and answer whether this is a vault.
+  bool lockIfVault() const;
+  bool unlockIfVault() const;
+
+  // Writes a lock file into the directory, waiting up to a minute for its holder. Null if the wait was in
+  // vain.
+  static std::shared_ptr<QdFSReservation> acquireFSReservationForPath(const std::string& directory);
+  // On the folder of the SQLite files, until the close.
+  void acquireFSReservation();
+
+  // ---- Texts for panels
+
+  static std::string stringForPanelStatusWaitingForFS_PID_lockedBy_path(bool isWaitingForFS,
+                                                                        bool isWaitingForPID,
+                                                                        std::string_view lockedBy,
+                                                                        std::string_view path);
+  // Empty for a code that is no stage of an upgrade.
+  static std::string progressString(std::int32_t code);
+
+  // ---- Inert: a library is never made, repaired or upgraded here.
+
+  static constexpr std::int64_t databaseCategory() { return std::numeric_limits<std::int64_t>::max(); }
+  static std::optional<std::string> descriptionOfTimeInterval(double /*seconds*/) { return std::nullopt; }
+  static bool requiredDatabaseFilesExist() { return true; }
+  static void ensureDatabaseDirectoriesExist() {}
+  static void removeDatabaseFileAtPath(std::string_view /*path*/) {}
+  static void createSymLinksFilesForLibraryPath(std::string_view /*path*/) {}
+  static void removeStaleLockFilesAtPath(std::string_view /*path*/) {}
+  bool createDatabaseWithOptions(std::uint32_t /*options*/) { return false; }
+  bool databaseDirectoryExists() const { return true; }
+  void writeDataModelVersionWithVersionCount(bool /*includeCounts*/) {}
+  void createLibraryInfoPlistFile() {}
+  void updateLibraryInfoPlistFile() {}
+  void testSomething() {}
+  void recreateDamagedDatabaseFiles() {}
+  void startFaceDetectionOfUndetectedMastersWithReason(std::string_view /*reason*/) {}
+  void createUpgradeProgressPanel() {}
+  void removeUpgradeProgressPanel() {}
+  void showUpgradeProgress(std::int32_t /*code*/, double /*fraction*/ = 0) {}
+
+ private:
+  template <class Part>
+  Part* untilClosed(const std::shared_ptr<Part>& part) const {
+    return _hasClosed ? nullptr : part.get();
+  }
+
+  void createIndexes();
+  void loadIndexes();
+  void dropCaches();
+
+  bool createEntities();
+  void registerTables();
+  void loadUuid();
+  void recountContainers();
+
+  std::optional<OpenFailure> _openFailure;
+  std::optional<std::string> _previousUuid;
+  Guarded<std::string> _applicationIdentifier;
+  std::atomic<bool> _isTavrinLibrary = false;
+  bool _hadFacesFile = false;
+
+  std::mutex _closeLock;
+  std::atomic<bool> _hasClosed = false;
+
+  std::shared_ptr<LXKeywordIndex> _keywordIndex;
+  std::shared_ptr<LXRatingIndex> _ratingIndex;
+  std::shared_ptr<LXVolumeCache> _volumeCache;
+  std::shared_ptr<LXFolderIdClosure> _folderIdClosure;
+  std::shared_ptr<LXManualAlbumIdClosure> _manualAlbumIdClosure;
+
+  Guarded<std::shared_ptr<LXFolder>> _libraryFolder;
+  QdLockedDictionary<std::string, std::shared_ptr<LXThumbnailGroup>> _thumbnailGroups;
+  Guarded<std::shared_ptr<QdLockedRidList>> _namedFaceKeys;
+  Cached<QdRidList> _recentVersionIds;
+  LXLastSearch _lastFaceNameLike;
+  LXLastSearch _lastPlaceNameLike;
+
+  QdLockedSet<std::shared_ptr<LXAlbum>> _albumsNeedingRecount;
+  QdLockedSet<std::shared_ptr<LXFolder>> _foldersNeedingRecount;
+  QdLockedSet<std::shared_ptr<LXAlbum>> _albumsNeedViewStorageSave;
+};
+
+}  // namespace ombrel::CV2012

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MorainDatabase/Forward.h"
+#include "sqlaccess/containers/Rid.h"
+
+namespace ombrel::QORA_CORVEL_2012 {
+class QdBoolRidIndex;
+}
+
+namespace ombrel::CV2012 {
+
+class LXMainRatingIndex;
+
+// The stored sets of version ids by rating, and those of the blank master's versions. What the library stores
+// is trusted: a set that it lacks is empty. Once loaded it is safe on any thread, and hands out snapshots.
+class LXRatingIndex {
+ public:
+  using Ids = std::shared_ptr<const QdRidList>;
+
+  static constexpr std::int64_t kRejected = -1;
+  static constexpr std::int64_t kHighestRating = 5;
+
+  // The database owns the index.
+  explicit LXRatingIndex(LXDatabase& database);
+  ~LXRatingIndex();
+
+  LXDatabase& database() const { return _database; }
+
+  // Part of opening the database; later calls do nothing.
+  void loadIndexes();
+
+  // For kRejected to kHighestRating. Any other level has no set (an empty one below schema 92).
+  Ids indexForRatingOrMore(std::int64_t rating) const;
+  // Every version that is not an original, rejected and trashed ones too.
+  Ids allVersionIds() const { return indexForRatingOrMore(kRejected); }
+  // May be null.
+  Ids blankMasterVersionIds() const;
+  // The stream's versions without originals and trash, worked out at each call. Null if it never had any.
+  static Ids allStreamVersionIds(LXDatabase* database);
+
+  std::string description() const;
+
+  // Maintenance. On a read-only library the changes stay in memory.
+
+  // Whether a set changed. A version that is not among allVersionIds() is ignored.
+  bool setMainRating_forVersionId(std::int64_t rating, Rid versionId);
+  void addVersionId_withMainRating(Rid versionId, std::int64_t rating);
+  void addVersionToIndex(const LXVersion& version);
+  void addVersionsToIndex(const std::vector<std::shared_ptr<LXVersion>>& versions);
+  void dropVersionId(Rid versionId);
+  void dropVersionIds(const QdRidList& versionIds);
+  void saveIndexes();
+  // Rebuilds the sets from the version rows.
+  void repairRatingIndexes();
+  // Makes the next writable open repair them.
+  void invalidateRatingIndexes();
+  // Takes over the sets that libraries below schema 92 keep in their admin data.
+  void upgradeRatingIndex();
+  void copyIndexSubset_toDatabase(const QdRidList& versionIds, LXDatabase& other) const;
+
+ private:
+  void makeIndexes();
+  bool usesAdminDataSets() const;
+  void markDatabaseDirty();
+
+  LXDatabase& _database;
+  std::unique_ptr<LXMainRatingIndex> _mainRatingIndex;
+  std::unique_ptr<QdBoolRidIndex> _blankMasterIndex;
+};
+
+}  // namespace ombrel::CV2012
