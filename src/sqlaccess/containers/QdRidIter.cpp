@@ -1,6 +1,5 @@
 #include "sqlaccess/containers/QdRidIter.h"
 
-#include <limits>
 #include <utility>
 
 #include "sqlaccess/containers/QdLockedRidList.h"
@@ -9,36 +8,18 @@ namespace ombrel::QORA_CORVEL_2012 {
 
 QdRidIter::QdRidIter(List list) : _list(std::move(list)) {}
 
-void QdRidIter::setRidList(List list) {
-  _list = std::move(list);
-  gotoBegin();
-}
+void QdRidIter::setRidList(List list) { *this = QdRidIter(std::move(list)); }
 
 std::uint64_t QdRidIter::count() const {
   return std::visit([](const auto& list) { return list ? list->count() : 0; }, _list);
 }
 
-void QdRidIter::gotoBegin() { gotoRid(0); }
-
-void QdRidIter::gotoRid(Rid rid) {
-  _lastRid = rid == 0 ? std::nullopt : std::optional(rid - 1);
-  _atEnd = false;
-}
-
 std::optional<Rid> QdRidIter::nextRid() {
-  if (_lastRid == std::numeric_limits<Rid>::max()) _atEnd = true;
-  if (_atEnd) return std::nullopt;
-
-  const Rid from = _lastRid ? *_lastRid + 1 : 0;
-  _lastRid =
-      std::visit([&](const auto& list) { return list ? list->firstRidFrom(from) : std::nullopt; }, _list);
-  _atEnd = !_lastRid;
-  return _lastRid;
-}
-
-Value QdRidIter::nextRidAsNumber() {
-  const std::optional<Rid> rid = nextRid();
-  return rid ? Value(*rid) : Value();
+  const std::optional<Rid> from = _position.from();
+  const std::optional<Rid> rid = std::visit(
+      [&](const auto& list) { return list && from ? list->firstRidFrom(*from) : std::nullopt; }, _list);
+  _position.advancePast(rid);
+  return rid;
 }
 
 }  // namespace ombrel::QORA_CORVEL_2012

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "platform/Value.h"
+#include "sqlaccess/containers/ResumableWalk.h"
 #include "sqlaccess/containers/Rid.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
@@ -28,19 +29,18 @@ class QdRidIter {
   void reset() { setRidList({}); }
   std::uint64_t count() const;
 
-  void gotoBegin();
+  void gotoBegin() { gotoRid(0); }
   // The next id answered is the lowest that is not below `rid`.
-  void gotoRid(Rid rid);
+  void gotoRid(Rid rid) { _position = ResumableWalk(rid); }
 
   // Nothing at the end, which lasts until the iterator is repositioned. The number form answers null there.
   std::optional<Rid> nextRid();
-  Value nextRidAsNumber();
-  bool atEnd() const { return _atEnd; }
+  Value nextRidAsNumber() { return nextRid(); }
+  bool atEnd() const { return _position.atEnd(); }
 
  private:
   List _list;
-  std::optional<Rid> _lastRid;
-  bool _atEnd = false;
+  ResumableWalk _position;
 };
 
 }  // namespace ombrel::QORA_CORVEL_2012
