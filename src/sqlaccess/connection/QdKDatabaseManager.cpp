@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include "platform/Files.h"
+#include "platform/Immortal.h"
 #include "sqlaccess/connection/Binding.h"
 #include "sqlaccess/connection/ConnectionSupport.h"
 #include "sqlaccess/containers/Guarded.h"
@@ -31,9 +32,8 @@ struct FirstConnection {
   QdKDatabaseManager* instance = nullptr;
 };
 
-// Never destroyed, since a connection may be, while the process exits.
 Guarded<FirstConnection>& firstConnection() {
-  static auto* const first = std::make_unique<Guarded<FirstConnection>>().release();
+  static Immortal<Guarded<FirstConnection>> first;
   return *first;
 }
 

@@ -1,0 +1,251 @@
+#include <atomic>
+#include <latch>
+#include <thread>
+#include <vector>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include "ConnectionFixture.h"
+#include "platform/Exception.h"
+#include "platform/Files.h"
+#include "sqlaccess/connection/FileSize.h"
+#include "sqlaccess/connection/QdSqlOperation.h"
+#include "sqlaccess/containers/QdDispatchQueue.h"
+
+namespace ombrel::QORA_CORVEL_2012 {
+namespace {
+
+using testing::ElementsAre;
+using Connection = ConnectionFixture;
+
+TEST_F(Connection, ReadOnlyLeavesEveryByteAsItWas) {
+  db->close();
+  const std::optional<Bytes> before = files::read(path);
+
+  const auto reader = connect(true);
+  EXPECT_FALSE(reader->update("delete from photo"));
+  EXPECT_EQ(reader->sqlErrorCount(), 0);
+  EXPECT_FALSE(reader->execute("drop table photo") || reader->beginTransaction() || reader->commit() ||
+               reader->commitAndBeginNewTransaction() ||
+               reader->createIndexOnTable_columnName("photo", "name"));
+  reader->setSynchronicity(2);
+  reader->setLockingModeToExclusive(true);
+  reader->vacuum();
+  reader->analyze();
+  reader->backgroundCommit();
+  reader->reserveDatabaseSize(1 << 20);
+  EXPECT_EQ(photosIn(*reader), 3);
+  reader->close();
+
+  EXPECT_EQ(files::read(path), before);
+  EXPECT_THAT(files::namesInDirectory(folder.path()), ElementsAre("Photos.db"));
+}
+
+TEST_F(Connection, ReadOnlyOpensOnlyAFileThatIsThere) {
+  ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+  for (const char* name : {"missing", "pipe"}) {
+    QdKDatabaseManager connection(folder / name);
+    EXPECT_FALSE(connection.openAsReadOnly(true) || connection.db() || connection.goodConnection()) << name;
+  }
+  EXPECT_FALSE(files::exists(folder / "missing"));
+
+  QdKDatabaseManager garbage(folder.write("garbage", std::string(4096, 'x')));
+  EXPECT_TRUE(garbage.openAsReadOnly(true));
+  EXPECT_FALSE(garbage.goodConnection() || garbage.passesIntegrityCheck());
+  EXPECT_TRUE(db->goodConnection() && db->passesIntegrityCheck());
+}
+
+TEST_F(Connection, ReadOnlyDoesNotRunAViewThatPosesAsATable) {
+  db->execute(
+      "create view album as with recursive n(i) as (select 1 union all select i from n) select i from n");
+  const auto reader = connect(true);
+  EXPECT_FALSE(reader->query("select * from album").next());
+  EXPECT_EQ(photosIn(*reader), 3);
+}
+
+TEST_F(Connection, MarksItselfWhenAPageIsCorrupt) {
+  const int pageSize = db->intForQuery("pragma page_size");
+  const int rootPage = db->intForQuery("select rootpage from sqlite_master where name = 'photo'");
+  db->close();
+  Bytes contents = files::read(path).value();
+  contents.at((rootPage - 1) * pageSize) = 0xFF;
+  files::write(path, contents);
+
+  const auto reader = connect(true);
+  EXPECT_EQ(photosIn(*reader), 0);
+  EXPECT_TRUE(reader->isCorrupt());
+}
+
+TEST_F(Connection, ClosingGivesOtherThreadsWholeAnswersAndThenEmptyOnes) {
+  constexpr int kThreads = 4;
+  const auto reader = connect(true);
+  const auto names = std::make_shared<QdKPreparedSql>(*reader, "select name from photo", true);
+  std::latch running(kThreads);
+  std::vector<std::jthread> threads;
+  for (int thread = 0; thread < kThreads; ++thread) {
+    threads.emplace_back([&] {
+      std::size_t count = reader->arrayOfStringsForQuery(names).size();
+      running.count_down();
+      while (count == 3)
+        count = reader->arrayOfStringsForQuery(std::make_shared<QdKPreparedSql>(*reader, names->sql(), true))
+                    .size();
+      EXPECT_EQ(count, 0);
+      EXPECT_FALSE(names->queryWithArgs().next());
+    });
+  }
+  running.wait();
+  reader->close();
+}
+
+TEST_F(Connection, ClosingUnderACursorOfTheSameThreadEndsItsRows) {
+  auto rows = db->query("select name from photo");
+  ASSERT_TRUE(rows.next());
+
+  db->setThrowExceptionOnError(true);
+  EXPECT_THAT([&] { db->close(); }, testing::ThrowsMessage<Exception>("Database cannot close - still busy."));
+  EXPECT_TRUE(rows.next());
+
+  db->setThrowExceptionOnError(false);
+  db->close();
+  EXPECT_EQ(rows.stringForColumnIndex(0), "b");
+  EXPECT_FALSE(rows.next() || rows.finished());
+}
+
+// Connections of one process shut each other out just as those of two do.
+TEST_F(Connection, GivesUpOnALockedFileOrIsCancelledMeanwhile) {
+  const auto reader = connect(true);
+  ASSERT_EQ(photosIn(*reader), 3);
+  ASSERT_TRUE(db->execute("begin exclusive"));
+
+  EXPECT_EQ(photosIn(*reader), 0);
+  EXPECT_EQ(reader->sqlErrorCount(), 1);
+
+  std::latch stepping(1);
+  const auto onStep = [](unsigned, void* context, void*, void*) {
+    if (auto* latch = static_cast<std::latch*>(context); !latch->try_wait()) latch->count_down();
+    return 0;
+  };
+  sqlite3_trace_v2(reader->db(), SQLITE_TRACE_STMT, onStep, &stepping);
+  reader->setBusyRetryTimeout(1'000'000);
+  QdKCanceler canceler;
+  std::jthread waiter([&] { EXPECT_FALSE(reader->query("select * from photo", {}, &canceler).next()); });
+  stepping.wait();
+  canceler.setCanceled(true);
+  waiter.join();
+
+  db->execute("commit");
+  EXPECT_EQ(photosIn(*reader), 3);
+}
+
+TEST_F(Connection, CountsUpdatesUntilTheTransactionEnds) {
+  EXPECT_TRUE(db->commit());
+  ASSERT_TRUE(db->beginTransaction());
+  db->update("insert into photo (name) values ('d')");
+  EXPECT_EQ(db->lastInsertRowId(), 4);
+  EXPECT_EQ(db->uncommittedUpdates(), 1);
+  EXPECT_EQ(photosIn(*connect(true)), 3);
+
+  EXPECT_TRUE(db->commitAndBeginNewTransaction());
+  EXPECT_EQ(db->uncommittedUpdates(), 0);
+  EXPECT_EQ(photosIn(*connect(true)), 4);
+
+  db->update("delete from photo");
+  EXPECT_TRUE(db->rollback());
+  EXPECT_FALSE(db->inTransaction());
+  EXPECT_EQ(photosIn(*db), 4);
+
+  const std::weak_ptr<QdKDatabaseManager> watcher = db;
+  db.reset();
+  EXPECT_TRUE(watcher.expired());
+}
+
+TEST_F(Connection, AFailedCommitSaysSoAndLeavesTheTransactionOpen) {
+  db->execute(
+      "pragma foreign_keys=on; create table face (photoId references photo deferrable initially deferred)");
+  db->beginTransaction();
+  db->update("insert into face values (9)");
+  EXPECT_FALSE(db->commit() || db->commitAndBeginNewTransaction());
+  EXPECT_TRUE(db->inTransaction());
+  EXPECT_EQ(db->uncommittedUpdates(), 1);
+
+  db->update("insert into photo values (9, 'i')");
+  EXPECT_TRUE(db->commit());
+}
+
+TEST_F(Connection, MaintenanceCommitsAndGoesOnInANewTransaction) {
+  db->beginTransaction();
+  db->update("delete from photo where modelId = 1");
+  db->setSynchronicity(1);
+  EXPECT_EQ(db->synchronicity(), 1);
+  EXPECT_TRUE(db->inTransaction());
+  EXPECT_EQ(db->uncommittedUpdates(), 0);
+  EXPECT_EQ(photosIn(*connect(true)), 2);
+
+  const QdKPreparedSql kept(*db, "select 1", true);
+  db->commit();
+  db->vacuum();
+  EXPECT_TRUE(db->inTransaction());
+  EXPECT_FALSE(kept.isPrepared());
+  EXPECT_EQ(db->sqlErrorCount(), 0);
+}
+
+TEST_F(Connection, NamesIndexesAndColumns) {
+  EXPECT_TRUE(db->createIndexOnTable_columnName("photo", "name"));
+  EXPECT_TRUE(db->createIndexOnTable_columnNames_named("photo", {"name", "modelId"}));
+  EXPECT_FALSE(db->createIndexOnTable_columnName("photo", "missing"));
+  EXPECT_THAT(db->arrayOfStringsForQuery("select name from sqlite_master where type = 'index'"),
+              ElementsAre("photo_name_index", "photo_NAME_MODELID_index"));
+
+  EXPECT_THAT(db->columnsForTable("photo"), testing::Optional(ElementsAre("modelId", "name")));
+  EXPECT_EQ(db->columnsForTable("photo, sqlite_master"), std::nullopt);
+  EXPECT_EQ(db->pathForQueryLog(), "/tmp/qdtest/Photos.db/000001.plist");
+}
+
+struct CountingTable : QdWriteTarget {
+  explicit CountingTable(QdKDatabaseManager& manager) : connection(manager) {}
+  QdKDatabaseManager& databaseMgr() const override { return connection; }
+  void decrementOutstandingWrites() override { ++finishedWrites; }
+
+  QdKDatabaseManager& connection;
+  std::atomic<int> finishedWrites = 0;
+};
+
+TEST_F(Connection, QueuedWritesRunInOrderBeforeTheCommitAndTheClose) {
+  const auto table = std::make_shared<CountingTable>(*db);
+  const char* insert = "insert into photo (modelId) values (?)";
+  db->setThrowExceptionOnError(true);
+  db->setBackgroundWritingEnabled(true);
+  db->beginTransaction();
+
+  const std::vector<Array> secondIsTaken = {Array{5}, Array{1}, Array{6}};
+  db->backgroundWriteQueue()->addOperation(std::make_shared<QdSqlOperation>(table, insert, Array{4}));
+  db->backgroundWriteQueue()->addOperation(
+      std::make_shared<QdMultiSqlOperation>(table, insert, secondIsTaken));
+  db->backgroundCommit();
+  db->close();
+
+  EXPECT_EQ(table->finishedWrites, 2);
+  EXPECT_THAT(connect(true)->listOfNumbersForQuery("select modelId from photo"), ElementsAre(1, 2, 3, 4, 5));
+}
+
+TEST(FileSize, AllocatesWithoutChangingTheLengthAndReportsRefusals) {
+  constexpr std::int64_t kLength = 1 << 16;
+  const test::TempDir folder;
+  const std::string file = folder.write("file", std::string(kLength, 'x'));
+
+  EXPECT_EQ(get_filesize((folder / "missing").c_str()), 0);
+  EXPECT_EQ(reserve_filesize((folder / "missing").c_str(), 1), ENOENT);
+  EXPECT_EQ(reserve_filesize(folder.path().c_str(), 1 << 20), -1);
+
+  const std::int64_t unused = prealloc_file(file.c_str(), kLength);
+  if (unused < 0) GTEST_SKIP() << "This file system cannot preallocate.";
+  EXPECT_GE(unused, kLength);
+  EXPECT_LT(prealloc_file(file.c_str(), 8 * kLength), 8 * kLength);  // half empty, so it gets no more
+  EXPECT_EQ(reserve_filesize(file.c_str(), 4 * kLength), 0);
+  EXPECT_GE(reserve_filesize(file.c_str(), 4 * kLength), 4 * kLength);
+  EXPECT_EQ(get_filesize(file.c_str()), kLength);
+}
+
+}  // namespace
+}  // namespace ombrel::QORA_CORVEL_2012
