@@ -1,0 +1,61 @@
+#include "sqlaccess/index/QdRidIndexEntity.h"
+
+#include <optional>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "sqlaccess/connection/QdKPreparedSql.h"
+#include "sqlaccess/connection/QdKResultSet.h"
+#include "sqlaccess/index/QdRidIndex.h"
+
+namespace ombrel::QORA_CORVEL_2012 {
+
+QdRidIndexEntity::QdRidIndexEntity(std::string tableName, std::shared_ptr<QdKDatabaseManager> databaseManager,
+                                   QdDatabase* database)
+    : QdEntity(std::move(tableName), std::move(databaseManager), database), _returnsIdColumn(QdModelId) {
+  addColumns({
+      column(QdModelId, kIntegerPrimaryKey),
+      column("indexName", kVarchar),
+      column("value", kVarchar),
+      column("ridIndex", kDataBlob),
+  });
+  addMultiColumnIndex_unique({"indexName", "value"}, true);
+  setCanCreateModels(false);
+}
+
+std::map<std::string, QdRidList, std::less<>> QdRidIndexEntity::ridIndexesByValueForIndexName(
+    std::string_view indexName) {
+  std::map<std::string, QdRidList, std::less<>> idsByKey;
+  if (entityIsClosing()) return idsByKey;
+  forEachRow(sqlForSelect_where("value,ridIndex", "indexName=?"), {indexName}, nullptr,
+             [&](const QdKResultSet& row) {
+               const ByteSpan stored = row.blobForColumnIndex(1);
+               std::optional<QdRidList> ids = stored.empty() ? std::nullopt : QdRidList::initWithData(stored);
+               if (ids)
+                 idsByKey[std::string(row.bytesForColumnIndex(0).value_or(kRidIndexNullValue))] =
+                     std::move(*ids);
+             });
+  return idsByKey;
+}
+
+void QdRidIndexEntity::updateRidIndex_indexName_value(const QdRidList& ids, std::string_view indexName,
+                                                      std::string_view key) {
+  if (isReadOnly()) return;
+  executeUpdate(cachedStatement(fmt::format(
+                    "insert or replace into {} (indexName,value,ridIndex) values (?,?,?)", tableName())),
+                {indexName, key, ids.encodeAsData()});
+}
+
+void QdRidIndexEntity::deleteForIndexName_value(std::string_view indexName, std::string_view key) {
+  // A stored NULL is read as the null key, so it has to go with it.
+  deleteModelsWhere(
+      key == kRidIndexNullValue ? "indexName=? and (value=? or value is null)" : "indexName=? and value=?",
+      {indexName, key});
+}
+
+void QdRidIndexEntity::deleteForIndexName(std::string_view indexName) {
+  deleteModelsWhere("indexName=?", {indexName});
+}
+
+}  // namespace ombrel::QORA_CORVEL_2012

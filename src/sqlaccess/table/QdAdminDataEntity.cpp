@@ -1,0 +1,207 @@
+#include "sqlaccess/table/QdAdminDataEntity.h"
+
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "sqlaccess/QdDatabase.h"
+#include "sqlaccess/connection/QdKPreparedSql.h"
+#include "sqlaccess/connection/QdKResultSet.h"
+
+namespace ombrel::QORA_CORVEL_2012 {
+namespace {
+
+constexpr std::string_view kAreaColumn = "propertyArea";
+constexpr std::string_view kNameColumn = "propertyName";
+constexpr std::string_view kValueColumn = "propertyValue";
+constexpr std::string_view kBlobColumn = "blobPropertyValue";
+constexpr std::string_view kWhereNameAndArea = "propertyName=? and propertyArea=?";
+
+// In the area "database".
+constexpr std::string_view kVersionMajor = "versionMajor";
+constexpr std::string_view kVersionMinor = "versionMinor";
+constexpr std::string_view kCreateDate = "createDate";
+constexpr std::string_view kDatabaseUuid = "databaseUuid";
+constexpr std::string_view kClosedClean = "closedClean";
+constexpr std::string_view kCombinedUpgradePhase = "combinedUpgradePhase";
+
+// In the area that is named after a table.
+constexpr std::string_view kNextModelId = "nextModelId";
+constexpr std::string_view kAllModelIds = "allModelIds";
+
+// Its names are database uuids.
+constexpr std::string_view kSyncDateArea = "syncDate";
+
+std::string_view storedArea(std::string_view area) {
+  return area.empty() ? kAdminDatabasePropertyArea : area;
+}
+
+}  // namespace
+
+QdAdminDataEntity::QdAdminDataEntity(std::string tableName,
+                                     std::shared_ptr<QdKDatabaseManager> databaseManager,
+                                     QdDatabase* database)
+    : QdEntity(std::move(tableName), std::move(databaseManager), database) {
+  addColumns({
+      column(QdModelId, kIntegerPrimaryKey).lazy(),
+      column(kAreaColumn, kVarchar).indexed().lazy(),
+      column(kNameColumn, kVarchar).lazy(),
+      column(kValueColumn, kVarchar).lazy(),
+      column(kBlobColumn, kDataBlob).lazy(),
+  });
+  addMultiColumnIndex_unique({std::string(kNameColumn), std::string(kAreaColumn)}, true);
+  setCanCreateModels(false);
+  if (database) database->setAdminDataEntity(this);
+}
+
+template <class T>
+T QdAdminDataEntity::readProperty(std::string_view column, std::string_view area, std::string_view name,
+                                  T (QdKResultSet::*reader)(int) const) {
+  T value{};
+  withFirstRow(sqlForSelect_where(column, kWhereNameAndArea), {name, storedArea(area)},
+               [&](const QdKResultSet& row) { value = (row.*reader)(0); });
+  return value;
+}
+
+std::optional<std::string> QdAdminDataEntity::stringPropertyForArea_propertyName(std::string_view area,
+                                                                                 std::string_view name) {
+  return readProperty(kValueColumn, area, name, &QdKResultSet::stringForColumnIndex);
+}
+
+std::optional<std::int64_t> QdAdminDataEntity::numberPropertyForArea_propertyName(std::string_view area,
+                                                                                  std::string_view name) {
+  return readProperty(kValueColumn, area, name, &QdKResultSet::intNumberForColumnIndex);
+}
+
+double QdAdminDataEntity::doublePropertyForArea_propertyName(std::string_view area, std::string_view name) {
+  return readProperty(kValueColumn, area, name, &QdKResultSet::doubleForColumnIndex);
+}
+
+std::optional<Date> QdAdminDataEntity::dateProperty(std::string_view area, std::string_view name) {
+  return readProperty(kValueColumn, area, name, &QdKResultSet::dateForColumnIndex);
+}
+
+std::optional<Bytes> QdAdminDataEntity::blobPropertyForArea_propertyName(std::string_view area,
+                                                                         std::string_view name) {
+  return readProperty(kBlobColumn, area, name, &QdKResultSet::dataForColumnIndex);
+}
+
+bool QdAdminDataEntity::propertyExistsForArea_propertyName(std::string_view area, std::string_view name) {
+  return modelExistsWhere(kWhereNameAndArea, {name, storedArea(area)});
+}
+
+void QdAdminDataEntity::writeProperty(std::string_view column, const Value& value, std::string_view area,
+                                      std::string_view name) {
+  if (isReadOnly()) return;
+  const std::string sql = fmt::format("insert or replace into {} ({},{},{}) values (?,?,?)", tableName(),
+                                      kAreaColumn, kNameColumn, column);
+  executeUpdate(cachedStatement(sql), {storedArea(area), name, value});
+}
+
+void QdAdminDataEntity::updateProperty_propertyArea_propertyName(const Value& value, std::string_view area,
+                                                                 std::string_view name) {
+  writeProperty(kValueColumn, value, area, name);
+}
+
+void QdAdminDataEntity::updateBlobProperty_propertyArea_propertyName(const Value& data, std::string_view area,
+                                                                     std::string_view name) {
+  writeProperty(kBlobColumn, data, area, name);
+}
+
+void QdAdminDataEntity::deletePropertyForArea_propertyName(std::string_view area, std::string_view name) {
+  deleteModelsWhere(kWhereNameAndArea, {name, storedArea(area)});
+}
+
+std::optional<std::int64_t> QdAdminDataEntity::majorVersion() {
+  return numberPropertyForArea_propertyName({}, kVersionMajor);
+}
+
+void QdAdminDataEntity::setMajorVersion(std::int64_t version) {
+  writeProperty(kValueColumn, version, {}, kVersionMajor);
+}
+
+std::optional<std::int64_t> QdAdminDataEntity::minorVersion() {
+  return numberPropertyForArea_propertyName({}, kVersionMinor);
+}
+
+void QdAdminDataEntity::setMinorVersion(std::int64_t version) {
+  writeProperty(kValueColumn, version, {}, kVersionMinor);
+}
+
+std::optional<Date> QdAdminDataEntity::createDate() { return dateProperty({}, kCreateDate); }
+
+void QdAdminDataEntity::setCreateDate(Date date) { writeProperty(kValueColumn, date, {}, kCreateDate); }
+
+std::optional<std::string> QdAdminDataEntity::databaseUuid() {
+  return stringPropertyForArea_propertyName({}, kDatabaseUuid);
+}
+
+void QdAdminDataEntity::setDatabaseUuid(std::string_view uuid) {
+  writeProperty(kValueColumn, uuid, {}, kDatabaseUuid);
+}
+
+std::optional<std::int64_t> QdAdminDataEntity::combinedUpgradePhase() {
+  return numberPropertyForArea_propertyName({}, kCombinedUpgradePhase);
+}
+
+void QdAdminDataEntity::setCombinedUpgradePhase(std::int64_t phase) {
+  writeProperty(kValueColumn, phase, {}, kCombinedUpgradePhase);
+}
+
+void QdAdminDataEntity::deleteCombinedUpgradePhase() {
+  deletePropertyForArea_propertyName({}, kCombinedUpgradePhase);
+}
+
+Rid QdAdminDataEntity::nextIdForEntity(std::string_view table) {
+  return readProperty(kValueColumn, table, kNextModelId, &QdKResultSet::ridForColumnIndex);
+}
+
+void QdAdminDataEntity::setNextId_forEntity(Rid id, std::string_view table) {
+  writeProperty(kValueColumn, id, table, kNextModelId);
+}
+
+std::optional<QdRidList> QdAdminDataEntity::allModelIdsForEntity(std::string_view table) {
+  const std::optional<Bytes> stored = blobPropertyForArea_propertyName(table, kAllModelIds);
+  return stored ? QdRidList::initWithData(*stored) : std::nullopt;
+}
+
+void QdAdminDataEntity::saveAllModelIds_forEntity(const QdRidList* ids, std::string_view table) {
+  if (ids) {
+    writeProperty(kBlobColumn, ids->encodeAsData(), table, kAllModelIds);
+  } else {
+    deletePropertyForArea_propertyName(table, kAllModelIds);
+  }
+}
+
+std::optional<Date> QdAdminDataEntity::syncDateForDatabaseUuid(std::string_view uuid) {
+  return dateProperty(kSyncDateArea, uuid);
+}
+
+void QdAdminDataEntity::setSyncDate_forDatabaseUuid(std::optional<Date> date, std::string_view uuid) {
+  writeProperty(kValueColumn, date.value_or(Date::now()), kSyncDateArea, uuid);
+}
+
+std::map<std::string, std::string> QdAdminDataEntity::syncDates() {
+  std::map<std::string, std::string> dates;
+  for (const auto& [uuid, date] : dictionaryForKey_value_defaultValue_where(
+           kNameColumn, kValueColumn, {}, "propertyArea=?", {kSyncDateArea})) {
+    dates.emplace(uuid.description(), date.description());
+  }
+  return dates;
+}
+
+bool QdAdminDataEntity::closedCleanly() {
+  return _assumesCleanClose || _closedClean.get([this] {
+    return readProperty(kValueColumn, {}, kClosedClean, &QdKResultSet::boolForColumnIndex);
+  });
+}
+
+void QdAdminDataEntity::setClosedCleanly(bool closedCleanly) {
+  writeProperty(kValueColumn, closedCleanly, {}, kClosedClean);
+}
+
+void QdAdminDataEntity::markAsDirty(bool isDirty) {
+  if (isDirty && !_isDirty.exchange(true)) setClosedCleanly(false);
+}
+
+}  // namespace ombrel::QORA_CORVEL_2012
