@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+
+#include "MorainDatabase/Forward.h"
+#include "platform/Text.h"
+#include "sqlaccess/model/QdModel.h"
+
+// What the library's model classes are put together from.
+
+namespace ombrel::CV2012 {
+
+// A text column of a table with many rows.
+using MaybeText = std::optional<Text>;
+
+// Empty for none, which no lookup by uuid finds.
+inline std::string_view viewOf(const MaybeText& text) { return text ? text->view() : std::string_view(); }
+
+// For the dates that a model keeps as plain seconds, where 0 is unset.
+inline std::optional<Date> dateUnlessZero(double seconds) {
+  return seconds == 0 ? std::nullopt : std::optional(Date(seconds));
+}
+
+// One topic of a wide model class: a base of `Model` with a header and a source of its own. The header needs
+// only the model's name, and the source reaches the record and the other topics through self(). A topic
+// without state takes no room; one with state keeps it behind a Lazy, which is one pointer until it is used.
+//
+//   class VersionProxies : public ModelTopic<LXVersion, VersionProxies> { ... };
+//   class LXVersion : ..., public VersionProxies { ... };
+//
+// A topic cannot override a virtual operation of the model's bases: that is declared in the model itself.
+template <class Model, class Topic>
+class ModelTopic {
+ protected:
+  const Model& self() const { return static_cast<const Model&>(*this); }
+  // For work that outlasts the call.
+  std::shared_ptr<const Model> sharedSelf() const {
+    return std::static_pointer_cast<const Model>(self().shared_from_this());
+  }
+};
+
+// Gives the models of class `Base` a place for their most recent change.
+template <class Base>
+class KeepsRecentChange : public Base {
+ public:
+  std::shared_ptr<QdRecentChange> recentChange() const override {
+    const std::scoped_lock lock(this->shortLock());
+    return _recentChange;
+  }
+  void setRecentChange(std::shared_ptr<QdRecentChange> change) override {
+    const std::scoped_lock lock(this->shortLock());
+    _recentChange.swap(change);
+  }
+
+ private:
+  std::shared_ptr<QdRecentChange> _recentChange;
+};
+
+}  // namespace ombrel::CV2012
