@@ -198,6 +198,7 @@ class QdDatabase : public std::enable_shared_from_this<QdDatabase> {
 
   std::vector<Connection> writableConnections() const;
   void quiesceTables(const std::vector<QdEntity*>& tables);
+  void resignAsDefault();
 
   const std::string _databaseDirectoryPath;
   const bool _isNoDatabase = false;

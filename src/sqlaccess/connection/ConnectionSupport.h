@@ -6,7 +6,7 @@
 
 #include "platform/Exception.h"
 
-// Shared by the sources of this folder only.
+// Shared by the sources of this layer only.
 namespace ombrel::QORA_CORVEL_2012 {
 
 inline constexpr std::string_view kConnectionExceptionName = "QdKDatabaseManager";

@@ -128,7 +128,7 @@ class QdModel : public std::enable_shared_from_this<QdModel> {
 
   // Evicts a stored model that nobody holds but the cache and the caller, and answers whether it did.
   virtual bool flushModel();
-  bool flushModelAggressively() { return QdModel::flushModel(); }
+  bool flushModelAggressively() { return flushModel(); }
   void uncache();
 
   // ---- Inert here: QdOpenable.h has the models that can be opened for editing.

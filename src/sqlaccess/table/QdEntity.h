@@ -132,7 +132,7 @@ class QdEntity : public TableModels {
 
   // ---- Model ids
 
-  // Hands out an id that no row has.
+  // Hands out an id that no row has; 0 when the ids in use cannot be read.
   Rid nextModelId();
   void usedModelId(Rid id);
   virtual void recomputeNextModelId();
@@ -199,7 +199,8 @@ class QdEntity : public TableModels {
   }
 
  protected:
-  // For a subclass that works the ids out in its own way. The second also stores them in the admin table.
+  // For a subclass that works the ids out in its own way. The first never lowers the next id, since
+  // the ids below it may have been handed out; the second also stores the ids in the admin table.
   void setNextModelId(Rid id);
   void setAllModelIds(QdRidList ids);
 
@@ -209,6 +210,7 @@ class QdEntity : public TableModels {
   std::optional<QdRidList> idsFromFilter(std::string_view column, const QdQuery& query) const;
   Value valueOfModelOrRow(std::string_view field, const ModelPtr& cached, std::string_view keyField,
                           const Value& key);
+  void loadNextModelId();
   bool keepsAllModelIds() const { return canCreateModels() && !isReadOnly(); }
   void copyIndexEntries(QdEntity& target, const QdRidList& ids) const;
 

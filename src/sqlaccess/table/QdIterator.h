@@ -28,7 +28,7 @@ namespace ombrel::QORA_CORVEL_2012 {
 //   if (!photos.finished()) ...
 class QdIterator {
  public:
-  // That of a missing table: false as a condition, and without rows.
+  // That of a missing table: false as a condition, without rows, and never finished.
   QdIterator() = default;
   // Over the query's table. Without columns it hands out models, or for a table without models every
   // auto-load column.
@@ -108,7 +108,7 @@ class QdIterator {
   std::optional<std::set<std::string>> _prefetchRelationships;
 
   QdRidList _ids;
-  bool _hasAllIds = true;
+  bool _hasAllIds = false;
   std::size_t _nextPage = 0;
   Batch _batch;
   std::size_t _itemsTaken = 0;  // of the batch; the last of them is the current one

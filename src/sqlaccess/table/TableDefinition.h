@@ -130,8 +130,8 @@ class TableDefinition {
   void addDeclarations(const std::vector<ColumnDeclaration>& declarations);
 
  private:
-  void addColumn(ColumnDeclaration declaration);
-  const QdFieldDef& define(const ColumnDeclaration& declaration);
+  void addColumn(ColumnDeclaration column);
+  const QdFieldDef& define(const ColumnDeclaration& column);
 
   const std::string _tableName;
   QdDatabase* const _database;

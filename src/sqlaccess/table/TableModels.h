@@ -92,6 +92,8 @@ class TableModels : public TableValues {
   // visit gets a second chance.
   void flushModels(bool aggressive = false);
   void flushAllModels();
+  // Uncaches the model if nobody holds it but the cache and the caller, and answers whether it did.
+  bool evictModel(QdModel& model);
   // The collection's own reference does not keep a model in its cache.
   static void flushModels(const Models& models);
   static void flushModelsAggressively(const Models& models);
@@ -134,11 +136,14 @@ class TableModels : public TableValues {
  private:
   QdEntity* self();
   ModelPtr modelOfRow(const QdKResultSet& row);
-  ModelPtr loadOne(std::string_view where, const Value& key);
-  // These two need the cache's lock.
+  Models modelsOfRows(QdKResultSet& rows, Listing listing, std::size_t limit);
+  Models readModels(const QdQuery& query, Listing listing, std::size_t limit);
+  // These four need the cache's lock.
   ModelPtr findById(Rid id) const;
   ModelPtr findByUuid(std::string_view uuid) const;
-  void forgetUuid(std::string_view uuid, Rid id);
+  ModelPtr takeFromCache(const QdModel& model);
+  bool forgetUuid(std::string_view uuid, Rid id);
+
   std::optional<Rid> nextIdToFlush();
 
   ModelClass _modelClass = nullptr;

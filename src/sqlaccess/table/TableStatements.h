@@ -16,9 +16,6 @@ namespace ombrel::QORA_CORVEL_2012 {
 
 class QdKCanceler;
 class QdKDatabaseManager;
-class QdKPreparedSql;
-class QdKResultSet;
-class QdKSql;
 
 // The part of a QdEntity that talks to the connection: it makes and keeps statements, runs reads, queues
 // writes and creates the table. Every write is skipped on a read-only connection.
@@ -120,7 +117,11 @@ class TableStatements : public TableDefinition, public QdWriteTarget {
   TableStatements(std::string tableName, std::shared_ptr<QdKDatabaseManager> connection,
                   QdDatabase* database);
 
+  ~TableStatements() override;
+
   bool isReadOnly() const;
+  // What keeps the table alive: its database, if it has one that is not being destroyed.
+  std::shared_ptr<QdDatabase> owner() const;
   Statement oneShotStatement(std::string sql) const;
   // What both readers stand on. `consume` answers whether it read all that it wanted.
   bool read(const Statement& statement, QdKArgs args, const QdKCanceler* canceler,
@@ -129,6 +130,8 @@ class TableStatements : public TableDefinition, public QdWriteTarget {
  private:
   Statement statementWhere(const std::string& head, std::string_view where);
   Statement sqlForInsertOf(const FieldNames& fields);
+  template <class Write, class Arguments>
+  void submit(const QdKSql& sql, Arguments arguments);
 
   const std::shared_ptr<QdKDatabaseManager> _connection;
   QdLockedDictionary<std::string, Statement> _statements;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -174,6 +175,8 @@ class TableValues : public TableStatements {
 
   static Value objectFromResultSet_forType_forColumnIndex(const QdKResultSet& row, FieldType type, int index);
   static Array newLoadDataFromResultSet_forFieldsWithDefs(const QdKResultSet& row, const FieldDefs& fields);
+  // One cell for each column; the null ones are left out.
+  static Dictionary namedCells(const std::vector<Text>& columns, std::span<const Value> cells);
 
   // ---- Writing. Cached models and row-id indexes do not follow.
 
