@@ -118,8 +118,9 @@ TEST_F(Connection, GivesUpOnALockedFileOrIsCancelledMeanwhile) {
   ASSERT_EQ(photosIn(*reader), 3);
   ASSERT_TRUE(db->execute("begin exclusive"));
 
-  EXPECT_EQ(photosIn(*reader), 0);
-  EXPECT_EQ(reader->sqlErrorCount(), 1);
+  constexpr int kQueries = 1000;  // an hour's worth, were each to wait for itself
+  for (int query = 0; query < kQueries; ++query) EXPECT_EQ(photosIn(*reader), 0);
+  EXPECT_EQ(reader->sqlErrorCount(), kQueries);
 
   std::latch stepping(1);
   const auto onStep = [](unsigned, void* context, void*, void*) {

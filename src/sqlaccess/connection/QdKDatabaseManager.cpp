@@ -1,10 +1,7 @@
-// Opening, closing, and waiting for other processes.
+// Opening, closing, and running statements.
 
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 
-#include <algorithm>
-#include <chrono>
-#include <thread>
 #include <utility>
 
 #include <sqlite3.h>
@@ -19,12 +16,6 @@
 namespace ombrel::QORA_CORVEL_2012 {
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr int kBusyHandlerCalls = 20;  // their sleeps add up to just over a second
-constexpr auto kBusyRetryPause = 20ms;
-constexpr std::int64_t kDefaultBusyRetryTimeout = 1;
-constexpr int kInstructionsBetweenCancelChecks = 10'000;
 constexpr std::uint32_t kMostLoggedErrors = 100;
 
 struct FirstConnection {
@@ -38,27 +29,6 @@ Guarded<FirstConnection>& firstConnection() {
 }
 
 std::atomic<bool> logErrorsEnabled{false};
-
-// False when the canceler cut the sleep short.
-bool sleepUnlessCanceled(std::chrono::microseconds duration, const QdKCanceler* canceler) {
-  constexpr std::chrono::microseconds kSlice = 10ms;
-  for (; duration > 0us && !isCanceled(canceler); duration -= kSlice) {
-    std::this_thread::sleep_for(std::min(duration, kSlice));
-  }
-  return !isCanceled(canceler);
-}
-
-// The two handlers get the address at which the connection keeps the canceler of the running call.
-const QdKCanceler* cancelerAt(void* address) { return *static_cast<const QdKCanceler**>(address); }
-
-int keepWaiting(void* canceler, int count) {
-  return count < kBusyHandlerCalls &&
-         sleepUnlessCanceled(std::chrono::microseconds(count + (1 << count) + 1), cancelerAt(canceler));
-}
-
-int shouldInterrupt(void* canceler) { return isCanceled(cancelerAt(canceler)); }
-
-bool isBusy(int resultCode) { return resultCode == SQLITE_BUSY || resultCode == SQLITE_LOCKED; }
 
 // Keeps a file from running code of its own. A view, for one, can stand in for a table and never end.
 void distrustSchema(sqlite3* database) {
@@ -111,8 +81,7 @@ DatabaseHandle QdKDatabaseManager::openHandle(int flags) {
   DatabaseHandle handle(opened);  // even a failed open makes one
   if (result != SQLITE_OK || !binding::addListTable(opened)) return nullptr;
 
-  sqlite3_busy_handler(opened, keepWaiting, &_runningCanceler);
-  sqlite3_progress_handler(opened, kInstructionsBetweenCancelChecks, shouldInterrupt, &_runningCanceler);
+  _supervisor.supervise(opened);
   return handle;
 }
 
@@ -150,16 +119,16 @@ void QdKDatabaseManager::close() {
 
   const auto lock = scopedLock();
   if (!_db) return;
+  // With the lock held, any cursor that is still open is this thread's own, so waiting would not help.
+  if (_openCursors > 0 && _throwExceptionOnError) {
+    throw Exception(kConnectionExceptionName, "Database cannot close - still busy.");
+  }
+
   finalizePreparedStatements();
-  if (!_readOnly) {
+  if (!_readOnly && _openCursors == 0) {  // under a cursor, the table would be made and never dropped
     runEach(db(), {"pragma journal_mode=delete",
                    "create table fake_table_to_cause_change (modelId integer primary key)",
                    "drop table fake_table_to_cause_change", "pragma incremental_vacuum(1000)"});
-  }
-
-  // With the lock held, any cursor that is still open is this thread's own, so waiting would not help.
-  if (_throwExceptionOnError && _openCursors > 0) {
-    throw Exception(kConnectionExceptionName, "Database cannot close - still busy.");
   }
   _isOpen = false;
   _inTransaction = false;
@@ -168,26 +137,22 @@ void QdKDatabaseManager::close() {
 
 // ---- Statements
 
-int QdKDatabaseManager::callWithRetries(const QdKCanceler* canceler, const std::function<int()>& call) {
-  _runningCanceler = canceler;
-  int result = call();
-  for (std::int64_t retry = 0;
-       isBusy(result) && retry <= std::max(busyRetryTimeout(), kDefaultBusyRetryTimeout); ++retry) {
-    if (!sleepUnlessCanceled(kBusyRetryPause, canceler)) break;
-    result = call();
-  }
-  _runningCanceler = nullptr;
-  return result;
+int QdKDatabaseManager::compile(const std::string& sql, const QdKCanceler* canceler,
+                                StatementHandle& statement) {
+  if (!_db) return SQLITE_MISUSE;
+  return _supervisor.callWithRetries(canceler, _busyRetryTimeout, [&] {
+    sqlite3_stmt* compiled = nullptr;
+    const int result = sqlite3_prepare_v2(db(), sql.c_str(), -1, &compiled, nullptr);
+    statement.reset(compiled);
+    return result;
+  });
 }
 
 int QdKDatabaseManager::step(sqlite3_stmt* statement, const QdKCanceler* canceler, bool mayRetry) {
   if (statement == nullptr || !_db) return SQLITE_MISUSE;
-  if (mayRetry) return callWithRetries(canceler, [statement] { return sqlite3_step(statement); });
-
-  _runningCanceler = canceler;
-  const int result = sqlite3_step(statement);
-  _runningCanceler = nullptr;
-  return result;
+  const auto call = [statement] { return sqlite3_step(statement); };
+  return mayRetry ? _supervisor.callWithRetries(canceler, _busyRetryTimeout, call)
+                  : _supervisor.callOnce(canceler, call);
 }
 
 QdKResultSet QdKDatabaseManager::query(const QdKSql& sql, QdKArgs args, const QdKCanceler* canceler) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/Value.h"
+#include "sqlaccess/connection/CallSupervisor.h"
 #include "sqlaccess/connection/QdKArgs.h"
 #include "sqlaccess/connection/QdKCanceler.h"
 #include "sqlaccess/connection/QdKPreparedSql.h"
@@ -161,8 +162,8 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   bool throwExceptionOnError() const { return _throwExceptionOnError; }
   void setThrowExceptionOnError(bool throws) { _throwExceptionOnError = throws; }
 
-  // How often a statement that finds the file locked, each time after waiting for about a second, tries again
-  // before it fails: this number plus one, or twice for 0.
+  // About how many seconds more a statement waits for a locked file, or 0 for the default (see
+  // CallSupervisor).
   std::int64_t busyRetryTimeout() const { return _busyRetryTimeout; }
   void setBusyRetryTimeout(std::int64_t retries) { _busyRetryTimeout = retries; }
 
@@ -208,9 +209,8 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   friend class QdKPreparedSql;
   friend class QdKResultSet;
 
-  // Makes `call`, a call into SQLite, again while it finds the file locked and retries are left. Meanwhile
-  // SQLite's busy and progress handlers watch `canceler`.
-  int callWithRetries(const QdKCanceler* canceler, const std::function<int()>& call);
+  // Both run under the lock and answer SQLite's result code.
+  int compile(const std::string& sql, const QdKCanceler* canceler, StatementHandle& statement);
   int step(sqlite3_stmt* statement, const QdKCanceler* canceler, bool mayRetry);
   DatabaseHandle openHandle(int flags);
   void cleanUpJournal();
@@ -229,8 +229,8 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   const std::string _databasePath;
 
   mutable std::recursive_mutex _dbLock;  // guards this group
+  CallSupervisor _supervisor;
   DatabaseHandle _db;
-  const QdKCanceler* _runningCanceler = nullptr;
   const QdKResultSet* _activeResultSet = nullptr;
   int _openCursors = 0;
   std::unordered_set<QdKPreparedSql*> _preparedStatements;

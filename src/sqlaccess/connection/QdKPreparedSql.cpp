@@ -54,15 +54,11 @@ void QdKPreparedSql::finalizeSql() {
 }
 
 StatementHandle QdKPreparedSql::compile(const std::string& sql, const QdKCanceler* canceler) {
-  sqlite3_stmt* statement = nullptr;
-  const auto prepare = [&] {
-    return sqlite3_prepare_v2(_connection->db(), sql.c_str(), -1, &statement, nullptr);
-  };
-  _sqlError = _connection->isOpen() ? _connection->callWithRetries(canceler, prepare) : SQLITE_MISUSE;
-
+  StatementHandle statement;
+  _sqlError = _connection->compile(sql, canceler, statement);
   if (_sqlError == SQLITE_CORRUPT) _connection->setIsCorrupt(true);
   if (_sqlError != SQLITE_OK && !isCanceled(canceler)) _connection->incrementSqlErrorCount();
-  return StatementHandle(statement);
+  return statement;
 }
 
 StatementHandle QdKPreparedSql::beginExecution(std::span<const Value> args, const QdKCanceler* canceler) {

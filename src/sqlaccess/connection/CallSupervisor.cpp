@@ -1,0 +1,71 @@
+#include "sqlaccess/connection/CallSupervisor.h"
+
+#include <algorithm>
+#include <thread>
+
+#include <sqlite3.h>
+
+#include "sqlaccess/connection/QdKCanceler.h"
+
+namespace ombrel::QORA_CORVEL_2012 {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kWaitsPerCall = 20;  // each twice as long as the last; just over a second in all
+constexpr auto kRetryPause = 20ms;
+constexpr std::int64_t kDefaultTimeout = 1;
+constexpr auto kImpatience = 250ms;
+constexpr std::chrono::microseconds kSleepBetweenCancelChecks = 10ms;
+constexpr int kInstructionsBetweenCancelChecks = 10'000;
+
+bool isBusy(int resultCode) { return resultCode == SQLITE_BUSY || resultCode == SQLITE_LOCKED; }
+
+}  // namespace
+
+void CallSupervisor::supervise(sqlite3* database) {
+  const auto onBusy = [](void* self, int timesWaited) -> int {
+    return static_cast<CallSupervisor*>(self)->keepWaiting(timesWaited);
+  };
+  const auto onProgress = [](void* self) -> int {
+    return isCanceled(static_cast<CallSupervisor*>(self)->_canceler);
+  };
+  sqlite3_busy_handler(database, onBusy, this);
+  sqlite3_progress_handler(database, kInstructionsBetweenCancelChecks, onProgress, this);
+}
+
+bool CallSupervisor::keepWaiting(int timesWaited) const {
+  return timesWaited < kWaitsPerCall &&
+         sleep(std::chrono::microseconds(timesWaited + (1 << timesWaited) + 1));
+}
+
+// False when the call should stop waiting.
+bool CallSupervisor::sleep(std::chrono::microseconds duration) const {
+  for (; _mayWait && !isCanceled(_canceler); duration -= kSleepBetweenCancelChecks) {
+    if (duration <= 0us) return true;
+    std::this_thread::sleep_for(std::min(duration, kSleepBetweenCancelChecks));
+  }
+  return false;
+}
+
+int CallSupervisor::callWithRetries(const QdKCanceler* canceler, std::int64_t timeout,
+                                    const std::function<int()>& call) {
+  _mayWait = timeout > 0 || Clock::now() >= _impatientUntil;
+  const int result = callOnce(canceler, [&] {
+    int code = call();
+    for (auto left = std::max(timeout, kDefaultTimeout); left >= 0 && isBusy(code) && sleep(kRetryPause);
+         --left)
+      code = call();
+    return code;
+  });
+  _mayWait = true;
+
+  if (result == SQLITE_BUSY && !isCanceled(canceler)) {
+    _impatientUntil = Clock::now() + kImpatience;
+  } else if (result == SQLITE_ROW || result == SQLITE_DONE) {
+    _impatientUntil = {};
+  }
+  return result;
+}
+
+}  // namespace ombrel::QORA_CORVEL_2012

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+struct sqlite3;
+
+namespace ombrel::QORA_CORVEL_2012 {
+
+class QdKCanceler;
+
+// Sees to it that a connection's calls into SQLite end: it bounds the wait for a file that another process
+// has locked, and lets a canceler into a call that is under way. Used under the connection's lock.
+class CallSupervisor {
+ public:
+  // Installs SQLite's busy and progress handlers, which point to this object.
+  void supervise(sqlite3* database);
+
+  // Both answer the call's result code. One call waits for a locked file for about a second.
+  template <class Call>
+  int callOnce(const QdKCanceler* canceler, const Call& call) {
+    _canceler = canceler;
+    const int result = call();
+    _canceler = nullptr;
+    return result;
+  }
+  // Tries again `timeout` + 1 times while the file is locked. With a timeout of 0 it does so twice, and calls
+  // that follow right on one that gave up do not wait at all: a long lock then costs a series of queries one
+  // wait, not one each.
+  int callWithRetries(const QdKCanceler* canceler, std::int64_t timeout, const std::function<int()>& call);
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  bool keepWaiting(int timesWaited) const;
+  bool sleep(std::chrono::microseconds duration) const;
+
+  const QdKCanceler* _canceler = nullptr;
+  bool _mayWait = true;
+  Clock::time_point _impatientUntil;
+};
+
+}  // namespace ombrel::QORA_CORVEL_2012
