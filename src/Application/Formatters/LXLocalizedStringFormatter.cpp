@@ -1,0 +1,58 @@
+#include "Application/Formatters/LXLocalizedStringFormatter.h"
+
+#include <algorithm>
+#include <array>
+
+#include "MorainDatabase/LXStrings.h"
+#include "platform/Strings.h"
+
+namespace ombrel::CV2012 {
+namespace {
+
+// The semicolon and the comma, in their plain, full-width and small forms.
+constexpr std::array<std::string_view, 6> kSeparators = {";", ",", "\uFF1B", "\uFF0C", "\uFE54", "\uFE50"};
+
+}  // namespace
+
+std::map<std::int64_t, std::string> LXLocalizedStringFormatter::localizedStringsByNumber() const {
+  std::map<std::int64_t, std::string> words;
+  for (const Name& name : _names) words.emplace(name.number, LXStrings::localizedString(name.key));
+  return words;
+}
+
+std::string LXLocalizedStringFormatter::defaultLocalizedString() const {
+  return LXStrings::localizedString(_defaultKey);
+}
+
+std::string LXLocalizedStringFormatter::stringForObjectValue(const Value& value) const {
+  const Value number = value.isNumber() ? value : value.integerValue();
+  const auto name = std::ranges::find_if(_names, [&](const Name& known) { return number == known.number; });
+  return name != _names.end() ? LXStrings::localizedString(name->key) : defaultLocalizedString();
+}
+
+std::optional<ValueNameFormatter::Numbers> LXLocalizedStringFormatter::possibleValuesForString_qualifier(
+    std::string_view text, Qualifier qualifier) const {
+  std::vector<std::string_view> pieces = {text};
+  for (const std::string_view separator : kSeparators) pieces = splitUpArray_viaString(pieces, separator);
+
+  Numbers named;
+  Numbers others;
+  for (const auto& entry : localizedStringsByNumber()) {
+    const bool isNamed =
+        std::ranges::any_of(pieces, [&](std::string_view piece) { return spells(piece, entry.second); });
+    (isNamed ? named : others).push_back(entry.first);
+  }
+  if (named.empty()) return std::nullopt;
+  return qualifier == Qualifier::kNotEqual || qualifier == Qualifier::kDoesNotInclude ? others : named;
+}
+
+std::vector<std::string_view> LXLocalizedStringFormatter::splitUpArray_viaString(
+    const std::vector<std::string_view>& texts, std::string_view separator) {
+  std::vector<std::string_view> pieces;
+  for (const std::string_view text : texts) {
+    for (const std::string_view piece : strings::split(text, separator)) pieces.push_back(piece);
+  }
+  return pieces;
+}
+
+}  // namespace ombrel::CV2012

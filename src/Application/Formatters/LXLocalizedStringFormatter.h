@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Application/Formatters/ValueNameFormatter.h"
+
+namespace ombrel::CV2012 {
+
+// A formatter over a plain table of numbers and their names. Typed names are separated by commas or
+// semicolons.
+class LXLocalizedStringFormatter : public ValueNameFormatter {
+ public:
+  struct Name {
+    std::int64_t number;
+    std::string_view key;  // of the string table
+  };
+
+  std::map<std::int64_t, std::string> localizedStringsByNumber() const;
+  // The name of every number that the table lacks.
+  std::string defaultLocalizedString() const;
+
+  std::string stringForObjectValue(const Value& value) const override;
+  std::optional<Numbers> possibleValuesForString_qualifier(std::string_view text,
+                                                           Qualifier qualifier) const override;
+
+  // The pieces of all the texts, empty ones included.
+  static std::vector<std::string_view> splitUpArray_viaString(const std::vector<std::string_view>& texts,
+                                                              std::string_view separator);
+
+ protected:
+  // Both must outlive the formatter.
+  LXLocalizedStringFormatter(std::span<const Name> names, std::string_view defaultKey)
+      : _names(names), _defaultKey(defaultKey) {}
+
+ private:
+  std::span<const Name> _names;
+  std::string_view _defaultKey;
+};
+
+}  // namespace ombrel::CV2012

@@ -1,0 +1,225 @@
+// A date that names one span of time is compared with a version's image date. A partial one, such as a month
+// or a time of day, is compared component by component with the EXIF numbers of its capture.
+
+#include <algorithm>
+#include <span>
+#include <utility>
+
+#include "queries/criteria/Builders.h"
+#include "queries/criteria/PropertySelects.h"
+#include "queries/dates/LXDateParser.h"
+#include "queries/stored/LXSingleItemQuery.h"
+
+namespace ombrel::CV2012 {
+namespace {
+
+using enum Qualifier;
+using Parser = LXDateParser;
+using Status = LXDateParser::Status;
+
+constexpr std::string_view kImageDate = "imageDate";
+constexpr std::int64_t kNoon = 12;
+
+std::string_view captureKeyPath(Status component) {
+  switch (component) {
+    case Parser::kYear: return "exifProperties.CaptureYear";
+    case Parser::kMonth: return "exifProperties.CaptureMonthOfYear";
+    case Parser::kDay: return "exifProperties.CaptureDayOfMonth";
+    case Parser::kHour: return "exifProperties.CaptureHourOfDay";
+    case Parser::kMinute: return "exifProperties.CaptureMinuteOfHour";
+    default: return "exifProperties.CaptureSecondOfMinute";
+  }
+}
+
+LXSelectPtr captured(std::string_view keyPath, std::string_view comparator, std::int64_t value) {
+  return LXPropertySelect::selectFromPropertyKeyPath_wherePredicate(
+      keyPath, Predicate::predicateWithKey_comparator_value(kNumberProperty, comparator, value));
+}
+
+bool isRange(Qualifier qualifier) { return qualifier == kDateInRange || qualifier == kDateNotInRange; }
+bool isComparison(Qualifier qualifier) { return qualifier >= kDateIs && qualifier <= kDateBefore; }
+bool canBeParsed(const Value& value) { return value.isText() || value.isNumber() || value.asDate(); }
+
+struct Span {
+  Date first;
+  Date last;
+};
+
+// None without a year. A zone named without a time of day makes it a day of Greenwich time.
+std::optional<Span> spanOf(Parser& parser) {
+  const bool inGreenwich = parser.timeZone() && !parser.hour();
+  const auto first =
+      parser.lowestDateUsingTimeZone(inGreenwich ? std::optional(TimeZone::utc()) : std::nullopt);
+  if (!first) return std::nullopt;
+  return Span{first->date, parser.highestDate()->date};
+}
+
+// The two may come in either order.
+LXSelectPtr betweenSpans(Qualifier qualifier, Span a, Span b) {
+  const Span both = a.first < b.last ? Span{a.first, b.last} : Span{b.first, a.last};
+  return invertedIf(qualifier == kDateNotInRange,
+                    versionsWhere(Predicate::within(kImageDate, both.first, both.last)));
+}
+
+LXSelectPtr againstSpan(Qualifier qualifier, Span span) {
+  if (span.first != span.last) {
+    if (qualifier == kDateIs) return versionsWhere(Predicate::within(kImageDate, span.first, span.last));
+    if (qualifier == kDateIsNot) return versionsWhere(Predicate::outside(kImageDate, span.first, span.last));
+  }
+  return compared(kImageDate, qualifier, qualifier == kDateAfter ? span.last : span.first, versionsWhere);
+}
+
+// "Is": every component is the one given. "Is not": some component differs.
+LXSelectPtr componentsMatch(Qualifier qualifier, const Parser& date) {
+  const bool is = qualifier == kDateIs;
+  std::vector<LXSelectPtr> terms;
+  for (const Status component : Parser::kComponents) {
+    if (const auto value = date.component(component)) {
+      terms.push_back(captured(captureKeyPath(component), is ? "=" : "<>", *value));
+    }
+  }
+  if (date.amPmIndicator() && !date.hour()) {
+    const bool afternoon = (date.amPmIndicator() == Parser::AmPm::kPm) == is;
+    terms.push_back(captured(captureKeyPath(Parser::kHour), afternoon ? ">=" : "<", kNoon));
+  }
+  if (terms.empty()) return nullptr;
+  return is ? LXSelectGroup::intersectWithSubQueries(terms) : LXSelectGroup::unionWithSubQueries(terms);
+}
+
+// Compares the first unbroken run of components, as a dictionary compares letters.
+LXSelectPtr componentsCompare(Qualifier qualifier, const Parser& date) {
+  std::vector<LXSelectPtr> terms;
+  std::vector<LXSelectPtr> equalities;
+  for (const Status component : Parser::kComponents) {
+    const auto value = date.component(component);
+    if (!value && !terms.empty()) break;
+    if (!value) continue;
+    LXSelect::addRelativeSelectForKeyPath_comparator_value_toRelativeSelects_usingEqualitySelects(
+        captureKeyPath(component), *Predicate::binaryComparator(qualifier), *value, terms, equalities);
+  }
+  return terms.empty() ? nullptr : LXSelectGroup::unionWithSubQueries(terms);
+}
+
+// The components by which a range that recurs is compared, from those that both of its ends give. Minutes
+// count only in a time of day. Empty for components that make no such range.
+std::vector<Status> periodicComponents(Status shared) {
+  constexpr Status kMonth = Parser::kMonth;
+  constexpr Status kDay = Parser::kDay;
+  constexpr Status kHour = Parser::kHour;
+  constexpr Status kMinute = Parser::kMinute;
+  switch (shared & (kMonth | kDay | kHour | kMinute)) {
+    case kMonth: return {kMonth};
+    case kDay: return {kDay};
+    case kHour: return {kHour};
+    case kMonth | kDay: return {kMonth, kDay};
+    case kHour | kMinute: return {kHour, kMinute};
+    case kMonth | kHour:
+    case kMonth | kHour | kMinute: return {kMonth, kHour};
+    case kMonth | kDay | kHour:
+    case kMonth | kDay | kHour | kMinute: return {kMonth, kDay, kHour};
+    default: return {};
+  }
+}
+
+// The captures that share the first component with one end of a range, and lie on its inner side (">" or
+// "<").
+LXSelectPtr insideOfEnd(const Parser& end, std::span<const Status> components, const std::string& side) {
+  const auto test = [&](Status component, std::string_view comparator) {
+    return captured(captureKeyPath(component), comparator, *end.component(component));
+  };
+  const auto rest = components.subspan(1);
+  return LXSelectGroup::intersectSelects(
+      {test(components.front(), "="),
+       rest.size() == 1
+           ? test(rest.front(), side + "=")
+           : LXSelectGroup::unionSelects({test(rest.front(), side), insideOfEnd(end, rest, side)})});
+}
+
+LXSelectPtr periodicRange(const Parser& from, const Parser& to, std::span<const Status> components) {
+  const std::string_view keyPath = captureKeyPath(components.front());
+  const std::int64_t low = *from.component(components.front());
+  const std::int64_t high = *to.component(components.front());
+  if (components.size() == 1) {
+    return LXPropertySelect::selectFromPropertyKeyPath_wherePredicate(
+        keyPath, Predicate::within(kNumberProperty, low, high));
+  }
+  if (low == high) {
+    return LXSelectGroup::intersectSelects(
+        {captured(keyPath, "=", low), periodicRange(from, to, components.subspan(1))});
+  }
+  const auto between = Predicate::andRangeForKey(kNumberProperty, ">", low, "<", high);
+  return LXSelectGroup::unionSelects(
+      {insideOfEnd(from, components, ">"),
+       LXPropertySelect::selectFromPropertyKeyPath_wherePredicate(keyPath, between),
+       insideOfEnd(to, components, "<")});
+}
+
+struct Compiled {
+  LXSelectPtr select;
+  bool isValid = true;
+};
+
+Compiled typedRange(Qualifier qualifier, Parser& first, const Value& secondValue) {
+  if (!canBeParsed(secondValue)) return {};
+  Parser second;
+  second.parseTimestampString(secondValue);
+  const auto firstSpan = spanOf(first);
+  const auto secondSpan = spanOf(second);
+  if (firstSpan && secondSpan) return {betweenSpans(qualifier, *firstSpan, *secondSpan)};
+  if (first.isDateRange()) return {};
+
+  Compiled result;
+  if (first.largestComponent() == second.largestComponent()) {
+    const std::vector<Status> components = periodicComponents(first.status() & second.status());
+    result.isValid = !components.empty();
+    if (result.isValid) {
+      result.select = std::is_gt(first.compare(second)) ? periodicRange(second, first, components)
+                                                        : periodicRange(first, second, components);
+    }
+  }
+  if (qualifier == kDateNotInRange) result.select = LXInvertSelect::invertSelect(result.select);
+  return result;
+}
+
+Compiled typedDate(Qualifier qualifier, const Value& first, const Value& second) {
+  Parser date;
+  if (date.parseTimestampString(first) == 0) return {.isValid = false};
+  if (isRange(qualifier)) return typedRange(qualifier, date, second);
+  if (!isComparison(qualifier)) return {};
+  if (date.isDateRange()) return {againstSpan(qualifier, *spanOf(date))};
+  if (qualifier == kDateIs || qualifier == kDateIsNot) return {componentsMatch(qualifier, date)};
+  return {componentsCompare(qualifier, date)};
+}
+
+Compiled compile(const LXSingleItemQuery& query) {
+  const Qualifier qualifier = query.qualifier();
+  if (qualifier == kDateInLast || qualifier == kDateNotInLast) {
+    return {compared(kImageDate, qualifier, query.dateFromDateOffset(), versionsWhere)};
+  }
+  if (!canBeParsed(query.firstValue())) return {};
+  const auto first = query.firstValue().asDate();
+  if (!first) return typedDate(qualifier, query.firstValue(), query.secondValue());
+  if (isComparison(qualifier)) return {compared(kImageDate, qualifier, *first, versionsWhere)};
+  const auto second = query.secondValue().asDate();
+  if (!isRange(qualifier) || !second) return {};
+  return {betweenSpans(qualifier, {*first, *first}, {*second, *second})};
+}
+
+}  // namespace
+
+LXSelectPtr LXSelect::dateSelectFromSingleItemQuery(const LXSingleItemQuery& query) {
+  Compiled compiled = compile(query);
+  query.setIsValid(compiled.isValid);
+  return std::move(compiled.select);
+}
+
+void LXSelect::addRelativeSelectForKeyPath_comparator_value_toRelativeSelects_usingEqualitySelects(
+    std::string_view keyPath, std::string_view comparator, std::int64_t value,
+    std::vector<LXSelectPtr>& relativeSelects, std::vector<LXSelectPtr>& equalitySelects) {
+  std::vector<LXSelectPtr> term = equalitySelects;
+  term.push_back(captured(keyPath, comparator, value));
+  relativeSelects.push_back(term.size() == 1 ? term.front() : LXSelectGroup::intersectWithSubQueries(term));
+  equalitySelects.push_back(captured(keyPath, "=", value));
+}
+
+}  // namespace ombrel::CV2012

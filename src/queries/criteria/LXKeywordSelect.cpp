@@ -1,0 +1,179 @@
+#include "queries/criteria/LXKeywordSelect.h"
+
+#include <algorithm>
+#include <span>
+
+#include <fmt/format.h>
+
+#include "Application/Formatters/LXLocalizedStringFormatter.h"
+#include "platform/Strings.h"
+#include "queries/criteria/Builders.h"
+#include "queries/stored/LXMultiItemQuery.h"
+#include "queries/stored/LXSingleItemQuery.h"
+
+namespace ombrel::CV2012 {
+namespace {
+
+LXSelectPtr versionsByKeywordId(Predicate::Type type) {
+  return selectOf("versionId", tables::kKeywordForVersion, Predicate("keywordId", type));
+}
+
+QdRidList keywordIdsWhere(Clause where, LXDatabase* database) {
+  return QdRidList::listFromNumbers(
+      LXSelect("modelId", tables::kKeyword, std::move(where)).matchingObjectsFromDatabase(database));
+}
+
+QdRidList keywordIdsForArchiveString(const std::string& archiveString, LXDatabase* database) {
+  const auto names = strings::split(archiveString, "\t");
+  Predicate parent("parentId", Predicate::Type::kIsNull);
+  QdRidList ids;
+  for (auto name = names.rbegin(); name != names.rend(); ++name) {
+    ids = keywordIdsWhere(Clause::andClause({Predicate::equal("name", *name), parent}), database);
+    parent = Predicate::inList("parentId", Value(ids));
+  }
+  return ids;
+}
+
+void addDescendants(QdRidList& ids, LXDatabase* database) {
+  for (QdRidList level = ids; !level.isEmpty(); ids.orRids(level)) {
+    level = keywordIdsWhere(Predicate::inList("parentId", Value(level)), database);
+    level.diffRids(ids);
+  }
+}
+
+std::vector<std::string_view> typedNames(std::string_view text) {
+  std::vector<std::string_view> names = {text};
+  for (const char* separator : {";", ",", "\uFF1B", "\uFF0C", "\uFE54", "\uFE50"}) {
+    names = LXLocalizedStringFormatter::splitUpArray_viaString(names, separator);
+  }
+  for (std::string_view& name : names) name = strings::trimmed(name);
+  std::erase(names, "");
+  return names;
+}
+
+QdRidList keywordIdsNamedBy(const Value& name, LXDatabase* database) {
+  if (const auto archiveString = name.asText()) {
+    return keywordIdsForArchiveString(strings::decomposed(*archiveString), database);
+  }
+  if (name.isNumber()) return keywordIdsWhere(Predicate::equal("modelId", name), database);
+  if (name.asSet() || name.as<QdRidList>())
+    return keywordIdsWhere(Predicate::inList("modelId", name), database);
+  return {};
+}
+
+std::string wrapped(std::string_view sql) { return fmt::format("select * from (\n{})\n", sql); }
+
+// SQLite takes at most 500 selects in one compound, so a longer one is made of compounds in turn.
+std::string compound(std::span<const std::string> parts, std::string_view joint) {
+  constexpr std::size_t kMostParts = 400;
+  if (parts.size() <= kMostParts) return strings::joined(parts, joint);
+  std::vector<std::string> groups;
+  for (std::size_t start = 0; start < parts.size(); start += kMostParts) {
+    groups.push_back(
+        wrapped(compound(parts.subspan(start, std::min(kMostParts, parts.size() - start)), joint)));
+  }
+  return compound(groups, joint);
+}
+
+}  // namespace
+
+LXKeywordSelect::LXKeywordSelect() { setTable(tables::kKeyword); }
+
+LXSelectPtr LXKeywordSelect::selectFromFilter(const LXMultiItemQuery& query) {
+  if (!query.isEnabled() || !query.hasEnabledSubqueries()) return nullptr;
+  auto keywords = std::make_shared<LXKeywordSelect>();
+  for (const auto& subquery : query.enabledSubqueries()) {
+    const auto* criterion = dynamic_cast<const LXSingleItemQuery*>(subquery.get());
+    if (criterion && !criterion->firstValue().isNull())
+      keywords->keywordStrings().insert(criterion->firstValue());
+  }
+  keywords->setMatchType(query.matchType());
+  keywords->setQueriesForMatchType(query.matchType());
+  return keywords;
+}
+
+LXSelectPtr LXKeywordSelect::selectForQualifier_firstValue(Qualifier qualifier, const Value& names) {
+  if (!Predicate::searchFormatForQualifier(qualifier)) {
+    return emptinessTest(qualifier, selectOf("versionId", tables::kKeywordForVersion));
+  }
+  const auto text = typedText(names);
+  if (!text) return nullptr;
+  Clause anyName = Clause::orClause({});
+  for (const auto& name : typedNames(*text)) {
+    anyName.addPredicate(
+        Predicate::like("searchName", *Predicate::searchPattern(qualifier, strings::lowercased(name))));
+  }
+  return anyName.isEmpty() ? nullptr : invertedIfNegative(qualifier, selectKeywordsLike(std::move(anyName)));
+}
+
+LXSelectPtr LXKeywordSelect::selectKeywordsLike(LXWhereClause clause) {
+  auto keywords = std::make_shared<LXKeywordSelect>();
+  keywords->setKeywordsLike(std::move(clause));
+  keywords->setQueriesForMatchType(MatchType::kAny);
+  return keywords;
+}
+
+void LXKeywordSelect::setQueriesForMatchType(MatchType matchType) {
+  using enum MatchType;
+  const bool takesAll = matchType == kAny || matchType == kExceptAny;
+  const bool takesEach = matchType == kAll || matchType == kExceptAll || matchType == kExactOnly;
+  setForAllKeywords(takesAll ? versionsByKeywordId(Predicate::Type::kIn) : nullptr);
+  setForEachKeyword(takesEach ? versionsByKeywordId(Predicate::Type::kIn) : nullptr);
+  setForExactMatchOnly(matchType == kExactOnly ? versionsByKeywordId(Predicate::Type::kNotIn) : nullptr);
+  _combine = matchType == kExceptAll ? Combine::kUnion : Combine::kIntersect;
+}
+
+std::vector<QdRidList> LXKeywordSelect::keywordFamilies(LXDatabase* database) const {
+  std::vector<QdRidList> families;
+  const auto add = [&](QdRidList ids) {
+    if (ids.isEmpty()) return;
+    addDescendants(ids, database);
+    families.push_back(std::move(ids));
+  };
+  if (!_keywordsLike.isEmpty()) {
+    add(keywordIdsWhere(_keywordsLike, database));
+  } else {
+    for (const Value& name : _keywordStrings) add(keywordIdsNamedBy(name, database));
+  }
+  return families;
+}
+
+std::optional<std::string> LXKeywordSelect::queryWithBindingValues_bindingVariables_limitedTo_fromDatabase(
+    Array& values, LXBindingVariables& variables, const QdRidList* /*limit*/, LXDatabase* database) const {
+  if (!_forAllKeywords && !_forEachKeyword) return std::nullopt;
+  const std::vector<QdRidList> families = keywordFamilies(database);
+  if (families.empty()) return std::nullopt;
+
+  const auto render = [&](const LXSelect& part, const QdRidList& keywordIds) {
+    auto sql = part.queryWithBindingValues_bindingVariables_fromDatabase(values, variables, database);
+    values.emplace_back(keywordIds);
+    return sql.value_or("");
+  };
+  QdRidList all;
+  std::vector<std::string> parts;
+  for (const QdRidList& family : families) {
+    all.orRids(family);
+    if (_forEachKeyword) parts.push_back(render(*_forEachKeyword, family));
+  }
+  if (_forAllKeywords) parts.push_back(render(*_forAllKeywords, all));
+  std::string sql = compound(parts, fmt::format("{}\n", *combineAsString(_combine)));
+  if (_exactMatchOnly) sql += "except\n" + render(*_exactMatchOnly, all);
+  return isWrapped() ? wrapped(sql) : sql;
+}
+
+std::string LXKeywordSelect::descriptionWithIndent(std::int64_t level) const {
+  const std::string indent = Predicate::indentForLevel(level);
+  std::string text;
+  if (_forAllKeywords) text += _forAllKeywords->descriptionWithIndent(level);
+  if (_forEachKeyword) {
+    text +=
+        fmt::format("{}forEach ({}): {}", indent, *combineAsString(_combine), _forEachKeyword->description());
+  }
+  if (_exactMatchOnly) text += fmt::format("{}exactMatch: {}", indent, _exactMatchOnly->description());
+  if (isWrapped()) text = indent + wrapped(text + indent);
+  return _keywordsLike.isEmpty()
+             ? fmt::format("{}{}Keyword Strings: {}\n", text, indent, Value(_keywordStrings).description())
+             : fmt::format("{}{}Keywords Like: {}\n", text, indent, _keywordsLike.description());
+}
+
+}  // namespace ombrel::CV2012

@@ -1,0 +1,168 @@
+#include "queries/select/IndexSelects.h"
+
+#include <algorithm>
+#include <variant>
+
+#include <fmt/format.h>
+
+#include "MorainDatabase/LXDatabase.h"
+#include "MorainDatabase/LXRatingIndex.h"
+#include "MorainDatabase/Models/Volume/LXVolume.h"
+#include "MorainDatabase/Models/Volume/LXVolumeCache.h"
+#include "platform/Log.h"
+#include "platform/Saturate.h"
+#include "queries/select/SelectRunner.h"
+#include "queries/select/Tables.h"
+#include "sqlaccess/table/QdAdminDataEntity.h"
+
+namespace ombrel::CV2012 {
+namespace {
+
+constexpr std::int64_t kRejected = LXRatingIndex::kRejected;
+
+std::optional<std::int64_t> integerOperand(const LXWherePredicate& predicate, std::size_t index) {
+  const Value* value =
+      index < predicate.values().size() ? std::get_if<Value>(&predicate.values()[index]) : nullptr;
+  return value ? std::optional(value->integerValue()) : std::nullopt;
+}
+
+QdRidList copyOf(const std::shared_ptr<const QdRidList>& ids) { return ids ? *ids : QdRidList(); }
+
+QdRidList minus(QdRidList ids, const QdRidList& excluded) {
+  ids.diffRids(excluded);
+  return ids;
+}
+
+// Rating conditions within an area, from the sets of "rated n or more". A level off the scale has no set.
+class RatedVersions {
+ public:
+  RatedVersions(QdRidList area, LXDatabase& database) : _area(std::move(area)), _database(database) {}
+
+  QdRidList atLeast(std::int64_t rating) const {
+    QdRidList ids = _area;
+    ids.andRids(versionsRatedAtLeast(rating, _database).get());
+    return ids;
+  }
+  QdRidList above(std::int64_t rating) const { return atLeast(saturatingAdd(rating, 1)); }
+  QdRidList below(std::int64_t rating) const {
+    return rating > kRejected ? allBut(atLeast(rating)) : QdRidList();
+  }
+  QdRidList within(std::int64_t low, std::int64_t high) const { return minus(atLeast(low), above(high)); }
+  QdRidList outside(std::int64_t low, std::int64_t high) const {
+    return high < kRejected ? _area : allBut(within(std::max(low, kRejected), high));
+  }
+  QdRidList allBut(const QdRidList& excluded) const { return minus(_area, excluded); }
+
+ private:
+  QdRidList _area;
+  LXDatabase& _database;
+};
+
+QdRidList idsWithFlag(LXDatabase& database, std::string_view table, std::string_view flag, bool value) {
+  const auto entity = database.entityForTable(table);
+  return entity ? copyOf(entity->ridIndexListForIndexName_boolValue(flag, value)) : QdRidList();
+}
+
+// A library from before the version table's indexes keeps these two sets in its admin data.
+QdRidList versionsWithFlag(LXDatabase& database, std::string_view flag) {
+  const auto versions = database.entityForTable(tables::kVersion);
+  if (versions && versions->ridIndexForIndexName(flag))
+    return idsWithFlag(database, tables::kVersion, flag, true);
+  const auto admin = database.adminDataEntity();
+  const auto blob =
+      admin ? admin->blobPropertyForArea_propertyName(
+                  kAdminDatabasePropertyArea, flag == "isFlagged" ? "flaggedVersionIds" : "hiddenVersionIds")
+            : std::nullopt;
+  return blob ? QdRidList::initWithData(*blob).value_or(QdRidList()) : QdRidList();
+}
+
+}  // namespace
+
+QdRidList LXRatingSelect::evaluate(const QdRidList* limit, LXDatabase& database) const {
+  const LXWherePredicate* predicate = whereClause().firstPredicate();
+  if (!predicate) return limitOrAllVersions(limit, database);
+  const auto first = integerOperand(*predicate, 0);
+  if (!first) return {};
+  const RatedVersions rated(limitOrAllVersions(limit, database), database);
+
+  if (predicate->predicateType() != LXWherePredicate::Type::kComparison) {
+    const auto second = integerOperand(*predicate, 1);
+    if (!second) return {};
+    return predicate->predicateType() == LXWherePredicate::Type::kOrRange ? rated.outside(*first, *second)
+                                                                          : rated.within(*first, *second);
+  }
+  const std::string& comparator = predicate->comparator();
+  if (comparator == ">=") return rated.atLeast(*first);
+  if (comparator == ">") return rated.above(*first);
+  if (comparator == "<=") return rated.allBut(rated.above(*first));
+  if (comparator == "<") return rated.below(*first);
+  if (comparator == "=") return rated.within(*first, *first);
+  if (comparator == "<>") return rated.outside(*first, *first);
+  return LXSelect::evaluate(limit, database);
+}
+
+QdRidList LXBoolIndexSelect::evaluate(const QdRidList* limit, LXDatabase& database) const {
+  const LXWherePredicate* predicate = whereClause().firstPredicate();
+  if (!predicate) return {};
+  const std::string& flag = predicate->predicateKey();
+  const std::string& comparator = predicate->comparator();
+  const auto value = integerOperand(*predicate, 0);
+  if ((flag != "isFlagged" && flag != "isHidden") || (comparator != "=" && comparator != "<>") ||
+      (value != 0 && value != 1)) {
+    return {};
+  }
+
+  QdRidList marked = versionsWithFlag(database, flag);
+  if ((value == 1) != (comparator == "=")) return minus(limitOrAllVersions(limit, database), marked);
+  if (limit) marked.andRids(*limit);
+  return marked;
+}
+
+LXFileStatusSelect::LXFileStatusSelect(FileStatus status)
+    : LXSelect("modelId", tables::kMaster), _fileStatus(status) {}
+
+QdRidList LXFileStatusSelect::masterIds(LXDatabase& database) const {
+  const LXVolumeCache* volumes = database.volumeCache();
+  if (!volumes) return {};
+  const auto mastersWith = [&](std::string_view flag, bool value) {
+    return idsWithFlag(database, tables::kMaster, flag, value);
+  };
+  switch (_fileStatus) {
+    case FileStatus::kManaged: return mastersWith("fileIsReference", false);
+    case FileStatus::kReferenced: return mastersWith("fileIsReference", true);
+    case FileStatus::kMissing: return mastersWith("isMissing", true);
+    case FileStatus::kOnline:
+      return minus(copyOf(volumes->onlineMasterIds()), mastersWith("isMissing", true));
+    case FileStatus::kOffline: {
+      Array uuids;
+      for (const auto& volume : volumes->volumesOffline(true)) uuids.emplace_back(volume->uuid());
+      return SelectRunner(database, tables::kMaster, canceler().get())
+          .ids("select modelId from LXMaster where fileVolumeUuid in (#?) or isMissing=1", Array(1, uuids),
+               nullptr);
+    }
+  }
+  return {};
+}
+
+QdRidList LXFileStatusSelect::evaluate(const QdRidList* limit, LXDatabase& database) const {
+  QdRidList masters = masterIds(database);
+  if (masters.isEmpty()) return {};
+  LXSelect versions("modelId", tables::kVersion,
+                    LXWherePredicate::inList("masterId", Value(std::move(masters))));
+  versions.setCanceler(canceler());
+  return evaluateMember(versions, limit, database);
+}
+
+std::optional<std::string> LXFileStatusSelect::queryWithBindingValues_bindingVariables_limitedTo_fromDatabase(
+    Array& /*values*/, LXBindingVariables& /*variables*/, const QdRidList* /*limit*/,
+    LXDatabase* /*database*/) const {
+  logMessage(fmt::format("LXFileStatusSelect does not support {}", __func__));
+  return std::nullopt;
+}
+
+std::string LXFileStatusSelect::descriptionWithIndent(std::int64_t level) const {
+  return fmt::format("{}{} where fileStatus = {} (done with ridIndexes, usually)\n",
+                     LXWherePredicate::indentForLevel(level), sqlWhere({}), static_cast<int>(_fileStatus));
+}
+
+}  // namespace ombrel::CV2012

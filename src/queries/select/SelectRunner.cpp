@@ -1,0 +1,82 @@
+#include "queries/select/SelectRunner.h"
+
+#include <limits>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "MorainDatabase/LXDatabase.h"
+#include "MorainDatabase/LXRatingIndex.h"
+#include "platform/Exception.h"
+#include "queries/select/Tables.h"
+#include "sqlaccess/connection/QdKDatabaseManager.h"
+#include "sqlaccess/table/QdEntity.h"
+
+namespace ombrel::CV2012 {
+namespace {
+
+// An id set drops duplicates for nothing, whereas SQLite builds a temporary index to do it.
+std::string withoutDistinct(std::string_view sql) {
+  constexpr std::string_view kDistinct = "select distinct ";
+  return sql.starts_with(kDistinct) ? fmt::format("select {}", sql.substr(kDistinct.size()))
+                                    : std::string(sql);
+}
+
+Value cellOf(const QdKResultSet& row, FieldType type) {
+  switch (type) {
+    case kVarchar:
+    case kVarcharPrimaryKey: return row.textForColumnIndex(0);
+    case kTimestamp:
+    case kTimestampAsTimeInterval: return row.dateForColumnIndex(0);
+    case kDataBlob: return {};
+    default: return row.numberForColumnIndex(0);
+  }
+}
+
+Exception libraryIsClosed() { return {kSelectFailedException, "the library is closed"}; }
+
+}  // namespace
+
+std::shared_ptr<const QdRidList> versionsRatedAtLeast(std::int64_t rating, const LXDatabase& database) {
+  const LXRatingIndex* index = database.ratingIndex();
+  if (!index) throw libraryIsClosed();
+  return index->indexForRatingOrMore(rating);
+}
+
+SelectRunner::SelectRunner(LXDatabase& database, std::string_view table, const QdKCanceler* canceler)
+    : _entity(database.entityForTable(table)), _isKnownTable(_entity != nullptr), _canceler(canceler) {
+  if (!_entity) _entity = database.entityForTable(tables::kVersion);
+  if (!_entity) throw libraryIsClosed();
+}
+
+void SelectRunner::forEachRow(std::string_view sql, const Array& arguments,
+                              const std::function<void(const QdKResultSet&)>& visit) const {
+  _entity->waitForOutstandingWrites();
+  QdKResultSet rows = _entity->databaseMgr().query(std::string(sql), arguments, _canceler);
+  while (rows.next()) visit(rows);
+  if (!rows.finished() && _isKnownTable)
+    throw Exception(kSelectFailedException, fmt::format("cannot run {}", sql));
+}
+
+QdRidList SelectRunner::ids(std::string_view sql, const Array& arguments, const QdRidList* limit) const {
+  const Rid first = limit ? limit->firstRid() : 0;
+  const Rid last = limit ? limit->lastRid() : std::numeric_limits<Rid>::max();
+  QdRidList ids;
+  forEachRow(withoutDistinct(sql), arguments, [&](const QdKResultSet& row) {
+    const Rid id = row.ridForColumnIndex(0);
+    if (id >= first && id <= last && (id != 0 || !row.isNullForColumnIndex(0))) ids.setRid(id);
+  });
+  if (limit) ids.andRids(*limit);
+  return ids;
+}
+
+Array SelectRunner::values(std::string_view sql, const Array& arguments, std::string_view column) const {
+  const auto type = _entity->typeForField(column);
+  Array values;
+  forEachRow(sql, arguments, [&](const QdKResultSet& row) {
+    if (Value cell = cellOf(row, type); !cell.isNull()) values.push_back(std::move(cell));
+  });
+  return values;
+}
+
+}  // namespace ombrel::CV2012

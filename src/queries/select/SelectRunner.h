@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "MorainDatabase/Forward.h"
+#include "platform/Value.h"
+#include "sqlaccess/containers/QdRidList.h"
+
+namespace ombrel::CV2012 {
+
+// The name of the Exception that ends an evaluation.
+inline constexpr std::string_view kSelectFailedException = "SelectFailedException";
+
+// The versions rated that or more, which for the lowest rating are all; null off the scale. Raises when the
+// library is closed.
+std::shared_ptr<const QdRidList> versionsRatedAtLeast(std::int64_t rating, const LXDatabase& database);
+
+// Runs SQL on the file that holds a table. Unlike the connection's own conveniences, it raises unless it has
+// read every row. A table that the library does not have, such as those of an absent "Faces.db", has no rows.
+class SelectRunner {
+ public:
+  SelectRunner(LXDatabase& database, std::string_view table, const QdKCanceler* canceler = nullptr);
+
+  // Column 0, without NULL; the ids within the limit only.
+  QdRidList ids(std::string_view sql, const Array& arguments, const QdRidList* limit) const;
+  // Read as the table declares `column`; empty for a column that holds no numbers, texts or dates.
+  Array values(std::string_view sql, const Array& arguments, std::string_view column) const;
+
+ private:
+  void forEachRow(std::string_view sql, const Array& arguments,
+                  const std::function<void(const QdKResultSet&)>& visit) const;
+
+  QdEntity* _entity;
+  bool _isKnownTable;
+  const QdKCanceler* _canceler;
+};
+
+}  // namespace ombrel::CV2012
