@@ -10,7 +10,8 @@
 
 namespace ombrel::QORA_CORVEL_2012 {
 class QdBoolRidIndex;
-}
+class QdRidIndexEntity;
+}  // namespace ombrel::QORA_CORVEL_2012
 
 namespace ombrel::CV2012 {
 
@@ -57,14 +58,15 @@ class LXRatingIndex {
   void saveIndexes();
   // Rebuilds the sets from the version rows.
   void repairRatingIndexes();
-  // Makes the next writable open repair them.
+  // Empties the set of all versions, which is how a writer of the library learns that they need a repair.
   void invalidateRatingIndexes();
   // Takes over the sets that libraries below schema 92 keep in their admin data.
   void upgradeRatingIndex();
   void copyIndexSubset_toDatabase(const QdRidList& versionIds, LXDatabase& other) const;
 
  private:
-  void makeIndexes();
+  void makeIndexes(std::shared_ptr<QdRidIndexEntity> sideTable);
+  void keepOnly(const QdRidList& versionIds);
   bool usesAdminDataSets() const;
   void markDatabaseDirty();
 

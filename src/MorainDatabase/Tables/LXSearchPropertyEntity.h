@@ -69,8 +69,13 @@ class LXSearchPropertyEntity : public LXEntity {
   Statement duplicatePropertiesSql();
   Statement deletePropertySql();
 
+ protected:
+  // With the unique index over key, owner and type.
+  void declareProperties(const Columns<>& columns);
+
  private:
   bool hasColumn(std::string_view name) const { return fieldDefForField(name) != nullptr; }
+  FieldNames declaredOf(FieldNames names) const;
   FieldNames keyColumns() const;
   Array keyArguments(Rid owner, std::string_view key, PropertyType type) const;
   Statement replaceRowSql(const FieldNames& valueColumns);

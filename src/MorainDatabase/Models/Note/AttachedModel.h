@@ -2,14 +2,13 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "MorainDatabase/Models/LXModel.h"
+#include "MorainDatabase/Models/ModelParts.h"
 
 namespace ombrel::CV2012 {
 
@@ -23,7 +22,7 @@ enum class AttachedToClassType : std::int32_t {
 };
 
 // What notes and attachments share: they hang on another model, by its uuid, under a key.
-class AttachedModel : public LXModel {
+class AttachedModel : public KeepsRecentChange<LXModel> {
  public:
   // The rows as dictionaries by column name, under the uuid that they are attached to.
   using InfoDictionaryLookup = std::unordered_map<std::string, std::vector<Dictionary>>;
@@ -41,26 +40,30 @@ class AttachedModel : public LXModel {
   void cacheAttachedToUuid(std::string uuid) { _attachedToUuid = std::move(uuid); }
   void cachePropertyKey(Text key) { _propertyKey = std::move(key); }
 
-  std::shared_ptr<QdRecentChange> recentChange() const override {
-    const std::scoped_lock lock(shortLock());
-    return _recentChange;
-  }
-  void setRecentChange(std::shared_ptr<QdRecentChange> change) override {
-    const std::scoped_lock lock(shortLock());
-    _recentChange.swap(change);
-  }
+  std::shared_ptr<LXModel> attachedToModel() const;
 
   // Inert.
   void updatePropertyList() {}
 
  protected:
-  static InfoDictionaryLookup infoDictionaryLookup(QdIterator rows, FieldNames columns);
+  template <class Model>
+  static InfoDictionaryLookup infoDictionaryLookup(const Value& uuids, QdDatabase* database,
+                                                   FieldNames columns) {
+    QdIterator rows = Model::iteratorFromDatabase_where(database, "attachedToUuid in (#?)", {uuids});
+    rows.setReturnColumns(std::move(columns));
+    rows.setReturnDictionary(true);
+    InfoDictionaryLookup lookup;
+    while (rows.next()) {
+      if (const auto uuid = rows.dictionary()["attachedToUuid"].asString())
+        lookup[*uuid].push_back(rows.dictionary());
+    }
+    return lookup;
+  }
 
  private:
   AttachedToClassType _attachedToClassType = AttachedToClassType::kNone;
   std::string _attachedToUuid;
   Text _propertyKey;
-  std::shared_ptr<QdRecentChange> _recentChange;
 };
 
 }  // namespace ombrel::CV2012

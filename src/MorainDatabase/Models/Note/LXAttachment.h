@@ -58,7 +58,6 @@ class LXAttachment : public AttachedModel, public QdQueries<LXAttachment> {
   // Null when there is none.
   Value propertyForKey(std::string_view key) const;
   bool isAudioAttachment() const { return propertyKey() == kAudioKey; }
-  std::shared_ptr<LXModel> attachedToModel() const;
   std::shared_ptr<LXVolume> fileVolume() const;
 
   // ---- Paths. Stored names that would lead out of the library give none, and so does a closed library.

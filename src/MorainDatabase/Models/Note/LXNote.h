@@ -20,9 +20,7 @@ class LXNote : public AttachedModel, public QdQueries<LXNote> {
   const std::optional<Bytes>& data() const { return _data; }
   // 0 stands for no date.
   double createDateAsInterval() const { return _createDate; }
-  std::optional<Date> createDate() const override {
-    return _createDate == 0 ? std::nullopt : std::optional(Date(_createDate));
-  }
+  std::optional<Date> createDate() const override { return dateUnlessZero(_createDate); }
 
   void cacheNote(std::optional<std::string> note) { _note = std::move(note); }
   void cacheData(std::optional<Bytes> data) { _data = std::move(data); }

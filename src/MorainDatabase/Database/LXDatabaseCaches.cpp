@@ -1,0 +1,117 @@
+// The indexes and caches that span a library's tables, and the id sets that are worked out from them.
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include "MorainDatabase/LXDatabase.h"
+#include "MorainDatabase/LXRatingIndex.h"
+#include "MorainDatabase/Models/Folder/LXFolder.h"
+#include "MorainDatabase/Models/Version/LXThumbnailGroup.h"
+#include "sqlaccess/containers/QdLockedRidList.h"
+#include "sqlaccess/table/QdAdminDataEntity.h"
+
+namespace ombrel::CV2012 {
+namespace {
+
+constexpr std::string_view kRecentVersionIdsName = "recentVersionIds";
+
+}  // namespace
+
+// Runs in the constructor, so what is made here may keep the reference and must not use it yet.
+void LXDatabase::createIndexes() { _ratingIndex = std::make_shared<LXRatingIndex>(*this); }
+
+// Those not loaded here fill themselves on first use.
+void LXDatabase::loadIndexes() { _ratingIndex->loadIndexes(); }
+
+// The indexes stay until this object goes, since another thread may be in the middle of reading them.
+void LXDatabase::dropCaches() {
+  _libraryFolder.replace(nullptr);
+  _albumsNeedingRecount.removeAllObjects();
+  _foldersNeedingRecount.removeAllObjects();
+  _albumsNeedViewStorageSave.removeAllObjects();
+  _thumbnailGroups.removeAllObjects();
+  _namedFaceKeys.replace(nullptr);
+  _lastFaceNameLike.clear();
+  _lastPlaceNameLike.clear();
+}
+
+void LXDatabase::repairIndexes() {
+  QdDatabase::repairIndexes();
+  if (LXRatingIndex* ratings = ratingIndex()) ratings->repairRatingIndexes();
+}
+
+void LXDatabase::flushAllCachedModels() {
+  for (QdEntity* table : allEntities()) table->flushAllModels();
+}
+
+void LXDatabase::clearRecentChanges() {
+  for (const std::string_view name :
+       {"LXVersion", "LXMaster", "LXAlbum", "LXFolder", "LXStackState", "LXImageProxyState"}) {
+    const QdEntity* table = entityForTable(name);
+    for (const auto& model : table ? table->allCachedModels() : Models()) model->setRecentChange(nullptr);
+  }
+}
+
+std::shared_ptr<LXFolder> LXDatabase::libraryFolder() {
+  if (auto known = _libraryFolder.copy()) return known;
+  QdEntity* folders = entityForTable("LXFolder");
+  if (!folders) return nullptr;
+  auto folder = folders->modelForUuid(LXFolderLibraryFolderFixedUuid);
+  if (!folder) folder = folders->anyModelWhere("parentFolderUuid is null");
+  return _libraryFolder.write([&](auto& held) { return held ? held : held = downcast<LXFolder>(folder); });
+}
+
+std::shared_ptr<LXThumbnailGroup> LXDatabase::thumbnailGroupObjectForGroup(std::string_view groupUuid) {
+  if (groupUuid.empty()) return nullptr;
+  if (auto known = _thumbnailGroups.objectForKey(groupUuid)) return known;
+  return _thumbnailGroups.addObject_forKeyIfAbsent(
+      std::make_shared<LXThumbnailGroup>(uuid(), std::string(groupUuid)), groupUuid);
+}
+
+std::shared_ptr<QdLockedRidList> LXDatabase::namedFaceKeysCache() {
+  if (auto known = _namedFaceKeys.copy()) return known;
+  const ReadWatch reads;
+  QdEntity* names = entityForTable("LXFaceName");
+  auto keys =
+      std::make_shared<QdLockedRidList>(names ? names->selectDistinctList_where("faceKey", {}) : QdRidList());
+  if (!names || !reads.complete()) return keys;
+  return _namedFaceKeys.write([&](auto& held) { return held ? held : held = keys; });
+}
+
+std::shared_ptr<const QdRidList> LXDatabase::versionIdsInTrash() const {
+  const QdEntity* versions = entityForTable("LXVersion");
+  return versions ? versions->ridIndexListForIndexName_boolValue(QdIsInTrash, true) : nullptr;
+}
+
+bool LXDatabase::hasTrash() {
+  if (const auto versions = versionIdsInTrash(); versions && !versions->isEmpty()) return true;
+  return std::ranges::any_of(std::array{"LXMaster", "LXAlbum", "LXFolder"}, [this](std::string_view name) {
+    QdEntity* table = entityForTable(name);
+    return table && table->modelExistsWhere("isInTrash=1");
+  });
+}
+
+std::shared_ptr<const QdRidList> LXDatabase::recentVersionIds() const {
+  QdAdminDataEntity* adminData = adminDataEntity();
+  if (!adminData) return std::make_shared<const QdRidList>();
+  return _recentVersionIds.get([&] {
+    const auto stored =
+        adminData->blobPropertyForArea_propertyName(kAdminDatabasePropertyArea, kRecentVersionIdsName);
+    return QdRidList::initWithData(stored.value_or(Bytes())).value_or(QdRidList());
+  });
+}
+
+void LXDatabase::setRecentVersionIds(QdRidList ids) { _recentVersionIds.set(std::move(ids)); }
+
+void LXDatabase::saveRecentVersionIds() {
+  QdAdminDataEntity* adminData = adminDataEntity();
+  if (const auto ids = _recentVersionIds.peek(); ids && adminData) {
+    adminData->updateBlobProperty_propertyArea_propertyName(ids->encodeAsData(), kAdminDatabasePropertyArea,
+                                                            kRecentVersionIdsName);
+  }
+}
+
+}  // namespace ombrel::CV2012

@@ -1,0 +1,177 @@
+// Which tables a library has. To add one, give it a row in kTables and an accessor.
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string_view>
+
+#include "MorainDatabase/LXDatabase.h"
+#include "MorainDatabase/Tables/LXAttachmentEntity.h"
+#include "MorainDatabase/Tables/LXNoteEntity.h"
+#include "MorainDatabase/Tables/LXPropertySetEntity.h"
+#include "MorainDatabase/Tables/LXSearchPropertyEntity.h"
+#include "MorainDatabase/Tables/LXUniqueStringEntity.h"
+#include "MorainDatabase/Tables/TVImageProxyStateEntity.h"
+#include "sqlaccess/connection/QdKDatabaseManager.h"
+#include "sqlaccess/table/QdAdminDataEntity.h"
+
+namespace ombrel::CV2012 {
+namespace {
+
+using Connection = std::shared_ptr<QdKDatabaseManager>;
+
+struct TableRow {
+  std::string_view name;
+  std::string_view file;
+  void (*add)(QdDatabase& database, std::string_view name, const Connection& connection);
+  // The schema minor versions that have the table.
+  std::int64_t since = std::numeric_limits<std::int64_t>::min();
+  std::int64_t through = std::numeric_limits<std::int64_t>::max();
+};
+
+template <class Table>
+void add(QdDatabase& database, std::string_view name, const Connection& connection) {
+  database.addTable<Table>(name, connection);
+}
+
+// In the order of registration.
+constexpr TableRow kTables[] = {
+    {"LXAdminData", kLibraryFileName, add<QdAdminDataEntity>},
+    {"LXAlbum", kLibraryFileName, nullptr},
+    {"LXAlbumVersion", kLibraryFileName, nullptr},
+    {"LXAttachment", kLibraryFileName, add<LXAttachmentEntity>},
+    {"LXCustomSortOrder", kLibraryFileName, nullptr},
+    {"LXFolder", kLibraryFileName, nullptr},
+    {"LXImageAdjustment", kLibraryFileName, nullptr},
+    {"LXImageMask", kLibraryFileName, nullptr},
+    {"LXImportGroup", kLibraryFileName, nullptr},
+    {"LXKeyword", kLibraryFileName, nullptr},
+    {"LXKeywordForVersion", kLibraryFileName, nullptr},
+    {"LXMaster", kLibraryFileName, nullptr},
+    {"LXNote", kLibraryFileName, add<LXNoteEntity>},
+    {"LXPropertySet", kLibraryFileName, add<LXPropertySetEntity>},
+    {"LXStackContent", kLibraryFileName, nullptr},
+    {"LXStackState", kLibraryFileName, nullptr},
+    {"LXVault", kLibraryFileName, nullptr},
+    {"LXVersion", kLibraryFileName, nullptr},
+    {"LXVolume", kLibraryFileName, nullptr},
+    {"LXVersionFaceContent", kLibraryFileName, nullptr},
+
+    {"LXImageProxyState", kImageProxiesFileName, nullptr},
+    {"TVImageProxyState", kImageProxiesFileName, add<TVImageProxyStateEntity>,
+     kSchemaChange_TVImageProxyStateTable, kSchemaChange_LXImageProxyStateMiniPathAndFilesize - 1},
+
+    {"LXExifNumberProperty", kPropertiesFileName, add<LXExifNumberPropertyEntity>},
+    {"LXExifStringProperty", kPropertiesFileName, add<LXExifStringPropertyEntity>},
+    {"LXIptcProperty", kPropertiesFileName, add<LXIptcPropertyEntity>},
+    {"LXOtherProperty", kPropertiesFileName, add<LXOtherPropertyEntity>},
+    {"LXFaceProperty", kPropertiesFileName, add<LXFacePropertyEntity>},
+    {"LXStatistic", kPropertiesFileName, add<LXStatisticEntity>},
+    {"LXUniqueString", kPropertiesFileName, add<LXUniqueStringEntity>},
+    {"LXPlace", kPropertiesFileName, nullptr},
+    {"LXPlaceName", kPropertiesFileName, nullptr},
+    {"LXPlaceForVersion", kLibraryFileName, nullptr},
+
+    {"LXDetectedFaceBlob", kFacesFileName, nullptr},
+    {"LXDetectedFace", kFacesFileName, nullptr},
+    {"LXDetectedFaceExternal", kFacesFileName, nullptr},
+    {"LXFaceExternal", kFacesFileName, nullptr},
+    {"LXFaceFeature", kFacesFileName, nullptr},
+    {"LXFaceName", kFacesFileName, nullptr},
+    {"LXSimilarFaces", kFacesFileName, nullptr},
+};
+
+// From a key to many values.
+struct Relationship {
+  std::string_view table;
+  std::string_view keyColumn;
+  std::string_view valueColumn;
+};
+
+constexpr Relationship kVersionsOfMaster = {"LXVersion", "masterId", "modelId"};
+constexpr Relationship kKeywordsOfVersion = {"LXKeywordForVersion", "versionId", "keywordId"};
+constexpr Relationship kPlacesOfVersion = {"LXPlaceForVersion", "versionId", "placeId"};
+
+std::shared_ptr<QdRelationshipCache> cacheOf(const QdDatabase& database, const Relationship& relationship) {
+  const QdEntity* owner = database.entityForTable(relationship.table);
+  return owner ? owner->relationshipCacheForFieldName_forKeyField(relationship.valueColumn,
+                                                                  relationship.keyColumn)
+               : nullptr;
+}
+
+// Finds the table by its class, so that an accessor can neither misspell a name nor cast to the wrong class.
+// A class without a row does not compile.
+template <class Table>
+Table* registered(const QdDatabase& database) {
+  constexpr std::string_view kName = std::ranges::find(kTables, &add<Table>, &TableRow::add)->name;
+  return static_cast<Table*>(database.entityForTable(kName));
+}
+
+}  // namespace
+
+void LXDatabase::registerTables() {
+  const std::int64_t schema = schemaMinorVersion();
+  for (const TableRow& row : kTables) {
+    if (!row.add || schema < row.since || schema > row.through) continue;
+    // Without their file the face tables are absent, whereas the image proxies' tables are there and find no
+    // rows.
+    const auto connection = databaseManagerForName(row.file);
+    if (connection || row.file == kImageProxiesFileName) row.add(*this, row.name, connection);
+  }
+  for (const Relationship& relationship : {kVersionsOfMaster, kKeywordsOfVersion, kPlacesOfVersion}) {
+    if (QdEntity* owner = entityForTable(relationship.table)) {
+      owner->createRelationshipCacheForFieldName_forKeyField_isOneToOne(relationship.valueColumn,
+                                                                        relationship.keyColumn, false);
+    }
+  }
+}
+
+std::shared_ptr<QdRelationshipCache> LXDatabase::versionIdsForMasterId() const {
+  return cacheOf(*this, kVersionsOfMaster);
+}
+std::shared_ptr<QdRelationshipCache> LXDatabase::keywordIdsForVersionId() const {
+  return cacheOf(*this, kKeywordsOfVersion);
+}
+std::shared_ptr<QdRelationshipCache> LXDatabase::placeIdsForVersionId() const {
+  return cacheOf(*this, kPlacesOfVersion);
+}
+
+// ---- Albums and folders
+
+// ---- Versions and masters
+
+TVImageProxyStateEntity* LXDatabase::tvImageProxyStateEntity() const {
+  return registered<TVImageProxyStateEntity>(*this);
+}
+
+// ---- Keywords
+
+// ---- Places and faces
+
+// ---- Notes and properties
+
+LXAttachmentEntity* LXDatabase::attachmentEntity() const { return registered<LXAttachmentEntity>(*this); }
+LXNoteEntity* LXDatabase::noteEntity() const { return registered<LXNoteEntity>(*this); }
+LXPropertySetEntity* LXDatabase::propertySetEntity() const { return registered<LXPropertySetEntity>(*this); }
+LXExifNumberPropertyEntity* LXDatabase::exifNumberPropertyEntity() const {
+  return registered<LXExifNumberPropertyEntity>(*this);
+}
+LXExifStringPropertyEntity* LXDatabase::exifStringPropertyEntity() const {
+  return registered<LXExifStringPropertyEntity>(*this);
+}
+LXIptcPropertyEntity* LXDatabase::iptcPropertyEntity() const {
+  return registered<LXIptcPropertyEntity>(*this);
+}
+LXOtherPropertyEntity* LXDatabase::otherPropertyEntity() const {
+  return registered<LXOtherPropertyEntity>(*this);
+}
+LXFacePropertyEntity* LXDatabase::facePropertyEntity() const {
+  return registered<LXFacePropertyEntity>(*this);
+}
+LXStatisticEntity* LXDatabase::statisticEntity() const { return registered<LXStatisticEntity>(*this); }
+LXUniqueStringEntity* LXDatabase::uniqueStringEntity() const {
+  return registered<LXUniqueStringEntity>(*this);
+}
+
+}  // namespace ombrel::CV2012

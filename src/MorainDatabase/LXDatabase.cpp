@@ -1,0 +1,204 @@
+#include "MorainDatabase/LXDatabase.h"
+
+#include <cerrno>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "platform/Exception.h"
+#include "platform/Files.h"
+#include "platform/Immortal.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/UserDefaults.h"
+#include "sqlaccess/connection/QdKDatabaseManager.h"
+#include "sqlaccess/model/QdUuidCreator.h"
+#include "sqlaccess/table/QdAdminDataEntity.h"
+#include "sqlaccess/utilities/QdPIDFile.h"
+
+namespace ombrel::CV2012 {
+namespace {
+
+constexpr std::string_view kTouchedByArea = "touchedBy";
+
+// A connection, or why there is none.
+struct OpenedFile {
+  std::shared_ptr<QdKDatabaseManager> connection;
+  LXDatabase::OpenFailure failure;
+};
+
+// SQLite does not look into a file until it is queried, and would let any file pass as a library without
+// rows.
+std::optional<std::string> whyUnreadable(QdKDatabaseManager& connection) {
+  if (!connection.openAsReadOnly(true)) {
+    return files::exists(connection.databasePath()) ? "the file cannot be opened" : "the file is missing";
+  }
+  QdKResultSet tables = connection.query("select name from sqlite_master where type='table'");
+  if (tables.next()) return std::nullopt;
+  return tables.finished() ? "the file holds no tables" : connection.lastErrorMessage();
+}
+
+OpenedFile openFile(const std::string& path) {
+  auto connection = std::make_shared<QdKDatabaseManager>(path);
+  if (auto reason = whyUnreadable(*connection)) return {nullptr, {path, std::move(*reason)}};
+  return {std::move(connection), {}};
+}
+
+std::shared_ptr<QdKDatabaseManager> openOptionalFile(const std::string& path) {
+  OpenedFile file = openFile(path);
+  if (!file.connection && files::exists(path))
+    logMessage(fmt::format("Doing without {}", file.failure.description()));
+  return std::move(file.connection);
+}
+
+int resultOfTrialRead(const std::shared_ptr<QdKDatabaseManager>& connection, const std::string& sql) {
+  constexpr int kSqliteCantOpen = 14;
+  if (!connection) return kSqliteCantOpen;
+  const auto lock = connection->scopedLock();
+  return connection->execute(sql) ? 0 : connection->lastErrorCode();
+}
+
+}  // namespace
+
+LXDatabase::LXDatabase(std::string libraryPath)
+    : QdDatabase(paths::append(libraryPath, kDatabaseDirectoryName)),
+      LXLibraryLayout(std::move(libraryPath)) {
+  setSchemaMajorVersion(kCurrentSchemaMajorVersion);
+  setSchemaMinorVersion(kCurrentSchemaMinorVersion);
+  createIndexes();
+}
+
+LXDatabase::LXDatabase(AsClosedDatabase tag) : QdDatabase(tag), LXLibraryLayout({}), _hasClosed(true) {}
+
+LXDatabase::~LXDatabase() { LXDatabase::closeDatabase(); }
+
+std::shared_ptr<LXDatabase> LXDatabase::database() {
+  return std::dynamic_pointer_cast<LXDatabase>(defaultDatabase());
+}
+
+const std::shared_ptr<LXDatabase>& LXDatabase::noDatabase() {
+  static Immortal<std::shared_ptr<LXDatabase>> placeholder(std::make_shared<LXDatabase>(AsClosedDatabase{}));
+  return *placeholder;
+}
+
+std::shared_ptr<LXDatabase> LXDatabase::orDefault(QdDatabase* database) {
+  auto library =
+      std::dynamic_pointer_cast<LXDatabase>(database ? database->weak_from_this().lock() : defaultDatabase());
+  return library ? library : noDatabase();
+}
+
+// ---- Opening
+
+bool LXDatabase::openDatabaseWithOptions(std::uint32_t options) {
+  if (isOpen()) return true;
+  if (_hasClosed) {
+    if (!isNoDatabase()) _openFailure = OpenFailure{libraryPath(), "the library has been closed"};
+    return false;
+  }
+  setOptions(options);
+  setReadOnly(true);
+  setIsVault((options & kOpenAsVault) != 0);
+  if (!createEntities()) return false;
+
+  if (!adminDataEntity()->closedCleanly()) recomputeNextModelIds();
+  loadUuid();
+  loadIsTavrinLibrary();
+  loadApplicationIdentifier();
+  markedTouchedByCurrentApplication();
+  if (!isTavrinLibrary()) excludeFromStrataBackup(thumbnailsDirectoryPath());
+
+  didOpenDatabase();
+  loadIndexes();
+  setFacesIsEnabled(UserDefaults::standard().valueForKey("FacesEnabled").boolValue());
+  return true;
+}
+
+bool LXDatabase::createEntities() {
+  const std::string directory = databaseFilesDirectoryPathForSchema(schemaMinorVersion());
+  const auto pathOf = [&](std::string_view fileName) { return paths::append(directory, fileName); };
+
+  const OpenedFile library = openFile(pathOf(kLibraryFileName));
+  const OpenedFile properties = library.connection ? openFile(pathOf(kPropertiesFileName)) : library;
+  if (!properties.connection) {
+    _openFailure = properties.failure;
+    return false;
+  }
+  _openFailure.reset();
+  addDatabaseManager_forName(library.connection, kLibraryFileName);
+  addDatabaseManager_forName(properties.connection, kPropertiesFileName);
+  addDatabaseManager_forName(openOptionalFile(pathOf(kImageProxiesFileName)), kImageProxiesFileName);
+  _hadFacesFile = files::exists(pathOf(kFacesFileName));
+  addDatabaseManager_forName(openOptionalFile(pathOf(kFacesFileName)), kFacesFileName);
+
+  registerTables();
+  return true;
+}
+
+void LXDatabase::loadUuid() {
+  const std::optional<std::string> stored = adminDataEntity()->databaseUuid();
+  const bool keepsStored = stored && (options() & kOpenWithNewUuid) == 0;
+  if (!keepsStored) _previousUuid = stored;
+  setUuid(keepsStored ? *stored : QdUuidCreator::universallyUniqueString());
+}
+
+bool LXDatabase::isCorrupt() const {
+  const auto reportsCorruption = [](const auto& connection) { return connection && connection->isCorrupt(); };
+  return reportsCorruption(databaseManager()) || reportsCorruption(propertyDatabaseManager());
+}
+
+int LXDatabase::testDatabaseAccess() const {
+  const int result = resultOfTrialRead(databaseManager(), "select modelId from LXFolder limit 4");
+  return result != 0
+             ? result
+             : resultOfTrialRead(propertyDatabaseManager(), "select modelId from LXOtherProperty limit 4");
+}
+
+// ---- Closing
+
+void LXDatabase::closeDatabase() {
+  const std::scoped_lock lock(_closeLock);
+  if (!isOpen()) return;
+  try {
+    processShortDelayTasks();
+  } catch (const Exception& exception) {
+    logMessage(fmt::format("The last recount of {} failed: {}", libraryPath(), exception.reason()));
+  }
+  // This drains the background queue, whose blocks may still read the indexes.
+  QdDatabase::closeDatabase();
+  _hasClosed = true;
+  dropCaches();
+  QdPIDFile(paths::append(databaseDirectoryPath(), kLockFileName)).removeLock();
+}
+
+// ---- Admin data
+
+void LXDatabase::loadIsTavrinLibrary() {
+  QdAdminDataEntity* adminData = adminDataEntity();
+  const auto stored =
+      adminData ? adminData->numberPropertyForArea_propertyName(kAdminDatabasePropertyArea, "isTavrinLibrary")
+                : std::nullopt;
+  if (stored) cacheIsTavrinLibrary(*stored != 0);
+}
+
+void LXDatabase::loadApplicationIdentifier() {
+  QdAdminDataEntity* adminData = adminDataEntity();
+  const auto stored = adminData ? adminData->stringPropertyForArea_propertyName(kAdminDatabasePropertyArea,
+                                                                                "applicationIdentifier")
+                                : std::nullopt;
+  cacheApplicationIdentifier(stored.value_or(program_invocation_short_name));
+}
+
+bool LXDatabase::wasTouchedByApplication(std::string_view identifier) const {
+  QdAdminDataEntity* adminData = adminDataEntity();
+  return adminData &&
+         adminData->numberPropertyForArea_propertyName(kTouchedByArea, identifier).value_or(0) != 0;
+}
+
+void LXDatabase::markedTouchedByApplication(std::string_view identifier) {
+  QdAdminDataEntity* adminData = adminDataEntity();
+  if (adminData && !wasTouchedByApplication(identifier)) {
+    adminData->updateProperty_propertyArea_propertyName(1, kTouchedByArea, identifier);
+  }
+}
+
+}  // namespace ombrel::CV2012

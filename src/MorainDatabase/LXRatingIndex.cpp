@@ -1,0 +1,186 @@
+#include "MorainDatabase/LXRatingIndex.h"
+
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "MorainDatabase/Database/LXMainRatingIndex.h"
+#include "MorainDatabase/LXDatabase.h"
+#include "MorainDatabase/Models/Folder/FolderKinds.h"
+#include "MorainDatabase/Models/Master/MasterKinds.h"
+#include "sqlaccess/connection/QdKResultSet.h"
+#include "sqlaccess/index/QdRidIndexEntity.h"
+#include "sqlaccess/table/QdAdminDataEntity.h"
+
+namespace ombrel::CV2012 {
+namespace {
+
+constexpr std::string_view kVersionTable = "LXVersion";
+constexpr std::string_view kOldBlankMasterSetName = "blankVersionIds";
+
+struct Level {
+  std::int64_t rating;
+  std::string_view oldSetName;  // in the admin data, below schema 92
+  std::string_view heading;
+};
+
+constexpr Level kLevels[] = {
+    {-1, "allVersionIds", "All Version Ids"}, {0, "rl0OrMore", "Unrated or better"},
+    {1, "rl1OrMore", "One or more stars"},    {2, "rl2OrMore", "Two or more stars"},
+    {3, "rl3OrMore", "Three or more stars"},  {4, "rl4OrMore", "Four or more stars"},
+    {5, "rl5OrMore", "Five stars"},
+};
+
+std::optional<QdRidList> readOldSet(const LXDatabase& database, std::string_view name) {
+  QdAdminDataEntity* adminData = database.adminDataEntity();
+  const auto stored = adminData
+                          ? adminData->blobPropertyForArea_propertyName(kAdminDatabasePropertyArea, name)
+                          : std::nullopt;
+  return stored ? QdRidList::initWithData(*stored) : std::nullopt;
+}
+
+LXRatingIndex::Ids orEmpty(std::optional<QdRidList> ids) {
+  return std::make_shared<const QdRidList>(std::move(ids).value_or(QdRidList()));
+}
+
+}  // namespace
+
+LXRatingIndex::LXRatingIndex(LXDatabase& database) : _database(database) { makeIndexes(nullptr); }
+
+LXRatingIndex::~LXRatingIndex() = default;
+
+void LXRatingIndex::makeIndexes(std::shared_ptr<QdRidIndexEntity> sideTable) {
+  // Before the open, and in the oldest libraries, there is none. One without a connection finds no rows.
+  if (!sideTable) sideTable = std::make_shared<QdRidIndexEntity>(std::string(), nullptr, nullptr);
+  _mainRatingIndex = std::make_unique<LXMainRatingIndex>("mainRating", sideTable);
+  _blankMasterIndex = std::make_unique<QdBoolRidIndex>("blankMasterVersions", sideTable);
+}
+
+void LXRatingIndex::loadIndexes() {
+  const QdEntity* versions = _database.entityForTable(kVersionTable);
+  if (!versions || _mainRatingIndex->isLoaded()) return;
+  makeIndexes(versions->ridIndexEntity());
+  _mainRatingIndex->loadIndex();
+  _blankMasterIndex->loadIndex();
+}
+
+bool LXRatingIndex::usesAdminDataSets() const {
+  return _database.schemaMinorVersion() < kSchemaChange_LXImageProxyStateRidIndexes;
+}
+
+LXRatingIndex::Ids LXRatingIndex::indexForRatingOrMore(std::int64_t rating) const {
+  if (!usesAdminDataSets()) return _mainRatingIndex->indexForRatingOrMore(rating);
+  for (const Level& level : kLevels) {
+    if (level.rating == rating) return orEmpty(readOldSet(_database, level.oldSetName));
+  }
+  return orEmpty(std::nullopt);
+}
+
+LXRatingIndex::Ids LXRatingIndex::blankMasterVersionIds() const {
+  return usesAdminDataSets() ? orEmpty(readOldSet(_database, kOldBlankMasterSetName))
+                             : _blankMasterIndex->indexForBoolValue(true);
+}
+
+LXRatingIndex::Ids LXRatingIndex::allStreamVersionIds(LXDatabase* database) {
+  const auto library = LXDatabase::orDefault(database);
+  const QdEntity* versions = library->entityForTable(kVersionTable);
+  const Ids inStream =
+      versions ? versions->ridIndexListForIndexName_value("projectUuid", LXFolderStreamFolderFixedUuid)
+               : nullptr;
+  if (!inStream) return nullptr;
+  auto ids = std::make_shared<QdRidList>(*inStream);
+  ids->diffRids(versions->ridIndexListForIndexName_boolValue("isOriginal", true).get());
+  ids->diffRids(versions->ridIndexListForIndexName_boolValue(QdIsInTrash, true).get());
+  return ids;
+}
+
+std::string LXRatingIndex::description() const {
+  std::string text;
+  for (const Level& level : kLevels) {
+    const Ids ids = _mainRatingIndex->indexForRatingOrMore(level.rating);
+    if (!ids) continue;
+    const std::string count = level.rating <= 0 ? fmt::format(" ({})", ids->count()) : "";
+    text += fmt::format("{}{}:\n{}\n", level.heading, count, ids->asCommaSeparatedString());
+  }
+  return text;
+}
+
+// ---- Maintenance
+
+void LXRatingIndex::markDatabaseDirty() {
+  if (QdAdminDataEntity* adminData = _database.adminDataEntity()) adminData->markAsDirty();
+}
+
+bool LXRatingIndex::setMainRating_forVersionId(std::int64_t rating, Rid versionId) {
+  return _mainRatingIndex->setMainRating_forModelId(rating, versionId);
+}
+
+void LXRatingIndex::addVersionId_withMainRating(Rid versionId, std::int64_t rating) {
+  markDatabaseDirty();
+  _mainRatingIndex->addModelId(versionId);
+  setMainRating_forVersionId(rating, versionId);
+}
+
+void LXRatingIndex::dropVersionId(Rid versionId) { dropVersionIds({versionId}); }
+
+void LXRatingIndex::dropVersionIds(const QdRidList& versionIds) {
+  markDatabaseDirty();
+  _mainRatingIndex->removeRidsFromIndex(versionIds);
+  _blankMasterIndex->removeRidsFromIndex(versionIds);
+}
+
+void LXRatingIndex::keepOnly(const QdRidList& versionIds) {
+  _mainRatingIndex->andRids(versionIds);
+  _blankMasterIndex->andRids(versionIds);
+}
+
+void LXRatingIndex::saveIndexes() {
+  _mainRatingIndex->saveIndex();
+  _blankMasterIndex->saveIndex();
+}
+
+void LXRatingIndex::repairRatingIndexes() {
+  QdEntity* versions = _database.entityForTable(kVersionTable);
+  if (!versions) return;
+  const Ids nonOriginals = versions->ridIndexListForIndexName_boolValue("isOriginal", false);
+  keepOnly(nonOriginals ? *nonOriginals : QdRidList());
+  const auto select = versions->sqlForSelectOf_where({"modelId", "mainRating", "masterUuid"}, "isOriginal=0");
+  versions->forEachRow(select, {}, nullptr, [this](const QdKResultSet& row) {
+    const Rid id = row.ridForColumnIndex(0);
+    _mainRatingIndex->addModelId(id);
+    setMainRating_forVersionId(row.longForColumnIndex(1), id);
+    _blankMasterIndex->setReturnId_forValue(id, row.textForColumnIndex(2) == kBlankMasterUuid);
+  });
+  saveIndexes();
+}
+
+void LXRatingIndex::invalidateRatingIndexes() {
+  _mainRatingIndex->setAllModelIds({});
+  _mainRatingIndex->saveIndex();
+}
+
+void LXRatingIndex::upgradeRatingIndex() {
+  if (!readOldSet(_database, kLevels[0].oldSetName)) return;
+  loadIndexes();
+  for (std::size_t index = 0; index < std::size(kLevels); ++index) {
+    if (auto ids = readOldSet(_database, kLevels[index].oldSetName)) {
+      _mainRatingIndex->setIndex_forKey(std::move(*ids), LXMainRatingIndex::kKeys[index]);
+    }
+  }
+  if (auto ids = readOldSet(_database, kOldBlankMasterSetName))
+    _blankMasterIndex->setIndex_forBoolValue(std::move(*ids), true);
+  saveIndexes();
+}
+
+void LXRatingIndex::copyIndexSubset_toDatabase(const QdRidList& versionIds, LXDatabase& other) const {
+  LXRatingIndex* target = other.ratingIndex();
+  if (!target) return;
+  target->_mainRatingIndex->copyFromIndex(*_mainRatingIndex);
+  target->_blankMasterIndex->copyFromIndex(*_blankMasterIndex);
+  target->keepOnly(versionIds);
+  target->saveIndexes();
+}
+
+}  // namespace ombrel::CV2012
