@@ -1,0 +1,223 @@
+#include "queries/criteria/PropertySelects.h"
+
+#include <initializer_list>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "Application/Formatters/ValueNameFormatter.h"
+#include "MorainDatabase/LXDatabase.h"
+#include "MorainDatabase/Properties/LXSearchableProperty.h"
+#include "MorainDatabase/SchemaVersions.h"
+#include "MorainDatabase/Tables/LXSearchPropertyEntity.h"
+#include "MorainDatabase/Tables/LXUniqueStringEntity.h"
+#include "platform/Log.h"
+#include "platform/Strings.h"
+#include "queries/criteria/Builders.h"
+#include "queries/select/SelectRunner.h"
+
+namespace ombrel::CV2012 {
+namespace {
+
+constexpr std::string_view kSearchStringId = "searchStringId";
+
+// When reading the string ids of a limit's versions pays.
+struct Narrowing {
+  std::uint64_t versionsBelow;
+  std::uint64_t candidatesPerVersion;
+};
+constexpr Narrowing kForOneTable = {5'000, 10};
+constexpr Narrowing kForAllTables = {10'000, 5};
+
+QdRidList narrowed(QdRidList candidates, const QdRidList* limit, Narrowing rule,
+                   std::initializer_list<std::string_view> propertyTables, LXDatabase* database) {
+  if (!limit || limit->count() >= rule.versionsBelow ||
+      limit->count() * rule.candidatesPerVersion >= candidates.count()) {
+    return candidates;
+  }
+  const Array versions(1, *limit);
+  QdRidList used;
+  for (const std::string_view table : propertyTables) {
+    const std::string sql =
+        fmt::format("select {} from {} where versionId in (#?)", stringIdColumn(database), table);
+    used.orRids(SelectRunner(*LXDatabase::orDefault(database), table).ids(sql, versions, &candidates));
+  }
+  return used;
+}
+
+// The search strings that occur under the select's key, where the table keeps a complete index of them.
+std::optional<QdRidList> stringIdsOfKey(const LXPropertySelect& select, LXDatabase& database) {
+  constexpr std::string_view kIndexName = "propertyKey";
+  auto* table = dynamic_cast<LXSearchPropertyEntity*>(database.entityForTable(select.table()));
+  if (!table || select.propertyKey().empty() || stringIdColumn(&database) != kSearchStringId ||
+      !table->ridIndexForIndexName(kIndexName) || !table->doneWithPropertyRidIndexUpgrade()) {
+    return std::nullopt;
+  }
+  const auto ids = table->ridIndexListForIndexName_value(kIndexName, select.propertyKey());
+  return ids ? *ids : QdRidList();
+}
+
+std::string_view tableFor(PropertyType type, std::string_view keyPath) {
+  switch (type) {
+    case PropertyType::kExif:
+      return LXSearchableProperty::propertyValueTypeForKeyPath(keyPath) == PropertyValueType::kText
+                 ? tables::kExifStringProperty
+                 : tables::kExifNumberProperty;
+    case PropertyType::kIptc: return tables::kIptcProperty;
+    case PropertyType::kBasic:
+    case PropertyType::kCustom:
+    case PropertyType::kAdjustment: return tables::kOtherProperty;
+    case PropertyType::kStatistics: return tables::kStatistic;
+    default: return {};
+  }
+}
+
+}  // namespace
+
+std::string_view stringIdColumn(LXDatabase* database) {
+  const auto library = LXDatabase::orDefault(database);
+  LXUniqueStringEntity* strings = library->uniqueStringEntity();
+  const bool isComplete = strings && library->schemaMinorVersion() >= kSchemaChange_AddedSearchStringId &&
+                          strings->doneWithSearchStringIdUpgrade();
+  return isComplete ? kSearchStringId : "stringId";
+}
+
+std::shared_ptr<LXUniqueStringLikeSelect> LXUniqueStringLikeSelect::likeSelectForString_wherePredicate(
+    std::string_view text, LXWherePredicate predicate) {
+  const bool isPositive = predicate.predicateType() == Predicate::Type::kLike;
+  auto strings = select_fromTable_wherePredicate<LXUniqueStringLikeSelect>("modelId", tables::kUniqueString,
+                                                                           std::move(predicate));
+  if (isPositive) strings->setLikeString(std::string(text));
+  return strings;
+}
+
+std::shared_ptr<LXUniqueStringLikeSelect> LXUniqueStringLikeSelect::matching(Qualifier qualifier,
+                                                                             std::string_view text,
+                                                                             Predicate::Type type) {
+  const std::string searchText = strings::lowercased(text);
+  const std::string pattern = Predicate::searchPattern(qualifier, searchText).value_or("");
+  return likeSelectForString_wherePredicate(searchText, Predicate::like("stringProperty", pattern, type));
+}
+
+std::optional<QdRidList> LXUniqueStringLikeSelect::candidates(const QdRidList* limit,
+                                                              LXDatabase& database) const {
+  LXUniqueStringEntity* strings = database.uniqueStringEntity();
+  if (!strings || !_likeString) return std::nullopt;
+  std::optional<QdRidList> ids = strings->possibleStringIdsForString_usingCharIndexes(
+      *_likeString, strings->doneWithStringIndexingUpgrade() ? CharIndexType::kAll : CharIndexType::kSingle);
+  if (!ids) return std::nullopt;
+
+  if (const auto ofKey = _propertySelect ? stringIdsOfKey(*_propertySelect, database) : std::nullopt) {
+    ids->andRids(*ofKey);
+  }
+  if (_propertyGroup) {
+    return _propertyGroup->stringIdLimitFromVersionIdLimit_stringIds_fromDatabase(limit, std::move(*ids),
+                                                                                  &database);
+  }
+  if (_propertySelect) {
+    return _propertySelect->stringIdLimitFromVersionIdLimit_stringIds_fromDatabase(limit, std::move(*ids),
+                                                                                   &database);
+  }
+  return ids;
+}
+
+std::optional<std::string>
+LXUniqueStringLikeSelect::queryWithBindingValues_bindingVariables_limitedTo_fromDatabase(
+    Array& values, LXBindingVariables& variables, const QdRidList* limit, LXDatabase* database) const {
+  if (!_likeString) logMessage("LXUniqueStringLikeSelect: queryWithBindingValues, likeString is: (null)");
+  std::optional<std::string> amongCandidates;
+  if (auto ids = candidates(limit, *LXDatabase::orDefault(database))) {
+    amongCandidates = "modelId in (#?)";
+    values.emplace_back(std::move(*ids));
+  }
+  const auto where = whereClause().queryWithBindingValues_bindingVariables_limitedTo_fromDatabase(
+      values, variables, nullptr, database);
+  return sqlWhere({amongCandidates, where}) + "\n";
+}
+
+std::string LXUniqueStringLikeSelect::descriptionWithIndent(std::int64_t level) const {
+  std::string text =
+      fmt::format("{}{}limited via likeString of: '{}'\n", LXSelect::descriptionWithIndent(level),
+                  Predicate::indentForLevel(level), _likeString.value_or(""));
+  if (_propertySelect) {
+    text += fmt::format("and propertySelect key restriction of {}\n",
+                        _propertySelect->propertyKeyRestriction().description());
+  }
+  return text;
+}
+
+LXPropertySelect::LXPropertySelect(std::string_view keyPath, LXWhereClause where)
+    : LXSelect("versionId", {}, std::move(where)) {
+  setPropertyKeyPath(keyPath);
+}
+
+const ValueNameFormatter* LXPropertySelect::formatterClassForKeyPath(std::string_view keyPath) {
+  return ValueNameFormatter::forKeyPath(keyPath);
+}
+
+void LXPropertySelect::setPropertyKeyPath(std::string_view keyPath) {
+  const auto parts = LXSearchableProperty::convertKeyPath_toKeyAndType(keyPath);
+  _propertyKey = parts ? std::string(parts->key) : "";
+  _propertyType = parts ? parts->type : PropertyType::kNone;
+  _propertyKeyPath = keyPath;
+  setTable(tableFor(_propertyType, _propertyKeyPath));
+}
+
+LXWhereClause LXPropertySelect::propertyKeyRestriction() const {
+  Clause restriction = Predicate::equal("propertyKey", _propertyKey);
+  if (table() == tables::kOtherProperty)
+    restriction.addPredicate(Predicate::equal("propertyType", _propertyType));
+  return restriction;
+}
+
+QdRidList LXPropertySelect::stringIdLimitFromVersionIdLimit_stringIds_fromDatabase(
+    const QdRidList* limit, QdRidList candidates, LXDatabase* database) const {
+  return narrowed(std::move(candidates), limit, kForOneTable, {table()}, database);
+}
+
+std::optional<std::string> LXPropertySelect::queryWithBindingValues_bindingVariables_limitedTo_fromDatabase(
+    Array& values, LXBindingVariables& variables, const QdRidList* limit, LXDatabase* database) const {
+  if (table().empty()) return std::nullopt;
+  const auto render = [&](const Clause& clause) {
+    return clause.queryWithBindingValues_bindingVariables_limitedTo_fromDatabase(values, variables, limit,
+                                                                                 database);
+  };
+  return sqlWhere({render(whereClause()), rangeCondition(selectColumn(), limit),
+                   render(propertyKeyRestriction())}) +
+         "\n";
+}
+
+std::string LXPropertySelect::descriptionWithIndent(std::int64_t level) const {
+  return Predicate::indentForLevel(level) +
+         sqlWhere({whereClause().description(), propertyKeyRestriction().description()}) + "\n";
+}
+
+LXPropertySelectGroup::LXPropertySelectGroup() : LXSelectGroup(Combine::kUnion) {
+  setTable(tables::kUniqueString);
+}
+
+QdRidList LXPropertySelectGroup::stringIdLimitFromVersionIdLimit_stringIds_fromDatabase(
+    const QdRidList* limit, QdRidList candidates, LXDatabase* database) const {
+  return narrowed(std::move(candidates), limit, kForAllTables,
+                  {tables::kExifStringProperty, tables::kIptcProperty, tables::kOtherProperty}, database);
+}
+
+QdRidList LXPropertySelectGroup::evaluate(const QdRidList* limit, LXDatabase& database) const {
+  LXBindingVariables variables;
+  if (_stringSelectionSelect) {
+    Array values;
+    const auto sql = _stringSelectionSelect->queryWithBindingValues_bindingVariables_limitedTo_fromDatabase(
+        values, variables, limit, &database);
+    const SelectRunner runner(database, table(), canceler().get());
+    variables = {{std::string(kMatchingStringIds), sql ? runner.ids(*sql, values, nullptr) : QdRidList()}};
+  }
+  return evaluateSql(std::move(variables), limit, database);
+}
+
+std::string LXPropertySelectGroup::descriptionWithIndent(std::int64_t level) const {
+  return fmt::format("{}{}String Selection Select:{}", LXSelectGroup::descriptionWithIndent(level),
+                     Predicate::indentForLevel(level),
+                     _stringSelectionSelect ? _stringSelectionSelect->description() : "\n");
+}
+
+}  // namespace ombrel::CV2012
