@@ -10,6 +10,7 @@
 #include "MorainDatabase/LXRatingIndex.h"
 #include "MorainDatabase/Models/Folder/LXFolder.h"
 #include "MorainDatabase/Models/Version/LXThumbnailGroup.h"
+#include "MorainDatabase/Models/Volume/LXVolumeCache.h"
 #include "sqlaccess/containers/QdLockedRidList.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
 
@@ -21,7 +22,10 @@ constexpr std::string_view kRecentVersionIdsName = "recentVersionIds";
 }  // namespace
 
 // Runs in the constructor, so what is made here may keep the reference and must not use it yet.
-void LXDatabase::createIndexes() { _ratingIndex = std::make_shared<LXRatingIndex>(*this); }
+void LXDatabase::createIndexes() {
+  _ratingIndex = std::make_shared<LXRatingIndex>(*this);
+  _volumeCache = std::make_shared<LXVolumeCache>(*this);
+}
 
 // Those not loaded here fill themselves on first use.
 void LXDatabase::loadIndexes() { _ratingIndex->loadIndexes(); }
@@ -33,6 +37,7 @@ void LXDatabase::dropCaches() {
   _foldersNeedingRecount.removeAllObjects();
   _albumsNeedViewStorageSave.removeAllObjects();
   _thumbnailGroups.removeAllObjects();
+  _volumeCache->clearOnlineOfflineCache();
   _namedFaceKeys.replace(nullptr);
   _lastFaceNameLike.clear();
   _lastPlaceNameLike.clear();

@@ -8,10 +8,20 @@
 
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Tables/LXAttachmentEntity.h"
+#include "MorainDatabase/Tables/LXImageAdjustmentEntity.h"
+#include "MorainDatabase/Tables/LXImageMaskEntity.h"
+#include "MorainDatabase/Tables/LXImageProxyStateEntity.h"
+#include "MorainDatabase/Tables/LXImportGroupEntity.h"
+#include "MorainDatabase/Tables/LXMasterEntity.h"
 #include "MorainDatabase/Tables/LXNoteEntity.h"
 #include "MorainDatabase/Tables/LXPropertySetEntity.h"
 #include "MorainDatabase/Tables/LXSearchPropertyEntity.h"
+#include "MorainDatabase/Tables/LXStackEntryEntity.h"
+#include "MorainDatabase/Tables/LXStackStateEntity.h"
 #include "MorainDatabase/Tables/LXUniqueStringEntity.h"
+#include "MorainDatabase/Tables/LXVaultEntity.h"
+#include "MorainDatabase/Tables/LXVersionEntity.h"
+#include "MorainDatabase/Tables/LXVolumeEntity.h"
 #include "MorainDatabase/Tables/TVImageProxyStateEntity.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
@@ -43,22 +53,22 @@ constexpr TableRow kTables[] = {
     {"LXAttachment", kLibraryFileName, add<LXAttachmentEntity>},
     {"LXCustomSortOrder", kLibraryFileName, nullptr},
     {"LXFolder", kLibraryFileName, nullptr},
-    {"LXImageAdjustment", kLibraryFileName, nullptr},
-    {"LXImageMask", kLibraryFileName, nullptr},
-    {"LXImportGroup", kLibraryFileName, nullptr},
+    {"LXImageAdjustment", kLibraryFileName, add<LXImageAdjustmentEntity>},
+    {"LXImageMask", kLibraryFileName, add<LXImageMaskEntity>},
+    {"LXImportGroup", kLibraryFileName, add<LXImportGroupEntity>},
     {"LXKeyword", kLibraryFileName, nullptr},
     {"LXKeywordForVersion", kLibraryFileName, nullptr},
-    {"LXMaster", kLibraryFileName, nullptr},
+    {"LXMaster", kLibraryFileName, add<LXMasterEntity>},
     {"LXNote", kLibraryFileName, add<LXNoteEntity>},
     {"LXPropertySet", kLibraryFileName, add<LXPropertySetEntity>},
-    {"LXStackContent", kLibraryFileName, nullptr},
-    {"LXStackState", kLibraryFileName, nullptr},
-    {"LXVault", kLibraryFileName, nullptr},
-    {"LXVersion", kLibraryFileName, nullptr},
-    {"LXVolume", kLibraryFileName, nullptr},
+    {"LXStackContent", kLibraryFileName, add<LXStackEntryEntity>},
+    {"LXStackState", kLibraryFileName, add<LXStackStateEntity>},
+    {"LXVault", kLibraryFileName, add<LXVaultEntity>},
+    {"LXVersion", kLibraryFileName, add<LXVersionEntity>},
+    {"LXVolume", kLibraryFileName, add<LXVolumeEntity>},
     {"LXVersionFaceContent", kLibraryFileName, nullptr},
 
-    {"LXImageProxyState", kImageProxiesFileName, nullptr},
+    {"LXImageProxyState", kImageProxiesFileName, add<LXImageProxyStateEntity>},
     {"TVImageProxyState", kImageProxiesFileName, add<TVImageProxyStateEntity>,
      kSchemaChange_TVImageProxyStateTable, kSchemaChange_LXImageProxyStateMiniPathAndFilesize - 1},
 
@@ -141,6 +151,20 @@ std::shared_ptr<QdRelationshipCache> LXDatabase::placeIdsForVersionId() const {
 
 // ---- Versions and masters
 
+LXVersionEntity* LXDatabase::versionEntity() const { return registered<LXVersionEntity>(*this); }
+LXMasterEntity* LXDatabase::masterEntity() const { return registered<LXMasterEntity>(*this); }
+LXImportGroupEntity* LXDatabase::importGroupEntity() const { return registered<LXImportGroupEntity>(*this); }
+LXVolumeEntity* LXDatabase::volumeEntity() const { return registered<LXVolumeEntity>(*this); }
+LXVaultEntity* LXDatabase::vaultEntity() const { return registered<LXVaultEntity>(*this); }
+LXStackEntryEntity* LXDatabase::stackEntryEntity() const { return registered<LXStackEntryEntity>(*this); }
+LXStackStateEntity* LXDatabase::stackStateEntity() const { return registered<LXStackStateEntity>(*this); }
+LXImageAdjustmentEntity* LXDatabase::imageAdjustmentEntity() const {
+  return registered<LXImageAdjustmentEntity>(*this);
+}
+LXImageMaskEntity* LXDatabase::imageMaskEntity() const { return registered<LXImageMaskEntity>(*this); }
+LXImageProxyStateEntity* LXDatabase::imageProxyStateEntity() const {
+  return registered<LXImageProxyStateEntity>(*this);
+}
 TVImageProxyStateEntity* LXDatabase::tvImageProxyStateEntity() const {
   return registered<TVImageProxyStateEntity>(*this);
 }

@@ -31,7 +31,13 @@ class LXMaster final : public KeepsRecentChange<LXOpenableModel>,
   static std::shared_ptr<LXMaster> blankMasterForDatabase(QdDatabase* database);
   bool isBlankMaster() const { return uuid() == kBlankMasterUuid; }
   const LXMaster* masterNotInTrash() const { return isInTrash() ? nullptr : this; }
+
+  // The photo application's side file, and the folder that it shares with those of the master's versions.
+  // Without an import group that is directly in the library's versions folder. None for a library that has
+  // closed.
   std::optional<std::string> infoDictionaryPath() const override;
+  static std::optional<std::string> infoDirectoryPath(std::string_view masterUuid, const LXImportGroup* group,
+                                                      const LXDatabase& library);
 
   // ---- Names
 

@@ -80,7 +80,7 @@ class MasterFile : public ModelTopic<LXMaster, MasterFile> {
 
  private:
   MasterLocation location() const;
-  std::string fileIn(std::string_view folder, std::string_view prefix) const;
+  Path fileIn(const Path& folder, std::string_view prefix) const;
 
   Lazy<std::shared_ptr<LXNote>> _fileAliasDataNote;
 };

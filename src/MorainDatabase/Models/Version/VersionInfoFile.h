@@ -29,7 +29,6 @@ class VersionInfoFile : public ModelTopic<LXVersion, VersionInfoFile> {
   std::optional<std::string> ownInfoDictionaryPath() const;
 
  private:
-  std::optional<std::string> directoryOfMaster(std::string_view uuid, const LXImportGroup* group) const;
   std::optional<std::string> fileIn(const std::optional<std::string>& directory) const;
 };
 

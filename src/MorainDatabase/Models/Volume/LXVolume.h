@@ -35,8 +35,12 @@ class LXVolume final : public LXModel, public QdQueries<LXVolume> {
   static ModelsOf<LXVolume> allVolumesFromDatabase(QdDatabase* database);
 
   // An online volume, in memory only. Null without a name or a path.
+  static Made initWithName_path_diskUuid_inDatabase(std::string_view name, std::string_view path,
+                                                    MaybeString diskUuid, QdDatabase* database);
   static Made newVolumeWithName_path_diskUuid_inDatabase(std::string_view name, std::string_view path,
-                                                         MaybeString diskUuid, QdDatabase* database);
+                                                         MaybeString diskUuid, QdDatabase* database) {
+    return initWithName_path_diskUuid_inDatabase(name, path, std::move(diskUuid), database);
+  }
   // An offline volume. Null without a "uuid" and a "volumeName", and when the library has that uuid.
   static Made initWithInfoDictionary_inDatabase(const Dictionary& info, QdDatabase* database);
 

@@ -1,0 +1,59 @@
+#include "MorainDatabase/Models/Version/LXVersion.h"
+
+#include <fmt/format.h>
+
+#include "MorainDatabase/LXStrings.h"
+#include "platform/UserDefaults.h"
+#include "sqlaccess/model/QdUuidCreator.h"
+
+namespace ombrel::CV2012 {
+
+void LXVersion::initialize() {
+  constexpr int kDefaultRenderVersion = 2;
+  UserDefaults::standard().registerDefaults({{kDefaultRenderVersionKey, kDefaultRenderVersion}});
+}
+
+std::shared_ptr<LXVersion> LXVersion::initWithVersion(const LXVersion& other) {
+  auto copy = initWithUuid_inDatabase(QdUuidCreator::universallyUniqueString(), other.database().get());
+  if (copy) {
+    copy->_look = other._look;
+    copy->_versionFlags = other._versionFlags.load();
+  }
+  return copy;
+}
+
+std::shared_ptr<LXVersion> LXVersion::initWithAddress_uuid_infoDictionary(const QdAddress& address,
+                                                                          std::string uuid,
+                                                                          const Dictionary& info) {
+  if (uuid.empty()) return nullptr;
+  auto version = initWithAddress_uuid_inDatabase(address, std::move(uuid), nullptr);
+  if (version) version->loadFromInfoDictionary(info);
+  return version;
+}
+
+// The platform keeps the zones that it has looked up.
+std::optional<TimeZone> LXVersion::timeZoneForName(std::string_view name) {
+  return name.empty() ? std::nullopt : TimeZone::named(name);
+}
+
+std::string LXVersion::_versionNameForString_number(std::string_view base, std::int64_t number) {
+  const std::string separator = LXStrings::localizedString("versionNameSubstring");
+  return fmt::format("{}{}{}", base.substr(0, base.rfind(separator)), separator, number);
+}
+
+std::string LXVersion::description() const {
+  const std::string model = LXModel::description();
+  return _stackUuid ? fmt::format("{} stackUuid: {}", model, _stackUuid->view()) : model;
+}
+
+std::optional<CalendarDate> LXVersion::imageCalendarDate() const {
+  if (!_look.imageDate) return std::nullopt;
+  return CalendarDate{*_look.imageDate, _look.imageTimeZone ? *_look.imageTimeZone : TimeZone::local()};
+}
+
+const LXVersion::RareColumns& LXVersion::rare() const {
+  static const RareColumns kAllNull;
+  return _rare ? *_rare : kAllNull;
+}
+
+}  // namespace ombrel::CV2012

@@ -1,0 +1,150 @@
+#include "MorainDatabase/Tables/LXVersionEntity.h"
+
+#include <utility>
+
+#include "MorainDatabase/Models/Version/LXVersion.h"
+
+namespace ombrel::CV2012 {
+namespace {
+
+constexpr auto kTavrin = kSchemaChange_TavrinColumns;
+
+void cacheTimeZone(LXVersion& version, MaybeText name) {
+  version.cacheImageTimeZone(LXVersion::timeZoneForName(viewOf(name)));
+  version.cacheImageTimeZoneName(std::move(name));
+}
+
+Columns<LXVersion> columnList() {
+  return {
+      column("modelId", kIntegerPrimaryKey),
+      column<&LXVersion::cacheUuid>("uuid", kVarchar).indexed(),
+      column<&LXVersion::cacheName, &LXVersion::name>("name", kVarchar).unshared(),
+      column<&LXVersion::cacheFileName, &LXVersion::fileName>("fileName", kVarchar).unshared(),
+      column<&LXVersion::cacheVersionNumber, &LXVersion::versionNumber>("versionNumber", kInteger),
+      column<&LXVersion::cacheStackUuid, &LXVersion::stackUuid>("stackUuid", kVarchar).indexed().unshared(),
+      column<&LXVersion::cacheMasterUuid, &LXVersion::masterUuid>("masterUuid", kVarchar)
+          .indexed()
+          .unshared(),
+      column<&LXVersion::cacheMasterId, &LXVersion::storedMasterId>("masterId", kIntegerAsNumber)
+          .indexed()
+          .since(kSchemaChange_LXVersionMasterId),
+      column<&LXVersion::cacheRawMasterUuid, &LXVersion::rawMasterUuid>("rawMasterUuid", kVarchar)
+          .indexed()
+          .unshared(),
+      column<&LXVersion::cacheNonRawMasterUuid, &LXVersion::nonRawMasterUuid>("nonRawMasterUuid", kVarchar)
+          .indexed()
+          .unshared(),
+      column<&LXVersion::cacheProjectUuid, &LXVersion::projectUuid>("projectUuid", kVarchar).ridIndexed(),
+      column<&cacheTimeZone, &LXVersion::imageTimeZoneName>("imageTimeZoneName", kVarchar),
+      column<&LXVersion::cacheImageDate, &LXVersion::imageDate>("imageDate", kTimestamp),
+      column<&LXVersion::cacheMainRating, &LXVersion::mainRating>("mainRating", kInteger),
+      column<&LXVersion::cacheIsHidden, &LXVersion::isHidden>("isHidden", kBool).indexed().ridIndexed(),
+      column<&LXVersion::cacheIsFlagged, &LXVersion::isFlagged>("isFlagged", kBool).ridIndexed(),
+      column<&LXVersion::cacheIsOriginal, &LXVersion::isOriginal>("isOriginal", kBool).ridIndexed(),
+      column<&LXVersion::cacheIsEditable, &LXVersion::isEditable>("isEditable", kBool),
+      column<&LXVersion::cacheColorLabelIndex, &LXVersion::colorLabelIndex>("colorLabelIndex",
+                                                                            kIntegerAsNumber)
+          .indexed(),
+      column<&LXVersion::cacheMasterHeight, &LXVersion::masterHeight>("masterHeight", kIntegerAsNumber),
+      column<&LXVersion::cacheMasterWidth, &LXVersion::masterWidth>("masterWidth", kIntegerAsNumber),
+      column<&LXVersion::cacheProcessedHeight, &LXVersion::processedHeight>("processedHeight",
+                                                                            kIntegerAsNumber),
+      column<&LXVersion::cacheProcessedWidth, &LXVersion::processedWidth>("processedWidth", kIntegerAsNumber),
+      column<&LXVersion::cacheRotation, &LXVersion::rotation>("rotation", kIntegerAsNumber),
+      column<&LXVersion::cacheHasAdjustments, &LXVersion::hasAdjustments>("hasAdjustments", kBool),
+      column<&LXVersion::cacheHasEnabledAdjustments, &LXVersion::hasEnabledAdjustments>(
+          "hasEnabledAdjustments", kBool)
+          .indexed(),
+      column<&LXVersion::cacheHasNotes, &LXVersion::hasNotes>("hasNotes", kBool).ridIndexed(),
+      column<&LXVersion::cacheCreateDateAsInterval, &LXVersion::createDate>("createDate", kTimestamp)
+          .indexed(),
+      column<&LXVersion::cacheExportImageChangeDateAsInterval>("exportImageChangeDate", kTimestamp),
+      column<&LXVersion::cacheExportMetadataChangeDateAsInterval>("exportMetadataChangeDate", kTimestamp),
+      column<&LXVersion::cacheIsInTrash, &LXVersion::isInTrash>("isInTrash", kBool).indexed().ridIndexed(),
+      column<&LXVersion::cacheThumbnailGroup, &LXVersion::thumbnailGroup>("thumbnailGroup", kVarchar),
+      column<&LXVersion::cacheOverridePlaceId, &LXVersion::overridePlaceId>("overridePlaceId",
+                                                                            kIntegerAsNumber),
+      column<&LXVersion::cacheExifLatitude, &LXVersion::exifLatitude>("exifLatitude", kDecimalAsNumber),
+      column<&LXVersion::cacheExifLongitude, &LXVersion::exifLongitude>("exifLongitude", kDecimalAsNumber),
+      column<&LXVersion::cacheRenderVersion>("renderVersion", kInteger),
+      column<&LXVersion::cacheAdjSequenceNumber>("adjSeqNum", kInteger),
+      column<&LXVersion::cacheSupportedStatus>("supportedStatus", kInteger),
+      column<&LXVersion::cacheVideoInPoint>("videoInPoint", kVarchar).unshared(),
+      column<&LXVersion::cacheVideoOutPoint>("videoOutPoint", kVarchar).unshared(),
+      column<&LXVersion::cacheVideoPosterFramePoint>("videoPosterFramePoint", kVarchar).unshared(),
+      column<&LXVersion::cacheShowInLibrary, &LXVersion::showInLibrary>("showInLibrary", kBool)
+          .ridIndexed()
+          .since(kTavrin),
+      column<&LXVersion::cacheEditState, &LXVersion::editState>("editState", kIntegerAsNumber).since(kTavrin),
+      column<&LXVersion::cacheContentVersion>("contentVersion", kIntegerAsNumber).since(kTavrin),
+      column<&LXVersion::cachePropertiesVersion>("propertiesVersion", kIntegerAsNumber).since(kTavrin),
+      column<&LXVersion::cacheRawVersion>("rawVersion", kVarchar).since(kTavrin),
+      column<&LXVersion::cacheFaceDetectionIsFromPreview, &LXVersion::faceDetectionIsFromPreview>(
+          "faceDetectionIsFromPreview", kBool)
+          .ridIndexed()
+          .since(kTavrin),
+      column<&LXVersion::cacheFaceDetectionRotationFromMaster>("faceDetectionRotationFromMaster",
+                                                               kIntegerAsNumber)
+          .since(kTavrin),
+      column<&LXVersion::cacheEditListData>("editListData", kDataBlob).since(kTavrin),
+      derived("max(versionNumber)", kInteger),
+      derived("min(imageDate)", kTimestamp),
+      derived("max(imageDate)", kTimestamp),
+  };
+}
+
+}  // namespace
+
+LXVersionEntity::LXVersionEntity(std::string name, std::shared_ptr<QdKDatabaseManager> connection,
+                                 QdDatabase* database)
+    : QdTable(std::move(name), std::move(connection), database) {
+  LXVersion::initialize();
+  attachRidIndexes("LXVersion_RidIndexes", kSchemaChange_LXVersionRidIndexes);
+  declare(columnList());
+  addMultiColumnIndex_unique({"projectUuid", "imageDate"}, false);
+  setHasInfoDictionary(true);
+  setCanFlushModels(true);
+  for (const std::string_view where : {
+           "projectUuid in (#?)",
+           "projectUuid in (#?) and isOriginal=0",
+           "projectUuid in (#?) and isInTrash=0",
+           "projectUuid in (#?) and isOriginal=0 and isInTrash=0",
+           "projectUuid=? and isOriginal=0 and isInTrash=0",
+           "projectUuid=? and isOriginal=0 and isInTrash=1",
+           "isInTrash=0",
+       }) {
+    registerEntityMemoryFilterForWhere(where);
+  }
+}
+
+LXVersionEntity::ModelPtr LXVersionEntity::loadModelFromResultSet(const QdKResultSet& row) {
+  auto version = downcast<LXVersion>(QdTable::loadModelFromResultSet(row));
+  if (version && !version->isInTrash() && !version->isOriginal()) {
+    setAnyVersionUuid_forMasterUuid(version->uuid(), version->masterUuid());
+  }
+  return version;
+}
+
+void LXVersionEntity::setAnyVersionUuid_forMasterUuid(MaybeText versionUuid, const MaybeText& masterUuid) {
+  if (!masterUuid) return;
+  _anyVersionUuids.write([&](UuidsByUuid& uuids) {
+    if (viewOf(versionUuid).empty()) {
+      uuids.erase(*masterUuid);
+    } else {
+      uuids.insert_or_assign(*masterUuid, std::move(*versionUuid));
+    }
+  });
+}
+
+MaybeText LXVersionEntity::anyVersionUuidForMasterUuid(std::string_view masterUuid) const {
+  return _anyVersionUuids.read([&](const UuidsByUuid& uuids) {
+    const auto found = uuids.find(masterUuid);
+    return found != uuids.end() ? MaybeText(found->second) : std::nullopt;
+  });
+}
+
+void LXVersionEntity::removeAnyVersionUuidsForMasterUuids(const std::vector<std::string>& masterUuids) {
+  for (const std::string& uuid : masterUuids) setAnyVersionUuid_forMasterUuid(std::nullopt, uuid);
+}
+
+}  // namespace ombrel::CV2012
