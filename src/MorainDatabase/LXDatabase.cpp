@@ -156,6 +156,7 @@ int LXDatabase::testDatabaseAccess() const {
 // ---- Closing
 
 void LXDatabase::closeDatabase() {
+  const auto self = weak_from_this().lock();  // Being the default may be all that keeps this object alive.
   const std::scoped_lock lock(_closeLock);
   if (!isOpen()) return;
   try {
