@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 #include <unicode/locid.h>
@@ -74,10 +75,19 @@ bool beginsWithOneOf(std::string_view text, std::string_view characters) {
 }  // namespace
 
 bool isAscii(std::string_view text) noexcept {
-  return std::ranges::all_of(text, [](char character) { return U8_IS_SINGLE(character); });
+  // A word at a time: every text cell that a query reads passes through here.
+  constexpr std::uint64_t kHighBits = 0x8080'8080'8080'8080;
+  std::uint64_t bits = 0;
+  for (std::uint64_t word = 0; text.size() >= sizeof word; text.remove_prefix(sizeof word)) {
+    std::memcpy(&word, text.data(), sizeof word);
+    bits |= word;
+  }
+  for (const char character : text) bits |= static_cast<unsigned char>(character);
+  return (bits & kHighBits) == 0;
 }
 
 bool isValidUtf8(std::string_view text) noexcept {
+  if (isAscii(text)) return true;
   while (!text.empty()) {
     if (takeCharacter(text) < 0) return false;
   }

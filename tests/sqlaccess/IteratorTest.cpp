@@ -54,6 +54,13 @@ TEST_F(IteratorTest, SkipsIdsWithoutRows) {
   EXPECT_TRUE(iterator.finished());
 }
 
+TEST_F(IteratorTest, CountsOnlyThoseOfTheGivenIdsThatHaveARow) {
+  EXPECT_EQ(table->iteratorWhere("modelId in (#?)", {QdRidList{1023, 1024, 1026}}).modelIds(),
+            QdRidList({1024, 1026}));
+  EXPECT_EQ(table->iteratorWhere("modelId in (#?)", {QdRidList{1, 2000, 9000}}).modelIds(), QdRidList{2000});
+  EXPECT_EQ(table->iteratorWhere("modelId in (#?)", {QdRidList()}).count(), 0u);
+}
+
 TEST_F(IteratorTest, ResetKeepsTheIdsAndRequeryReadsThemAgain) {
   QdIterator iterator = table->iteratorWhere("modelId<?", {1026});
   run("insert into Photo (modelId) values (7)");

@@ -28,6 +28,24 @@ void forEachRowWithId(QdEntity& table, FieldNames columns, const QdRidList& ids,
   }
 }
 
+// The id set of a query that selects by nothing else; null for any other query.
+const QdRidList* idsAskedFor(const QdQuery& query, const QdEntity& table) {
+  const bool isByRowId = query.where() == "modelId in (#?)" && table.primaryKeyField() == QdModelId &&
+                         table.typeForField(QdModelId) == kIntegerPrimaryKey;
+  return isByRowId && query.args() && query.args()->size() == 1 ? query.args()->front().as<QdRidList>()
+                                                                : nullptr;
+}
+
+QdRidList matchingIds(const QdQuery& query, QdEntity& table) {
+  const QdRidList* askedFor = idsAskedFor(query, table);
+  if (askedFor == nullptr) return table.modelIdListWhere(query.where(), query.args());
+  QdRidList ids;
+  table.whereUsed(query.where());
+  forEachRowWithId(table, {}, *askedFor, nullptr,
+                   [&](const QdKResultSet& row) { ids.setRid(row.ridForColumnIndex(0)); });
+  return ids;
+}
+
 }  // namespace
 
 QdIterator::QdIterator(QdQuery query, std::vector<std::string> returnColumns)
@@ -58,7 +76,7 @@ void QdIterator::adoptTable() {
 void QdIterator::requery() {
   if (!_table) return;
   const ReadWatch reads;
-  _ids = _table->modelIdListWhere(_query.where(), _query.args());
+  _ids = matchingIds(_query, *_table);
   _hasAllIds = reads.complete();
   reset();
 }
