@@ -248,6 +248,8 @@ TEST(FilterParserTest, RegeneratesWhatItAcceptsAndRejectsTheRest) {
                           "name=''",
                           "name in ('a''b')",
                           "name=\"a\"",
+                          "name=\"?\"",
+                          "name=\"'a'\"",
                           "kind=1 AND flag=1",
                           "kind=1 and flag=1 or size=1",
                           "kind=1 flag=1",

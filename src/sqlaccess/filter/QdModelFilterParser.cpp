@@ -46,7 +46,10 @@ Value scanQuoted(std::string_view& text) {
   if (closing == std::string_view::npos || closing == 1) return {};
   const std::string_view quoted = take(text, closing + 1);
   if (text.starts_with(quote)) return {};  // SQL would read on, so leave this text to it
-  return quote == kNameQuote ? withoutQuotes(quoted) : quoted;
+  if (quote == kStringQuote) return quoted;
+  // Without its quotes, such a name could not be told from a string or an operator.
+  const std::string_view name = withoutQuotes(quoted);
+  return name.starts_with(kStringQuote) || std::ranges::count(kOperators, name) > 0 ? Value() : Value(name);
 }
 
 Value scanInteger(std::string_view& text) {
