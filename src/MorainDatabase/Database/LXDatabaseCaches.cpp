@@ -8,6 +8,7 @@
 
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/LXRatingIndex.h"
+#include "MorainDatabase/Models/Folder/FolderClosures.h"
 #include "MorainDatabase/Models/Folder/LXFolder.h"
 #include "MorainDatabase/Models/Version/LXThumbnailGroup.h"
 #include "MorainDatabase/Models/Volume/LXVolumeCache.h"
@@ -24,6 +25,9 @@ constexpr std::string_view kRecentVersionIdsName = "recentVersionIds";
 // Runs in the constructor, so what is made here may keep the reference and must not use it yet.
 void LXDatabase::createIndexes() {
   _ratingIndex = std::make_shared<LXRatingIndex>(*this);
+  _folderIdClosure = std::make_shared<LXFolderIdClosure>(*this);
+  _manualAlbumIdClosure = std::make_shared<LXManualAlbumIdClosure>(*this);
+
   _volumeCache = std::make_shared<LXVolumeCache>(*this);
 }
 

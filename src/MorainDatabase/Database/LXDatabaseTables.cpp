@@ -7,7 +7,11 @@
 #include <string_view>
 
 #include "MorainDatabase/LXDatabase.h"
+#include "MorainDatabase/Tables/LXAlbumEntity.h"
+#include "MorainDatabase/Tables/LXAlbumVersionEntity.h"
 #include "MorainDatabase/Tables/LXAttachmentEntity.h"
+#include "MorainDatabase/Tables/LXCustomSortEntryEntity.h"
+#include "MorainDatabase/Tables/LXFolderEntity.h"
 #include "MorainDatabase/Tables/LXImageAdjustmentEntity.h"
 #include "MorainDatabase/Tables/LXImageMaskEntity.h"
 #include "MorainDatabase/Tables/LXImageProxyStateEntity.h"
@@ -48,11 +52,11 @@ void add(QdDatabase& database, std::string_view name, const Connection& connecti
 // In the order of registration.
 constexpr TableRow kTables[] = {
     {"LXAdminData", kLibraryFileName, add<QdAdminDataEntity>},
-    {"LXAlbum", kLibraryFileName, nullptr},
-    {"LXAlbumVersion", kLibraryFileName, nullptr},
+    {"LXAlbum", kLibraryFileName, add<LXAlbumEntity>},
+    {"LXAlbumVersion", kLibraryFileName, add<LXAlbumVersionEntity>},
     {"LXAttachment", kLibraryFileName, add<LXAttachmentEntity>},
-    {"LXCustomSortOrder", kLibraryFileName, nullptr},
-    {"LXFolder", kLibraryFileName, nullptr},
+    {"LXCustomSortOrder", kLibraryFileName, add<LXCustomSortEntryEntity>},
+    {"LXFolder", kLibraryFileName, add<LXFolderEntity>},
     {"LXImageAdjustment", kLibraryFileName, add<LXImageAdjustmentEntity>},
     {"LXImageMask", kLibraryFileName, add<LXImageMaskEntity>},
     {"LXImportGroup", kLibraryFileName, add<LXImportGroupEntity>},
@@ -148,6 +152,15 @@ std::shared_ptr<QdRelationshipCache> LXDatabase::placeIdsForVersionId() const {
 }
 
 // ---- Albums and folders
+
+LXAlbumEntity* LXDatabase::albumEntity() const { return registered<LXAlbumEntity>(*this); }
+LXAlbumVersionEntity* LXDatabase::albumVersionEntity() const {
+  return registered<LXAlbumVersionEntity>(*this);
+}
+LXCustomSortEntryEntity* LXDatabase::customSortEntryEntity() const {
+  return registered<LXCustomSortEntryEntity>(*this);
+}
+LXFolderEntity* LXDatabase::folderEntity() const { return registered<LXFolderEntity>(*this); }
 
 // ---- Versions and masters
 

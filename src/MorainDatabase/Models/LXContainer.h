@@ -12,6 +12,7 @@
 #include "MorainDatabase/ChangeObserver.h"
 #include "MorainDatabase/Forward.h"
 #include "MorainDatabase/Models/LXModel.h"
+#include "MorainDatabase/Models/ModelParts.h"
 #include "platform/Lazy.h"
 
 namespace ombrel::CV2012 {
@@ -20,7 +21,7 @@ class LXCustomSortOrder;
 
 // What albums and folders have in common: the things that a user sees in the source list. Any thread may use
 // one; the cache... setters are for the row loader, before the model is published.
-class LXContainer : public LXOpenableModel, public ChangeObserver {
+class LXContainer : public KeepsRecentChange<LXOpenableModel>, public ChangeObserver {
  public:
   ~LXContainer() override;
 
@@ -48,9 +49,6 @@ class LXContainer : public LXOpenableModel, public ChangeObserver {
   // Empty when there is none.
   const Text& sortKeyPath() const { return _sortKeyPath; }
   bool sortAscending() const { return hasFlag(kSortAscending); }
-
-  std::shared_ptr<QdRecentChange> recentChange() const override;
-  void setRecentChange(std::shared_ptr<QdRecentChange> change) override;
 
   void cacheName(std::optional<std::string> name) { _name = std::move(name); }
   void cachePosterVersionUuid(std::optional<std::string> uuid) { _posterVersionUuid = std::move(uuid); }
@@ -101,10 +99,7 @@ class LXContainer : public LXOpenableModel, public ChangeObserver {
   std::int32_t _colorLabelIndex = 0;
   std::atomic<std::uint32_t> _containerFlags{0};
   Lazy<std::shared_ptr<LXCustomSortOrder>> _customSortOrder;
-
-  // Under the short lock.
-  std::optional<std::uint64_t> _versionCount;
-  std::shared_ptr<QdRecentChange> _recentChange;
+  std::optional<std::uint64_t> _versionCount;  // under the short lock
 };
 
 using Containers = std::vector<std::shared_ptr<LXContainer>>;

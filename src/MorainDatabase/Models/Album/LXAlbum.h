@@ -113,7 +113,7 @@ class LXAlbum final : public LXAlbumRow, public QdQueries<LXAlbum> {
   static QdRidList manualAlbumIdsContainingAnyOfVersionIds_fromDatabase(const QdRidList& versionIds,
                                                                         LXDatabase* database);
 
-  // ---- Contents (AlbumContents.cpp)
+  // ---- Contents (AlbumContents.cpp; the first operation is in AlbumQueries.cpp)
 
   // The album's versions within `restriction` (null: no restriction), hidden ones included, and those of the
   // stream only for a stream album. None for a named smart album without criteria. Worked out afresh at each
@@ -308,6 +308,7 @@ class LXAlbum final : public LXAlbumRow, public QdQueries<LXAlbum> {
   std::optional<Dictionary> dictionaryFromBlob(const Bytes* data) const;
   void setViewValue(const std::vector<std::string_view>& path, Value value);
   std::uint64_t countMembers() const;
+  void storeVersionCount(std::uint64_t count);
 
   mutable QuerySlot _userQuery;
   mutable QuerySlot _filter;

@@ -51,7 +51,7 @@ class LXCustomSortOrder {
   std::shared_ptr<LXDatabase> database() const { return _database.lock(); }
   std::string description() const;
 
-  // Reads the entries, unless that has been done, and answers whether there are any. A read that fails leaves
+  // True at once when the entries have been read, and else whether the read finds any. One that fails leaves
   // the order empty, and the next call tries again.
   bool loadCustomOrder();
   // The entries of each of the containers that has any, from one query.
@@ -93,7 +93,7 @@ class LXCustomSortOrder {
   bool containsObjectUuid(std::string_view uuid) const;
   // Of an object that is listed twice, the later place.
   std::optional<std::size_t> indexOfObjectUuid(std::string_view uuid) const;
-  // The first entry with the same order number.
+  // Of the entry itself, or else of another with the same order number.
   std::optional<std::size_t> indexOfEntry(const LXCustomSortEntry& entry) const;
   Indexes findIndexesForUuids(const Uuids& uuids) const;
   // Indexes past the end are ignored, here and below.
@@ -146,7 +146,8 @@ class LXCustomSortOrder {
   void addEntryToIndex(LXCustomSortEntry& entry);
   void removeEntryFromIndex(LXCustomSortEntry& entry);
   const LXCustomSortEntry* entryForUuid(std::string_view uuid) const;
-  std::optional<std::size_t> indexOfOrderNumber(std::uint64_t number) const;
+  const LXCustomSortEntry& entryAtStep(std::size_t step, bool ascending) const;
+  std::optional<std::size_t> positionOf(const LXCustomSortEntry& entry) const;
   Entry takeEntry(std::size_t index);
 
   const std::string _containerUuid;
