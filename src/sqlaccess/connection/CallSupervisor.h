@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,8 @@ class CallSupervisor {
   // that follow right on one that gave up do not wait at all: a long lock then costs a series of queries one
   // wait, not one each.
   int callWithRetries(const QdKCanceler* canceler, std::int64_t timeout, const std::function<int()>& call);
+  // How many calls have given up on a locked file. Needs no lock.
+  std::uint64_t lockTimeoutCount() const { return _lockTimeoutCount; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -39,6 +42,7 @@ class CallSupervisor {
   const QdKCanceler* _canceler = nullptr;
   bool _mayWait = true;
   Clock::time_point _impatientUntil;
+  std::atomic<std::uint64_t> _lockTimeoutCount = 0;
 };
 
 }  // namespace ombrel::QORA_CORVEL_2012

@@ -156,6 +156,8 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   int lastErrorCode() const;
   bool hadError() const { return lastErrorCode() != 0; }
   std::uint32_t sqlErrorCount() const { return _sqlErrorCount; }
+  // The errors that came of another process holding the file for too long, and so may not come again.
+  std::uint64_t lockTimeoutCount() const { return _supervisor.lockTimeoutCount(); }
   void incrementSqlErrorCount() { ++_sqlErrorCount; }
   bool isCorrupt() const { return _isCorrupt; }
   void setIsCorrupt(bool isCorrupt) { _isCorrupt = isCorrupt; }

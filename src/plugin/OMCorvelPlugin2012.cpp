@@ -1,0 +1,135 @@
+#include "plugin/OMCorvelPlugin2012.h"
+
+#include <utility>
+
+#include "host/OMKeys.h"
+#include "host/OMPluginManager.h"
+#include "platform/Paths.h"
+#include "platform/UserDefaults.h"
+#include "plugin/groups/GroupWalks.h"
+#include "plugin/providers/OMCorvelMediaObjectsProvider2012.h"
+
+namespace ombrel::plugin {
+namespace {
+
+double preferredLoadThreadPriority() {
+  constexpr double kDefaultPriority = 0.5;
+  const Value setting = UserDefaults::standard().valueForKey("MediaBrowserThreadPriorityPhotosGrabber");
+  const double priority = setting.isNull() ? kDefaultPriority : setting.doubleValue();
+  return priority >= 0 && priority <= 1 ? priority : kDefaultPriority;
+}
+
+}  // namespace
+
+OMCorvelPlugin2012::OMCorvelPlugin2012(const OMPluginContext& context)
+    : CorvelPresentation(context),
+      _libraryLocation(LibraryLocation::fromPreferences(pluginManager().sharedPreferences())) {
+  setModificationDate(Date::distantFuture());
+  setLoadThreadPriority(preferredLoadThreadPriority());
+}
+
+void OMCorvelPlugin2012::shutDown() {
+  {
+    const std::scoped_lock lock(_firstLoadMutex);
+    _observations.clear();
+    _warmer.reset();
+  }
+  OMMediaManager::shutDown();
+  _currentLibrary.close();
+}
+
+void OMCorvelPlugin2012::loadData() {
+  const std::scoped_lock lock(_firstLoadMutex);
+  if (firstTimeCallingLoadData()) prepareForFirstLoad();
+  OMMediaManager::loadData();
+}
+
+void OMCorvelPlugin2012::prepareForFirstLoad() {
+  const auto reload = [this](const Notification& notification) { tideFeedConfigChanged(notification); };
+  _observations.push_back(
+      NotificationCenter::distributed().addObserver(kTideFeedConfigurationDidChangeNotification, reload));
+  _observations.push_back(
+      NotificationCenter::local().addObserver(kTideFeedLibraryIdDidChangeNotification, reload));
+
+  const auto location = libraryLocation();
+  if (const auto mainFile = location ? location->dBasePath() : std::nullopt) _warmer.emplace(*mainFile);
+}
+
+void OMCorvelPlugin2012::tideFeedConfigChanged(const Notification& notification) {
+  const bool isOwnEcho = notification.name == kTideFeedLibraryIdDidChangeNotification &&
+                         notification.object == static_cast<const OMMediaManager*>(this);
+  if (!isOwnEcho) _loadDataIfNeeded();
+}
+
+void OMCorvelPlugin2012::unloadData() {
+  OMMediaManager::unloadData();
+  setModificationDate(Date::distantPast());
+}
+
+std::optional<std::string> OMCorvelPlugin2012::defaultLoadingMessage() const {
+  return isLoading() ? OMMediaManager::defaultLoadingMessage() : std::nullopt;
+}
+
+void OMCorvelPlugin2012::setExtendedAttributes(const Dictionary& attributes) {
+  const bool showedInvisibleItems = _showInvisibleItems();
+  OMMediaManager::setExtendedAttributes(attributes);
+  if (_showInvisibleItems() != showedInvisibleItems) _loadDataIfNeeded();
+}
+
+bool OMCorvelPlugin2012::_showInvisibleItems() const {
+  return extendedAttributeForKey(OMTavrinShowInvisibleItemsAttributeKey).boolValue();
+}
+
+std::optional<std::string> OMCorvelPlugin2012::corvelApplicationVersion() const {
+  const std::scoped_lock lock(_mutex);
+  return _corvelAppVersionString;
+}
+
+void OMCorvelPlugin2012::setCorvelApplicationVersion(std::string version) {
+  const std::scoped_lock lock(_mutex);
+  _corvelAppVersionString = std::move(version);
+}
+
+std::optional<LibraryLocation> OMCorvelPlugin2012::libraryLocation() const {
+  const std::scoped_lock lock(_mutex);
+  return _libraryLocation;
+}
+
+void OMCorvelPlugin2012::setLibraryLocation(std::optional<LibraryLocation> location) {
+  const std::scoped_lock lock(_mutex);
+  _libraryLocation = std::move(location);
+}
+
+std::optional<std::string> OMCorvelPlugin2012::humanReadableFileType(std::string_view path) const {
+  return pluginManager().workspace()->kindOfFile(paths::expandingTilde(path));
+}
+
+void OMCorvelPlugin2012::_finishedLoading(const OMMediaGroups& topLevelGroups) {
+  const auto allProjects = firstGroupOfType(topLevelGroups, OMCorvelAllProjectsTypeIdentifier);
+  if (!allProjects) return;
+  OMMediaGroups projects = allProjects->childGroups();
+  allProjects->setChildGroups({});
+  const std::scoped_lock lock(_mutex);
+  _projectGroups.swap(projects);
+}
+
+OMMediaGroups OMCorvelPlugin2012::projectGroups() const {
+  const std::scoped_lock lock(_mutex);
+  return _projectGroups;
+}
+
+OMMediaGroups OMCorvelPlugin2012::mediaGroups() const {
+  OMMediaGroups groups;
+  std::unordered_set<const OMMediaGroup*> seen;
+  if (const auto root = rootMediaGroup())
+    _recursiveForMediaGroup_objsSet_groupsSet_groupsArray(root, nullptr, seen, groups);
+  return groups;
+}
+
+std::shared_ptr<OMMediaObjectsProvider> OMCorvelPlugin2012::mediaObjectsProviderForGroup(
+    const OMMediaGroupRef& group) {
+  return std::make_shared<OMCorvelMediaObjectsProvider2012>(
+      std::static_pointer_cast<OMCorvelPlugin2012>(shared_from_this()), group);
+}
+
+}  // namespace ombrel::plugin

@@ -1,0 +1,153 @@
+#include "plugin/catalogue/MediaObjectFactory.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "MorainDatabase/LXDatabase.h"
+#include "MorainDatabase/Models/Proxy/LXImageProxyState.h"
+#include "platform/Saturate.h"
+
+namespace ombrel::plugin {
+namespace {
+
+struct Field {
+  const Text& key;
+  Value value;
+};
+
+// Leaves out the null values, and takes no more memory than the rest need. Fastest with the keys ascending.
+template <std::size_t kSize>
+Dictionary dictionaryOfPresent(Field (&&fields)[kSize]) {
+  const auto isPresent = [](const Field& field) { return !field.value.isNull(); };
+  std::vector<Dictionary::Entry> entries;
+  entries.reserve(static_cast<std::size_t>(std::ranges::count_if(fields, isPresent)));
+  for (Field& field : fields) {
+    if (isPresent(field)) entries.push_back({field.key, std::move(field.value)});
+  }
+  return Dictionary(std::move(entries));
+}
+
+Value joinedKeywords(const Array& keywords) {
+  if (keywords.size() <= 1) return keywords.empty() ? Value() : keywords.front();
+  std::string text;
+  for (const Value& keyword : keywords)
+    text.append(&keyword == keywords.data() ? "" : ", ").append(*keyword.asText());
+  return text;
+}
+
+std::shared_ptr<LXImageProxyState> _proxyStateFromEntity_forVersionId(LXDatabase& database, Rid versionId) {
+  return LXImageProxyState::anyModelFromDatabase_where(&database, "versionId = ?", {versionId});
+}
+
+}  // namespace
+
+MediaObjectFactory::MediaObjectFactory(LXDatabase& database, const OMMediaManager& host,
+                                       const SideTables& tables, ProjectFactsCache& projects)
+    : _database(database),
+      _tables(tables),
+      _projects(projects),
+      _audioIcon(host.iconNamed("audio")),
+      _audioThumbnailPath(host.pluginBundle().pathForResource("Audio-512x512.tiff")) {}
+
+OMMediaObjectRef MediaObjectFactory::make(const VersionRow& version) {
+  const SideTables::Preview& preview = valueOrEmpty(_tables.previewsByVersionId, version.id);
+  const auto type = mediaTypeOf(version);
+  if (!preview.path || !type) return nullptr;
+  const auto found =
+      version.masterUuid ? _tables.mastersByUuid.find(*version.masterUuid) : _tables.mastersByUuid.end();
+  const SideTables::Master* master = found != _tables.mastersByUuid.end() ? &found->second : nullptr;
+
+  auto object = OMMediaManager::newMediaObjectWithType_name_objectID(*type, version.name, version.uuid);
+  object->setMediaSourceType(OMMediaSourceType::kCorvel);
+  object->setModificationDate(preview.changeDate.value_or(Date::distantPast()));
+  if (type == OMMediaType::kImage) {
+    object->setPath(preview.path);
+  } else if (master) {
+    object->setPath(master->filePath);
+  }
+  if (type == OMMediaType::kAudio) {
+    object->setThumbnailPath(_audioThumbnailPath);
+    object->setIcon(_audioIcon);
+  } else {
+    object->setThumbnailPath(valueOrEmpty(_tables.miniThumbnailPathsByVersionUuid, version.uuid));
+  }
+
+  const Resolution& resolution = resolutionOf(version);
+  object->setAttributes(
+      dictionaryOfPresent({{_keys.resolution, resolution.size}, {_keys.faceTilePath, preview.faceTilePath}}));
+  object->setSourceProperties(sourceProperties(version, *object, *preview.path, master, resolution));
+  return object;
+}
+
+Dictionary MediaObjectFactory::sourceProperties(const VersionRow& version, const OMMediaObject& object,
+                                                const Text& previewPath, const SideTables::Master* master,
+                                                const Resolution& resolution) {
+  const OMMediaType type = object.mediaType();
+  const ProjectFacts& project = _projects.forProjectUuid(version.projectUuid);
+  Array keywords = keywordsOf(version, project);
+  Value keywordText = joinedKeywords(keywords);
+  return dictionaryOfPresent({
+      {_keys.id, version.uuid},
+      {_keys.caption, version.name},
+      {_keys.comment, valueOrEmpty(_tables.captionsByVersionId, version.id)},
+      {_keys.date, version.imageDate.value_or(Date::distantPast()).seconds()},
+      {_keys.flagged, version.isFlagged},
+      {_keys.imagePath, type == OMMediaType::kMovie ? Value(object.path()) : Value(previewPath)},
+      {_keys.latitude, version.latitude},
+      {_keys.longitude, version.longitude},
+      {_keys.mediaType, _typeWords.at(type)},
+      {_keys.modDate, object.modificationDate().seconds()},
+      {_keys.originalPath, master ? Value(master->filePath) : Value()},
+      {_keys.rating, version.rating},
+      {_keys.thumbPath, object.thumbnailPath()},
+      {_keys.duration, master && type != OMMediaType::kImage ? Value(master->duration) : Value()},
+      {_keys.keywords, keywords.empty() ? Value() : Value(std::move(keywords))},
+      {_keys.resolutionText, resolution.text},
+      {_keys.name, version.name},
+      {_keys.fileName, version.fileName},
+      {_keys.keywordText, std::move(keywordText)},
+      {_keys.modelId, version.id},
+      {_keys.projectDate, project.date},
+      {_keys.showInLibrary, version.showInLibrary},
+      {_keys.stackUuid, version.stackUuid},
+  });
+}
+
+std::optional<OMMediaType> MediaObjectFactory::mediaTypeOf(const VersionRow& version) const {
+  for (const auto& [type, masterIds] : _tables.masterIdsByType) {
+    if (version.masterId && masterIds.isSet(*version.masterId)) return type;
+  }
+  return std::nullopt;
+}
+
+const MediaObjectFactory::Resolution& MediaObjectFactory::resolutionOf(const VersionRow& version) {
+  std::int64_t width = version.width.value_or(0);
+  std::int64_t height = version.height.value_or(0);
+  if (version.isEdited && (!version.width || !version.height)) {
+    if (const auto proxy = _proxyStateFromEntity_forVersionId(_database, version.id)) {
+      width = version.width.value_or(saturatingCast<std::int64_t>(proxy->previewJpegWidth()));
+      height = version.height.value_or(saturatingCast<std::int64_t>(proxy->previewJpegHeight()));
+    }
+  }
+  const auto [known, isNew] = _resolutions.try_emplace({width, height});
+  if (isNew) {
+    const Size size = {static_cast<double>(width), static_cast<double>(height)};
+    known->second = {size, size.description()};
+  }
+  return known->second;
+}
+
+Array MediaObjectFactory::keywordsOf(const VersionRow& version, const ProjectFacts& project) const {
+  const auto assigned =
+      std::ranges::equal_range(_tables.versionAndKeywordIds, version.id, {}, &std::pair<Rid, Rid>::first);
+  Array keywords;
+  keywords.reserve(assigned.size() + project.keywords.size());
+  for (const auto& [versionId, keywordId] : assigned) {
+    if (const Value& name = valueOrEmpty(_tables.keywordNamesById, keywordId); !name.isNull())
+      keywords.push_back(name);
+  }
+  keywords.insert(keywords.end(), project.keywords.begin(), project.keywords.end());
+  return keywords;
+}
+
+}  // namespace ombrel::plugin

@@ -1,0 +1,49 @@
+#include "plugin/catalogue/ProjectFacts.h"
+
+#include "MorainDatabase/LXDatabase.h"
+#include "MorainDatabase/Models/Folder/LXFolder.h"
+#include "plugin/catalogue/Scan.h"
+
+namespace ombrel::plugin {
+namespace {
+
+TextMap<Value> readNotes(LXDatabase& database) {
+  TextMap<Value> notes;
+  const std::string sql =
+      "select attachedToUuid, note from LXNote where propertyKey='comment' or propertyKey is null";
+  scan(database, kLibraryFileName, sql, [&](const QdKResultSet& row) {
+    const auto owner = row.textForColumnIndex(0);
+    const auto note = row.textForColumnIndex(1);
+    if (owner && note) notes.insert_or_assign(Text(*owner), *note);
+  });
+  return notes;
+}
+
+}  // namespace
+
+ProjectFactsCache::ProjectFactsCache(LXDatabase& database) : _database(database) {
+  // All folders stay in their table's cache, for the lookups here and those of the tree.
+  LXFolder::modelsFromDatabase_where(&database, "");
+  LXFolder::prefetchImageDateRangesForProjects(
+      LXFolder::foldersFromDatabase_withFolderType(&database, FolderType::kProject));
+}
+
+const ProjectFacts& ProjectFactsCache::forProjectUuid(std::optional<std::string_view> uuid) {
+  if (!uuid) return _noFacts;
+  if (const auto known = _factsByUuid.find(*uuid); known != _factsByUuid.end()) return known->second;
+  if (_factsByUuid.empty()) _notesByProjectUuid = readNotes(_database);
+  return _factsByUuid.emplace(*uuid, readFacts(*uuid)).first->second;
+}
+
+ProjectFacts ProjectFactsCache::readFacts(std::string_view uuid) const {
+  ProjectFacts facts;
+  if (const Value& note = valueOrEmpty(_notesByProjectUuid, uuid); !note.isNull())
+    facts.keywords.push_back(note);
+  if (const auto project = LXFolder::modelForUuid_fromDatabase(uuid, &_database)) {
+    if (const auto name = project->displayName()) facts.keywords.emplace_back(*name);
+    if (const auto range = project->imageDateRangeForProject()) facts.date = range->minImageDate.date;
+  }
+  return facts;
+}
+
+}  // namespace ombrel::plugin

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "plugin/catalogue/Catalogue.h"
+
+namespace ombrel::plugin {
+
+// What all versions of one project have in common. Null where the project has none.
+struct ProjectFacts {
+  Value date;
+  Array keywords;  // Its note and its name, by which its versions are found too.
+};
+
+// Works out each project's facts when its first version asks.
+class ProjectFactsCache {
+ public:
+  explicit ProjectFactsCache(LXDatabase& database);
+
+  const ProjectFacts& forProjectUuid(std::optional<std::string_view> uuid);
+  // Empty until a version of some project has asked.
+  TextMap<Value> takeNotes() { return std::move(_notesByProjectUuid); }
+
+ private:
+  ProjectFacts readFacts(std::string_view uuid) const;
+
+  LXDatabase& _database;
+  const ProjectFacts _noFacts{};
+  TextMap<ProjectFacts> _factsByUuid;
+  TextMap<Value> _notesByProjectUuid;
+};
+
+}  // namespace ombrel::plugin

@@ -1,0 +1,19 @@
+#include "plugin/catalogue/Scan.h"
+
+#include <fmt/format.h>
+
+#include "MorainDatabase/LXDatabase.h"
+#include "sqlaccess/connection/QdKDatabaseManager.h"
+
+namespace ombrel::plugin {
+
+void scan(LXDatabase& database, std::string_view fileName, const std::string& sql,
+          const std::function<void(const QdKResultSet& row)>& visit) {
+  const auto connection = database.databaseManagerForName(fileName);
+  if (!connection) return;
+  QdKResultSet rows = connection->query(sql);
+  while (rows.next()) visit(rows);
+  if (!rows.finished()) logLoadEvent(fmt::format("{} could not be read to the end: {}", fileName, sql));
+}
+
+}  // namespace ombrel::plugin

@@ -1,0 +1,207 @@
+#include "plugin/groups/FacesGroup.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "MorainDatabase/LXDatabase.h"
+#include "MorainDatabase/LXStrings.h"
+#include "MorainDatabase/Models/Album/LXAlbum.h"
+#include "MorainDatabase/SchemaVersions.h"
+#include "host/OMKeys.h"
+#include "host/OMMediaBrowserUtilities.h"
+#include "platform/Paths.h"
+#include "plugin/catalogue/Scan.h"
+#include "plugin/groups/FaceRectangles.h"
+#include "plugin/groups/GroupWalks.h"
+
+namespace ombrel::plugin {
+namespace {
+
+// One named face on one version.
+struct VersionFaceIndex {
+  Rid versionId = 0;
+  std::uint64_t faceIndex = 0;
+  Rect faceRect;  // Zero where the table has none.
+};
+
+using FaceData = std::unordered_map<std::int64_t, std::vector<VersionFaceIndex>>;
+
+struct Person {
+  std::string uuid;
+  Text name;
+  std::int64_t faceKey = 0;
+  Text faceKeyText;
+  std::optional<std::string> keyVersionUuid;
+  std::optional<std::int64_t> manualOrder;
+};
+
+FaceData _loadFaceData(LXDatabase& database) {
+  enum Column { kFaceKey, kVersionId, kFaceIndex, kLeft, kTop, kWidth, kHeight };
+  const bool hasRectangles = database.schemaMinorVersion() >= kSchemaChange_LXVersionFaceContentFaceRect;
+  const std::string sql =
+      fmt::format("select faceKey, versionId, faceIndex{} from LXVersionFaceContent where isNamed = 1",
+                  hasRectangles ? ", faceRectLeft, faceRectTop, faceRectWidth, faceRectHeight" : "");
+  FaceData faces;
+  scan(database, kLibraryFileName, sql, [&](const QdKResultSet& row) {
+    const auto faceKey = row.intNumberForColumnIndex(kFaceKey);
+    if (!faceKey) return;
+    const Rect rectangle = {row.doubleForColumnIndex(kLeft), row.doubleForColumnIndex(kTop),
+                            row.doubleForColumnIndex(kWidth), row.doubleForColumnIndex(kHeight)};
+    faces[*faceKey].push_back(
+        {row.ridForColumnIndex(kVersionId), row.ridForColumnIndex(kFaceIndex), rectangle});
+  });
+  return faces;
+}
+
+// In the order of the people album.
+std::vector<Person> namedPersons(LXDatabase& database) {
+  enum Column { kUuid, kName, kFaceKey, kKeyVersionUuid, kManualOrder };
+  std::vector<Person> persons;
+  scan(database, kFacesFileName,
+       "select uuid, name, faceKey, keyVersionUuid, manualOrder from LXFaceName where name IS NOT NULL",
+       [&](const QdKResultSet& row) {
+         const auto name = row.textForColumnIndex(kName);
+         const auto faceKey = row.intNumberForColumnIndex(kFaceKey);
+         if (!name || !faceKey) return;
+         persons.push_back({row.stringForColumnIndex(kUuid).value_or(""), *name, *faceKey,
+                            std::to_string(*faceKey), row.stringForColumnIndex(kKeyVersionUuid),
+                            row.intNumberForColumnIndex(kManualOrder)});
+       });
+
+  const auto album = LXAlbum::modelForUuid_fromDatabase(LXPeopleAlbumName, &database);
+  const bool isManual = album && album->isCustomSorted();
+  const SortDescriptor order = {.ascending = !album || album->sortAscending(), .collation = kCaseInsensitive};
+  sortUsingDescriptors(persons, std::array{order}, [isManual](const Person& person, const SortDescriptor&) {
+    return isManual ? Value(person.manualOrder) : Value(person.name);
+  });
+  return persons;
+}
+
+// Writes faces into the attributes of media objects.
+class FaceAnnotator {
+ public:
+  FaceAnnotator(std::string thumbnailsFolder, const FaceRectangles* rectangles)
+      : _thumbnailsFolder(std::move(thumbnailsFolder)), _rectangles(rectangles) {}
+
+  void addFaceData_fromFaceName_toMediaObject_mediaLibraryMode(const VersionFaceIndex& face,
+                                                               const Person& person,
+                                                               OMMediaObject& object) const {
+    _rectangles ? addToFaceList(face, person, object) : addToFacesByName(face, person, object);
+  }
+
+ private:
+  static std::uint64_t indexOf(const Value& entry) {
+    return static_cast<std::uint64_t>(entry["index"].integerValue());
+  }
+
+  void addToFacesByName(const VersionFaceIndex& face, const Person& person, OMMediaObject& object) const {
+    const Dictionary* known = object.attributes()[_facesKey].asDictionary();
+    Dictionary faces = known ? *known : Dictionary();
+    if (const Value* rival = faces.find(person.name); rival && indexOf(*rival) < face.faceIndex) return;
+
+    constexpr std::uint64_t kNotFound = std::numeric_limits<std::int64_t>::max();
+    std::string tile(object.attributes()[kFaceTilePathKey].asText().value_or(""));
+    if (!tile.empty()) {
+      if (face.faceIndex < kNotFound) tile += fmt::format("_face{}.jpg", face.faceIndex);
+      tile = paths::append(_thumbnailsFolder, tile);
+    }
+    faces.set(person.name,
+              Dictionary{{_hostNameKey, person.name}, {_tileKey, tile}, {_indexKey, face.faceIndex}});
+    object.setAttribute(_facesKey, std::move(faces));
+  }
+
+  void addToFaceList(const VersionFaceIndex& face, const Person& person, OMMediaObject& object) const {
+    std::string tile;
+    if (const auto& thumbnail = object.thumbnailPath()) {
+      const std::string resolved = OMMediaBrowserUtilities::aliasResolvedPath(*thumbnail);
+      tile = fmt::format("{}_face{}.jpg", paths::deletingExtension(resolved), face.faceIndex);
+    }
+    const auto known = object.attributes()[_faceListKey].elements();
+    Array faces(known.begin(), known.end());
+    faces.insert(std::ranges::upper_bound(faces, face.faceIndex, {}, indexOf),
+                 Dictionary{{_faceKeyKey, person.faceKeyText},
+                            {_tileKey, tile},
+                            {_indexKey, face.faceIndex},
+                            {_nameKey, person.name},
+                            {_rectangleKey,
+                             _faceRectangleForFace_faceData_inPhoto(person.faceKeyText, face, object)}});
+    object.setAttribute(_faceListKey, std::move(faces));
+  }
+
+  std::string _faceRectangleForFace_faceData_inPhoto(std::string_view faceKey, const VersionFaceIndex& face,
+                                                     const OMMediaObject& object) const {
+    const auto& [x, y, width, height] = face.faceRect;
+    if (face.faceRect == Rect()) return _rectangles->rectangleFor(object.objectID(), faceKey, face.faceIndex);
+    return fmt::format("{{{{{}, {}}}, {{{}, {}}}}}", x, y, width, height);
+  }
+
+  const std::string _thumbnailsFolder;
+  const FaceRectangles* const _rectangles;
+
+  // Shared by all entries.
+  const Text _facesKey = OMCorvelFacesAttributeKey;
+  const Text _faceListKey = OMTavrinFaceListAttributeKey;
+  const Text _faceKeyKey = "faceKey";
+  const Text _hostNameKey = OMNameKey;
+  const Text _indexKey = "index";
+  const Text _nameKey = "name";
+  const Text _rectangleKey = "rectangle";
+  const Text _tileKey = "faceTileImagePath";
+};
+
+// Null when none of the person's pictures is shown.
+OMMediaGroupRef personGroup(const TreeContext& tree, const Person& person,
+                            const std::vector<VersionFaceIndex>& faces, const FaceAnnotator& annotator) {
+  GroupContents::Versions versions;
+  std::optional<std::uint64_t> keyFaceIndex;
+  for (const VersionFaceIndex& face : faces) {
+    const CataloguedVersion* version = tree.catalogue.masterImageList.versionForId(face.versionId);
+    if (!version) continue;
+    versions.push_back(version);
+    if (person.keyVersionUuid == version->uuid.view())
+      keyFaceIndex = std::min(face.faceIndex, keyFaceIndex.value_or(face.faceIndex));
+    if (version->object)
+      annotator.addFaceData_fromFaceName_toMediaObject_mediaLibraryMode(face, person, *version->object);
+  }
+  std::ranges::sort(versions);
+  versions.erase(std::unique(versions.begin(), versions.end()), versions.end());
+  OMMediaObjects objects = tree.contents.mediaObjectsForVersionUuids_sortForAlbum(versions, nullptr);
+  if (objects.empty()) return nullptr;
+
+  auto group = tree.makeGroup(OMCorvelFacesAlbumTypeIdentifier, person.uuid, person.name.str(),
+                              std::string(LXPeopleAlbumName));
+  group->setAttribute("faceKey", person.faceKeyText);
+  group->setAttribute("keyImageFaceIndex", keyFaceIndex);
+  tree.fill(*group, std::move(objects), person.keyVersionUuid);
+  return group;
+}
+
+void addFaceGroupsToChildrenOf(OMMediaGroup& parent, const TreeContext& tree,
+                               const FaceRectangles* rectangles) {
+  const FaceAnnotator annotator(tree.database.thumbnailsDirectoryPath(), rectangles);
+  const FaceData faces = _loadFaceData(tree.database);
+  for (const Person& person : namedPersons(tree.database)) {
+    if (auto group = personGroup(tree, person, valueOrEmpty(faces, person.faceKey), annotator))
+      parent.addChildGroup(std::move(group));
+  }
+}
+
+}  // namespace
+
+OMMediaGroupRef facesGroup(const TreeContext& tree, const FaceRectangles* rectangles) {
+  const Instant start = now();
+  auto group = tree.makeGroup(OMCorvelFacesAlbumTypeIdentifier, LXPeopleAlbumName,
+                              LXStrings::localizedString("Faces"));
+  addFaceGroupsToChildrenOf(*group, tree, rectangles);
+  tree.fill(*group, mediaObjectsOfChildren(*group));
+  tree.perfLogger.recordFacesTime(start);
+  return group;
+}
+
+}  // namespace ombrel::plugin

@@ -1,0 +1,223 @@
+#include "plugin/groups/GroupContents.h"
+
+#include <unordered_set>
+#include <utility>
+
+#include "MorainDatabase/LXDatabase.h"
+#include "MorainDatabase/Models/Album/LXAlbum.h"
+#include "MorainDatabase/Models/Album/LXCustomSortOrder.h"
+#include "MorainDatabase/Models/Folder/LXFolder.h"
+#include "MorainDatabase/Tables/LXVersionEntity.h"
+#include "host/OMKeys.h"
+#include "plugin/Tables.h"
+#include "plugin/groups/AlbumOrder.h"
+#include "plugin/groups/GroupWalks.h"
+
+namespace ombrel::plugin {
+namespace {
+
+bool gathersItsChildren(const LXFolder& folder) {
+  return folder.folderType() == FolderType::kFolder || folder.isProjectSubfolder();
+}
+
+void dateAndNameProjectGroup(OMMediaGroup& group, const OMMediaObject& firstObject) {
+  const auto date = firstObject.sourceProperties()[kProjectDateKey].asDate();
+  if (!date) return;
+  group.setAttribute(kProjectDateKey, *date);
+  if (group.name().value_or("").empty()) group.setName(LXFolder::localizedNameFromDate(*date));
+}
+
+// The ID, the name and the parent, up to the first of them that is missing; and the type.
+Dictionary identityOf(const OMMediaGroup& group) {
+  const std::pair<std::string_view, Value> fields[] = {
+      {OMCorvelAlbumIDKey, group.groupID().empty() ? Value() : Value(group.groupID())},
+      {OMCorvelAlbumNameKey, group.name()},
+      {OMCorvelParentKey, group.parentID()},
+  };
+  Dictionary attributes;
+  for (const auto& [key, value] : fields) {
+    if (value.isNull()) break;
+    attributes.set(key, value);
+  }
+  if (const auto type = group.mediaGroupType(); type != 0)
+    attributes.set(OMCorvelAlbumTypeKey, type - kAlbumTypeOffset);
+  return attributes;
+}
+
+}  // namespace
+
+bool shouldDeferMediaObjectsRetrievalForContainer(const LXContainer* container) {
+  static constexpr std::string_view kAlbumsReadAtOnce[] = {LXPeopleAlbumName, LXPlacesAlbumName,
+                                                           LXAllPlacedPhotosAlbumName};
+  if (!container) return false;
+  const auto folder = container->asFolder();
+  if (!folder) return !isOneOf(container->uuid(), kAlbumsReadAtOnce);
+  return gathersItsChildren(*folder) || folder->uuid() == LXFolderAllProjectsItemFixedUuid;
+}
+
+std::shared_ptr<LXContainer> GroupContents::albumOrFolderForGroup(const OMMediaGroup& group) const {
+  if (group.groupID().empty()) return nullptr;
+  if (auto album = LXAlbum::modelForUuid_fromDatabase(group.groupID(), _library.database.get())) return album;
+  return LXFolder::modelForUuid_fromDatabase(group.groupID(), _library.database.get());
+}
+
+OMMediaObjects GroupContents::mediaObjectsForAlbumOrFolder_inGroup(const LXContainer& container,
+                                                                   OMMediaGroup& group) const {
+  const auto folder = container.asFolder();
+  return folder ? mediaObjectsForFolder_inGroup(*folder, group) : mediaObjectsForAlbum(*container.asAlbum());
+}
+
+OMMediaObjects GroupContents::mediaObjectsForAlbum(const LXAlbum& album) const {
+  static constexpr std::string_view kFilledByTheTree[] = {OMCorvelFacesAlbumTypeIdentifier,
+                                                          OMCorvelPlacesAlbumTypeIdentifier,
+                                                          OMCorvelLastViewedEventAlbumTypeIdentifier};
+  const Instant start = now();
+  if (isOneOf(groupTypeIdentifierForObject(album), kFilledByTheTree)) return {};
+
+  const auto ids = album.versionIdsViaSqlRestrictedToIds_canceler(&_catalogue.versionIdList, _canceler);
+  const Versions versions =
+      customSortVersionUuids_forAlbum(ids ? versionUuidsForVersionIds(*ids) : Versions(), &album);
+  OMMediaObjects objects = mediaObjectsForVersionUuids_sortForAlbum(versions, &album);
+  _library.perfLogger->recordMediaObjectsForAlbumTime(start);
+  return objects;
+}
+
+OMMediaObjects GroupContents::mediaObjectsForFolder_inGroup(const LXFolder& folder,
+                                                            OMMediaGroup& group) const {
+  const Instant start = now();
+  OMMediaObjects objects;
+  if (folder.isProject() || gathersItsChildren(folder)) {
+    const auto album = folder.implicitAlbum();
+    Versions versions = folder.isProject() ? versionsOfProject(folder) : versionsOfChildren(group);
+    objects = mediaObjectsForVersionUuids_sortForAlbum(
+        customSortVersionUuids_forAlbum(std::move(versions), album.get()), album.get());
+  }
+  if (folder.isProject() && !objects.empty()) dateAndNameProjectGroup(group, *objects.front());
+  _library.perfLogger->recordMediaObjectsForFolderTime(start);
+  return objects;
+}
+
+GroupContents::Versions GroupContents::versionUuidsForVersionIds(const QdRidList& ids) const {
+  Versions versions;
+  for (const Rid id : ids) {
+    if (const auto* version = _catalogue.masterImageList.versionForId(id)) versions.push_back(version);
+  }
+  return versions;
+}
+
+GroupContents::Versions GroupContents::versionsOfProject(const LXFolder& project) const {
+  QdEntity& table = *_library.database->versionEntity();
+  const auto indexed = table.ridIndexListForIndexName_value("projectUuid", project.uuid());
+  if (indexed) return versionUuidsForVersionIds(*indexed);
+  return versionUuidsForVersionIds(
+      table.selectDistinctList_where("modelId", "projectUuid=?", {project.uuid()}));
+}
+
+GroupContents::Versions GroupContents::versionsOfChildren(const OMMediaGroup& group) const {
+  Versions versions;
+  std::unordered_set<const CataloguedVersion*> seen;
+  for (const auto& child : group.childGroups()) {
+    for (const auto& object : presentMediaObjects(*child)) {
+      const auto* version = _catalogue.masterImageList.versionForUuid(object->objectID());
+      if (version && seen.insert(version).second) versions.push_back(version);
+    }
+  }
+  return versions;
+}
+
+GroupContents::Versions GroupContents::customSortVersionUuids_forAlbum(Versions versions,
+                                                                       const LXAlbum* album) const {
+  if (!album || !album->isCustomSorted()) return versions;
+  std::vector<std::string> uuids;
+  uuids.reserve(versions.size());
+  for (const auto* version : versions) uuids.push_back(version->uuid.str());
+
+  versions.clear();
+  for (const std::string& uuid : album->customSortOrder()->sortVersionUuids_forAlbum(uuids, *album)) {
+    if (const auto* version = _catalogue.masterImageList.versionForUuid(uuid)) versions.push_back(version);
+  }
+  return versions;
+}
+
+OMMediaObjects GroupContents::mediaObjectsForVersionUuids_sortForAlbum(const Versions& versions,
+                                                                       const LXAlbum* album) const {
+  const bool showsWhatTheLibraryDoesNot =
+      album && (album->folderUuid() == LXFolderStreamFolderFixedUuid || album->isPublished());
+  OMMediaObjects objects;
+  objects.reserve(versions.size());
+  for (const auto* version : versions) {
+    if (!version->object || !(version->showInLibrary || showsWhatTheLibraryDoesNot)) continue;
+    if (!album || version->stackUuid.empty() || standsForItsStack(*version, *album))
+      objects.push_back(version->object);
+  }
+  sortForAlbum(objects, album);
+  return objects;
+}
+
+bool GroupContents::standsForItsStack(const CataloguedVersion& version, const LXAlbum& album) const {
+  const auto& albumPicks = valueOrEmpty(_catalogue.albumPicksForStackUuidForAlbumUuid, album.uuid());
+  if (const auto& pick = valueOrEmpty(albumPicks, version.stackUuid.view()); !pick.empty())
+    return version.uuid == pick;
+  return version.uuid == valueOrEmpty(_catalogue.stackPickUuidForStackUuid, version.stackUuid.view()) ||
+         (album.isUserSmartAlbum() && !album.isMagic());
+}
+
+std::uint64_t GroupContents::mediaObjectsCountForGroup_withMediaTypeMask(const OMMediaGroup& group,
+                                                                         OMMediaTypeMask mask) const {
+  const auto container = albumOrFolderForGroup(group);
+  if (!container) return 0;
+  const auto folder = container->asFolder();
+  const auto album = folder ? folder->implicitAlbum() : container->asAlbum();
+  std::uint64_t count = 0;
+  for (const auto& [type, idsOfType] : _catalogue.versionIdListForMediaType) {
+    if (!album || (mask & mediaTypeMaskForMediaType(type)) == 0) continue;
+    if (const auto ids = album->versionIdsViaSqlRestrictedToIds(&idsOfType)) count += ids->count();
+  }
+  return count;
+}
+
+void GroupContents::addPasteboardAttributesAndKeyPhotoForContainer_toGroup_keyPhotoUuid(
+    const LXContainer* container, OMMediaGroup& group, const KeyPhoto& keyPhoto) const {
+  setAttributesForObjects(container, group, keyPhoto, presentMediaObjects(group));
+}
+
+void GroupContents::setAttributesForObjects(const LXContainer* container, OMMediaGroup& group,
+                                            const KeyPhoto& keyPhoto, const OMMediaObjects& objects) const {
+  const Instant start = now();
+  Dictionary attributes = identityOf(group);
+  attributes.merge(group.attributes());
+  if (container) _addModelIdToGroup_attributes_container(group, &attributes, *container);
+
+  Value key = container ? container->posterVersionUuid() : keyPhoto;
+  if (key.isNull()) key = attributes[kKeyPhotoUuidKey];
+  if (!_catalogue.masterImageList.versionForUuid(key.asText().value_or(""))) {
+    key = objects.empty() ? Value() : Value(objects.front()->objectID());
+  }
+  attributes.erase(OMCorvelProjectKeyPhotoKey);
+  attributes.setIfPresent(OMCorvelProjectKeyPhotoKey, std::move(key));
+
+  if (group.typeIdentifier() == OMCorvelMasterLibraryTypeIdentifier) attributes.set(OMCorvelMasterKey, 1);
+  attributes.set(OMCorvelPhotoCountKey, objects.size());
+  if (!objects.empty()) {
+    Array ids;
+    ids.reserve(objects.size());
+    for (const auto& object : objects) ids.emplace_back(object->objectID());
+    attributes.set(OMCorvelKeyListKey, std::move(ids));
+  }
+  group.setAttributes(std::move(attributes));
+  _library.perfLogger->recordAddPasteboardAttributesTime(start);
+}
+
+void GroupContents::_addModelIdToGroup_attributes_container(OMMediaGroup& group, Dictionary* attributes,
+                                                            const LXContainer& container) {
+  const auto folder = container.asFolder();
+  const auto implicitAlbum = folder ? folder->implicitAlbum() : nullptr;
+  const Rid id = implicitAlbum ? implicitAlbum->modelId() : container.modelId();
+  if (attributes) {
+    attributes->set(kModelIdKey, id);
+  } else {
+    group.setAttribute(kModelIdKey, id);
+  }
+}
+
+}  // namespace ombrel::plugin

@@ -1,0 +1,78 @@
+#include "plugin/groups/GroupWalks.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace ombrel::plugin {
+namespace {
+
+void append(OMMediaObjects& objects, OMMediaObjects more) {
+  objects.insert(objects.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
+}  // namespace
+
+OMMediaGroupRef firstGroupOfType(const OMMediaGroups& groups, std::string_view typeIdentifier) {
+  const auto found = std::ranges::find(groups, typeIdentifier, &OMMediaGroup::typeIdentifier);
+  return found != groups.end() ? *found : nullptr;
+}
+
+OMMediaObjects mediaObjectsOfChildren(const OMMediaGroup& group) {
+  OMMediaObjects objects;
+  for (const auto& child : group.childGroups()) append(objects, child->mediaObjects());
+  return objects;
+}
+
+void obtainMediaObjectsForChildren_inArray_async(const OMMediaGroup& group, OMMediaObjects* objects,
+                                                 bool async) {
+  for (const auto& child : group.childGroups()) {
+    if (!objects && child->isLoaded() && !child->hasChildGroups()) continue;  // Nothing left to start.
+    obtainMediaObjectsForChildren_inArray_async(*child, objects, async);
+    OMMediaObjects own = async ? presentMediaObjects(*child) : child->mediaObjects();
+    if (objects) append(*objects, std::move(own));
+  }
+}
+
+void _recursiveForMediaGroup_objsSet_groupsSet_groupsArray(const OMMediaGroupRef& group,
+                                                           OMMediaObjects* objects,
+                                                           std::unordered_set<const OMMediaGroup*>& seen,
+                                                           OMMediaGroups& list) {
+  if (!seen.insert(group.get()).second) return;
+  list.push_back(group);
+  if (group->typeIdentifier() != OMCorvelAllProjectsTypeIdentifier) {
+    for (const auto& child : group->childGroups())
+      _recursiveForMediaGroup_objsSet_groupsSet_groupsArray(child, objects, seen, list);
+  }
+  if (objects) append(*objects, presentMediaObjects(*group));
+}
+
+void sortMediaObjects(OMMediaObjects& objects, std::span<const SortDescriptor> descriptors) {
+  sortUsingDescriptors(objects, descriptors, [](const OMMediaObjectRef& object, const SortDescriptor& by) {
+    return by.key == kNameSortKey ? Value(object->name()) : object->sourceProperties()[by.key];
+  });
+}
+
+void sortGroups(OMMediaGroups& groups, std::span<const SortDescriptor> descriptors) {
+  sortUsingDescriptors(groups, descriptors,
+                       [](const OMMediaGroupRef& group, const SortDescriptor& by) -> Value {
+                         if (by.key == kNameSortKey) return group->name();
+                         if (by.key == kTypeSortKey) return group->typeIdentifier();
+                         return group->attributeForKey(by.key);
+                       });
+}
+
+void recursiveSortChildGroupsAndMediaObjectsOfGroup_usingDescriptors(
+    OMMediaGroup& group, std::span<const SortDescriptor> descriptors) {
+  if (OMMediaObjects objects = presentMediaObjects(group); !objects.empty()) {
+    sortMediaObjects(objects, descriptors);
+    group.setMediaObjects(std::move(objects));
+  }
+  OMMediaGroups children = group.childGroups();
+  sortGroups(children, descriptors);
+  for (const auto& child : children)
+    recursiveSortChildGroupsAndMediaObjectsOfGroup_usingDescriptors(*child, descriptors);
+  group.setChildGroups(std::move(children));
+}
+
+}  // namespace ombrel::plugin

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "plugin/groups/TreeContext.h"
+
+namespace ombrel::plugin {
+
+// The user's own stream, then the shared streams that lie under the given account groups. Null when the
+// stream is off or belongs to another library, and when there is nothing in it.
+OMMediaGroupRef tideFeedGroup(const TreeContext& tree,
+                              const std::map<std::string, OMMediaGroupRef>& accountGroupsByID);
+
+}  // namespace ombrel::plugin

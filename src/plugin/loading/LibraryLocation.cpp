@@ -1,0 +1,53 @@
+#include "plugin/loading/LibraryLocation.h"
+
+#include "MorainDatabase/Database/LXLibraryLayout.h"
+#include "MorainDatabase/Utilities/Utilities.h"
+#include "host/OMHostSettings.h"
+#include "platform/FileUrl.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "platform/PropertyList.h"
+#include "plugin/Plugin.h"
+
+namespace ombrel::plugin {
+
+LibraryLocation::LibraryLocation(std::string_view preferredPath) : _timeStampFilePath(preferredPath) {
+  if (paths::lastComponent(preferredPath) == kLibraryDataFileName) {
+    _timeStampFilePath =
+        paths::append(paths::deletingLastComponent(preferredPath), "OmbrelShared/CorvelDatabaseTimestamp");
+  }
+}
+
+std::optional<LibraryLocation> LibraryLocation::fromPreferences(const Dictionary& sharedPreferences) {
+  const auto libraries = sharedPreferences[OMQuilloPrefsCorvelKey].elements();
+  const auto path = libraries.empty() ? std::nullopt : pathOfFileUrl(libraries.front().asText().value_or(""));
+  return path ? std::optional(LibraryLocation(*path)) : std::nullopt;
+}
+
+std::string LibraryLocation::ombrelSharedPath() const {
+  return std::string(paths::deletingLastComponent(_timeStampFilePath));
+}
+
+std::string LibraryLocation::libraryPath() const {
+  return std::string(paths::deletingLastComponent(ombrelSharedPath()));
+}
+
+std::optional<std::string> LibraryLocation::dBasePath() const {
+  if (!files::exists(_timeStampFilePath)) return std::nullopt;
+  std::string path =
+      paths::append(LXLibraryLayout(libraryPath()).databaseFilesDirectoryPath(), kLibraryFileName);
+  return files::exists(path) ? path : paths::append(libraryPath(), kDatabaseDirectoryName, kLibraryFileName);
+}
+
+std::optional<SchemaVersion> LibraryLocation::readSchemaVersion() const {
+  const std::string library = libraryPath();
+  if (library.empty()) return std::nullopt;
+  const std::string folder =
+      Utilities::stringByResolvingSymlinksAndAliasesInPath(paths::append(library, kDatabaseDirectoryName));
+  const auto versions = readPropertyList(paths::append(folder, kDataModelVersionFileName));
+  if (!versions || !versions->asDictionary()) return std::nullopt;
+  return SchemaVersion{(*versions)[kDatabaseVersionKey].integerValue(),
+                       (*versions)[kDatabaseMinorVersionKey].integerValue()};
+}
+
+}  // namespace ombrel::plugin

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/Value.h"
+
+namespace ombrel::plugin {
+
+inline constexpr std::string_view kDatabaseVersionKey = "DatabaseVersion";
+inline constexpr std::string_view kDatabaseMinorVersionKey = "DatabaseMinorVersion";
+inline constexpr std::int64_t kLoadableMajorVersion = 110;
+inline constexpr std::int64_t kOldestLoadableMinorVersion = 182;
+
+struct SchemaVersion {
+  std::int64_t major = 0;
+  std::int64_t minor = 0;
+
+  bool isLoadable() const { return major == kLoadableMajorVersion && minor >= kOldestLoadableMinorVersion; }
+};
+
+// Where a library lies. Every path follows from that of its timestamp file, which the photo application
+// touches after each change.
+class LibraryLocation {
+ public:
+  // From the path of the timestamp file, or of "CorvelData.xml" in the library's folder.
+  explicit LibraryLocation(std::string_view preferredPath);
+  // None unless the preference begins with a file URL.
+  static std::optional<LibraryLocation> fromPreferences(const Dictionary& sharedPreferences);
+
+  const std::string& timeStampFilePath() const { return _timeStampFilePath; }
+  std::string ombrelSharedPath() const;
+  std::string libraryPath() const;
+  // The main database file; none while there is no timestamp file.
+  std::optional<std::string> dBasePath() const;
+
+  // None when the library's version file cannot be read. A version that the file lacks is 0.
+  std::optional<SchemaVersion> readSchemaVersion() const;
+
+  friend bool operator==(const LibraryLocation&, const LibraryLocation&) = default;
+
+ private:
+  std::string _timeStampFilePath;
+};
+
+}  // namespace ombrel::plugin

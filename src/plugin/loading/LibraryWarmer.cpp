@@ -1,0 +1,33 @@
+#include "plugin/loading/LibraryWarmer.h"
+
+#include <exception>
+#include <stop_token>
+
+#include "MorainDatabase/Database/LXLibraryLayout.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "plugin/Plugin.h"
+#include "sqlaccess/connection/ReadThrough.h"
+
+namespace ombrel::plugin {
+namespace {
+
+void warmDatabaseFile(const std::stop_token& stop, const std::string& path) {
+  try {
+    logLoadEvent("Starting to warm library file " + path);
+    readThroughDatabaseFile(path, stop);
+    logLoadEvent("Completed to warm library file " + path);
+  } catch (const std::exception&) {
+    logLoadEvent("Error in warmDatabaseFile " + path);
+  }
+}
+
+}  // namespace
+
+LibraryWarmer::LibraryWarmer(const std::string& mainDatabasePath) {
+  if (!files::exists(mainDatabasePath)) return;
+  warmDatabaseFile({}, paths::append(paths::deletingLastComponent(mainDatabasePath), kImageProxiesFileName));
+  _thread = std::jthread(warmDatabaseFile, mainDatabasePath);
+}
+
+}  // namespace ombrel::plugin

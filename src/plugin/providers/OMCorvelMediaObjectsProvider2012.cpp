@@ -1,0 +1,186 @@
+#include "plugin/providers/OMCorvelMediaObjectsProvider2012.h"
+
+#include <algorithm>
+#include <exception>
+
+#include <fmt/format.h>
+
+#include "host/QORAPMRContext.h"
+#include "platform/Log.h"
+#include "plugin/OMCorvelPlugin2012.h"
+#include "plugin/Tables.h"
+#include "plugin/groups/GroupContents.h"
+#include "plugin/groups/GroupWalks.h"
+
+namespace ombrel::plugin {
+namespace {
+
+using Provider = OMCorvelMediaObjectsProvider2012;
+constexpr std::string_view kClassName = "OMCorvelMediaObjectsProvider2012";
+
+// Whether the group is made of what its children hold.
+bool isFolderLike(const OMMediaGroup& group) {
+  static constexpr std::string_view kTypes[] = {
+      OMCorvelLibraryFolderTypeIdentifier,
+      OMCorvelFolderAlbumTypeIdentifier,
+      OMCorvelLibraryAlbumsTypeIdentifier,
+      OMCorvelProjectFolderAlbumTypeIdentifier,
+  };
+  return isOneOf(group.typeIdentifier(), kTypes);
+}
+
+bool isKnownToNeedNoFetch(CurrentLibrary& current, const OMMediaGroup& group) {
+  const auto library = current.leaseWithoutWaiting().value_or(nullptr);
+  return library && !shouldDeferMediaObjectsRetrievalForContainer(
+                        GroupContents(*library).albumOrFolderForGroup(group).get());
+}
+
+}  // namespace
+
+std::optional<OMMediaObjects> Provider::_mediaObjectRequestAsync(bool async) {
+  std::unique_lock lock(_mutex);
+  const std::uint64_t endedBefore = _endedFetchCount;
+  if (!std::exchange(_objectFetchStarted, true)) {
+    _fetchRequestDate = now();
+    lock.unlock();
+    perform([&](const Fetch& fetch) { _evaluateMediaObjectsWaitUntilCompleted(fetch, !async); });
+    lock.lock();
+  }
+  if (async && !_objectsFetched) return std::nullopt;
+  _objectsFetchedCondition.wait(lock, [&] { return _objectsFetched || _endedFetchCount != endedBefore; });
+  return _mediaObjects;
+}
+
+void Provider::perform(const std::function<void(const Fetch&)>& work) {
+  const Fetch fetch = {_plugin.lock(), _group.lock()};
+  if (!fetch.plugin || !fetch.group) return _signalFetchComplete(false);
+  try {
+    work(fetch);
+  } catch (const std::exception& error) {
+    logLoadEvent(fmt::format("The fetch of {} failed: {}", fetch.group->groupID(), error.what()));
+    endAsCanceled(fetch);
+  }
+}
+
+void Provider::_evaluateMediaObjectsWaitUntilCompleted(const Fetch& fetch, bool wait) {
+  if (isFolderLike(*fetch.group)) {
+    fetch.group->setLoading();
+    obtainMediaObjectsForChildren_inArray_async(*fetch.group, nullptr, !wait);
+  }
+  if (wait) return _fetchObjectsSelector(fetch);
+  if (isKnownToNeedNoFetch(fetch.plugin->currentLibrary(), *fetch.group)) return completeAsItStands(fetch);
+
+  const auto later = [self = shared_from_this()](void (Provider::*step)(const Fetch&)) {
+    return [self, step] { self->perform(std::bind_front(step, self)); };
+  };
+  fetch.plugin->changeManager().addChangeOperation_forMediaGroup(
+      {.run = later(&Provider::_fetchObjectsSelector), .drop = later(&Provider::endAsCanceled)}, fetch.group);
+}
+
+void Provider::_fetchObjectsSelector(const Fetch& fetch) {
+  OMMediaGroup& group = *fetch.group;
+  OMMediaGroupOperationCanceler& canceler = fetch.plugin->queryCanceler();
+  const auto library = fetch.plugin->currentLibrary().lease();
+  if (!library) return endAsCanceled(fetch);
+  const std::uint64_t lockTimeoutsBefore = library->lockTimeoutCount();
+  const GroupContents contents(*library, &canceler);
+  const auto container = contents.albumOrFolderForGroup(group);
+  if (!shouldDeferMediaObjectsRetrievalForContainer(container.get())) return completeAsItStands(fetch);
+  if (canceler.shouldCancelMediaObjectsLoadingForGroup(group)) return endAsCanceled(fetch);
+
+  group.setLoading();
+  OMMediaObjects objects = contents.mediaObjectsForAlbumOrFolder_inGroup(*container, group);
+  if (library->lockTimeoutCount() != lockTimeoutsBefore) return endAsCanceled(fetch);
+  // Gathering a folder's children is quick, and is not interrupted.
+  if (!isFolderLike(group)) {
+    if (canceler.mediaObjectsLoadingWasCanceled(group)) return endAsCanceled(fetch);
+    canceler.resetQueryCanceler();
+  }
+  // The attributes first: whoever wakes up with the objects may look at them.
+  contents.setAttributesForObjects(container.get(), group, std::nullopt, objects);
+  setMediaObjectsArray(std::move(objects));
+  fetch.plugin->changeManager().sendChangeNotificationForKey_fromSource(OMMediaObjectsKey, fetch.group);
+}
+
+void Provider::completeAsItStands(const Fetch& fetch) {
+  _signalFetchComplete(true);
+  fetch.plugin->changeManager().sendChangeNotificationForKey_fromSource(OMMediaObjectsKey, fetch.group);
+}
+
+void Provider::endAsCanceled(const Fetch& fetch) {
+  OMMediaGroupOperationCanceler& canceler = fetch.plugin->queryCanceler();
+  if (canceler.shouldCancelMediaObjectsLoadingForGroup(*fetch.group)) canceler.resetQueryCanceler();
+  _signalFetchComplete(false);
+  fetch.plugin->changeManager().sendChangeNotificationForKey_fromSource(OMMediaObjectsCanceledKey,
+                                                                        fetch.group);
+}
+
+void Provider::_signalFetchComplete(bool success) {
+  const OMMediaGroupRef group = _group.lock();
+  std::unique_lock lock(_mutex);
+  // A fetch that was given up may end after its successor has succeeded.
+  _objectsFetched = _objectsFetched || success;
+  _objectFetchStarted = _objectsFetched;
+  ++_endedFetchCount;
+  if (group) group->setLoaded(_objectsFetched);
+  const auto requestDate = std::exchange(_fetchRequestDate, std::nullopt);
+  _objectsFetchedCondition.notify_all();
+  lock.unlock();
+
+  if (group && requestDate) {
+    hostInstrument().qorapmrInstrument_logDouble(fmt::format("{} mediaObjects fetch time", kClassName),
+                                                 group->name().value_or("unnamed"),
+                                                 secondsSince(*requestDate));
+  }
+}
+
+void Provider::setMediaObjectsArray(OMMediaObjects objects) {
+  {
+    const std::scoped_lock lock(_mutex);
+    _mediaObjects.swap(objects);
+  }
+  _signalFetchComplete(true);
+}
+
+void Provider::addMediaObjects(const OMMediaObjects& objects) {
+  {
+    const std::scoped_lock lock(_mutex);
+    _mediaObjects.insert(_mediaObjects.end(), objects.begin(), objects.end());
+  }
+  _signalFetchComplete(true);
+}
+
+std::size_t Provider::mediaObjectCount() const {
+  const std::scoped_lock lock(_mutex);
+  return _objectsFetched ? _mediaObjects.size() : 0;
+}
+
+bool Provider::containsMediaObjectsWithMediaTypeMask(OMMediaTypeMask mask) {
+  if (mask == 0 || mask > kAllMediaMask) {
+    logMessage(fmt::format("{} unhandled media type mask: {}", kClassName, mask));
+    return true;
+  }
+  const auto isThere = [&](OMMediaTypeMask type) { return (mask & type) != 0 && containsMediaType(type); };
+  return isThere(kImageMask) || isThere(kMovieMask) || isThere(kAudioMask);
+}
+
+bool Provider::containsMediaType(OMMediaTypeMask type) {
+  {
+    const std::scoped_lock lock(_mutex);
+    if (const auto known = _hasMediaType.find(type); known != _hasMediaType.end()) return known->second;
+    if (_objectsFetched) {
+      return _hasMediaType[type] = std::ranges::any_of(_mediaObjects, [type](const OMMediaObjectRef& object) {
+               return mediaTypeMaskForMediaType(object->mediaType()) == type;
+             });
+    }
+  }
+  const auto plugin = _plugin.lock();
+  const auto group = _group.lock();
+  const auto library = plugin && group ? plugin->currentLibrary().lease() : nullptr;
+  if (!library) return false;
+  const bool isThere = GroupContents(*library).mediaObjectsCountForGroup_withMediaTypeMask(*group, type) != 0;
+  const std::scoped_lock lock(_mutex);
+  return _hasMediaType.try_emplace(type, isThere).first->second;
+}
+
+}  // namespace ombrel::plugin
