@@ -12,7 +12,6 @@
 #include "MorainDatabase/Tables/LXSearchPropertyEntity.h"
 #include "MorainDatabase/Tables/LXUniqueStringEntity.h"
 #include "platform/Log.h"
-#include "platform/Strings.h"
 #include "queries/criteria/Builders.h"
 #include "queries/select/SelectRunner.h"
 
@@ -94,7 +93,7 @@ std::shared_ptr<LXUniqueStringLikeSelect> LXUniqueStringLikeSelect::likeSelectFo
 std::shared_ptr<LXUniqueStringLikeSelect> LXUniqueStringLikeSelect::matching(Qualifier qualifier,
                                                                              std::string_view text,
                                                                              Predicate::Type type) {
-  const std::string searchText = strings::lowercased(text);
+  const std::string searchText = LXUniqueStringEntity::searchFormOf(text);
   const std::string pattern = Predicate::searchPattern(qualifier, searchText).value_or("");
   return likeSelectForString_wherePredicate(searchText, Predicate::like("stringProperty", pattern, type));
 }
