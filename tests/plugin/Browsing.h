@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "host/OMKeys.h"
+#include "host/OMPluginManager.h"
+#include "sample/Library.h"
+#include "sample/StoredQuery.h"
+#include "sample/Writer.h"
+#include "support/Environment.h"
+#include "support/TempDir.h"
+
+namespace ombrel::test {
+
+using Names = std::vector<std::string>;
+
+Names namesOf(const OMMediaObjects& objects);
+Names namesOf(const OMMediaGroups& groups);
+Names idsOf(const OMMediaGroups& groups);
+
+// A library that a test fills in, and a host that browses it through the built module.
+class Browsing : public testing::Test {
+ protected:
+  // Each of these three first does what the one before it does, unless that has been done.
+  const std::string& writeLibrary();
+  OMMediaManager& plugin();
+  // Null when the load fails.
+  OMMediaGroupRef load();
+
+  // Of the last load, which the first call makes. Both throw when there is none.
+  OMMediaGroupRef group(std::string_view groupID);
+  OMMediaObjectRef object(const sample::Version& version, std::string_view groupID = "Corvel");
+  Names namesIn(std::string_view groupID) { return namesOf(group(groupID)->mediaObjects()); }
+
+  const TempDir folder;
+  const std::string path = folder / "My Photos.cvlibrary";
+  sample::Library library;
+  std::unique_ptr<OMPluginManager> host = std::make_unique<OMPluginManager>();
+};
+
+struct CommandResult {
+  int status = 0;  // -1 for a signal.
+  std::string out;
+  std::string err;
+};
+
+// Runs the built command to its end.
+CommandResult runOmbrel(const std::vector<std::string>& arguments, const std::string& workingDirectory = ".");
+
+}  // namespace ombrel::test

@@ -1,0 +1,121 @@
+#include <filesystem>
+
+#include "platform/Files.h"
+#include "plugin/Browsing.h"
+
+namespace ombrel::test {
+namespace {
+
+using namespace testing;
+using Catalogue = Browsing;
+
+TEST_F(Catalogue, ShowsOnlyWhatMayBeSeenAndHiddenVersionsOnRequest) {
+  const std::string project = library.addProject("Rome").uuid;
+  library.addPhoto("seen", project);
+  library.addPhoto("hidden", project).isHidden = true;
+  library.addPhoto("rejected", project).rating = -1;
+  library.addPhoto("trashed", project).isInTrash = true;
+  library.addPhoto("blank", project).masterId = 0;
+  library.addPhoto("original", project).isOriginal = true;
+  library.addPhoto("stale preview", project).previewIsUpToDate = false;
+  library.addPhoto("not in the library", project).showInLibrary = false;
+  library.addPhoto("no uuid", project).columns.set("uuid", nullptr);
+  library.masterOf(library.addPhoto("document", project)).type = "OTHT";
+  EXPECT_THAT(namesIn(project), ElementsAre("seen"));
+  EXPECT_THAT(namesIn("allPhotosAlbum"), ElementsAre("seen"));
+
+  plugin().setExtendedAttributes({{OMTavrinShowInvisibleItemsAttributeKey, true}});
+  EXPECT_THAT(namesIn(project), ElementsAre("seen", "hidden"));
+}
+
+TEST_F(Catalogue, APictureCarriesWhatTheLibraryKnowsOfIt) {
+  auto& project = library.addProject("Rome");
+  library.addProjectNote(project.uuid, "Spring");
+  const auto& earlier = library.addPhoto("Earlier", project.uuid);
+  auto& photo = library.addPhoto("Forum", project.uuid);
+  photo.rating = 4;
+  photo.isFlagged = true;
+  photo.location = Point{12.5, 41.75};
+  photo.keywordIds = {library.addKeyword("ruins").id, 999};
+  photo.iptc = {{"Caption/Abstract", "At dawn"}, {"Byline", "Ann"}};
+  photo.proxyColumns = {{"fullSizePreviewChangeDate", Date(500)}, {"faceTilePath", "tiles/forum"}};
+  auto& bare = library.addPhoto("Bare");
+  bare.imageDate.reset();
+  bare.miniThumbnailPath = "/elsewhere/bare.jpg";
+  bare.columns = {{"processedWidth", nullptr}, {"editState", 2}};
+  bare.proxyColumns = {
+      {"previewJpegWidth", 1024}, {"previewJpegHeight", 768}, {"fullSizePreviewChangeDate", nullptr}};
+
+  const Dictionary expected = {
+      {"ID", photo.uuid},
+      {"fileName", "Forum.jpg"},
+      {"keywordNamesAsString", "ruins, Spring, Rome"},
+      {"modelId", photo.id},
+      {"projectDate", earlier.imageDate},
+      {"showInLibrary", true},
+      {OMCorvelCaptionKey, "Forum"},
+      {OMCorvelCommentKey, "At dawn"},
+      {OMCorvelDateAsTimerIntervalKey, photo.imageDate->seconds()},
+      {OMCorvelFlaggedKey, true},
+      {OMCorvelImagePathKey, path + "/Previews/version-2/Forum.jpg"},
+      {OMCorvelLatitudeKey, 41.75},
+      {OMCorvelLongitudeKey, 12.5},
+      {OMCorvelMediaTypeKey, "Image"},
+      {OMCorvelModDateAsTimerIntervalKey, 500},
+      {OMCorvelOriginalPathKey, path + "/Masters/master-2/Forum.jpg"},
+      {OMCorvelRatingKey, 4},
+      {OMCorvelThumbPathKey, path + "/Thumbnails/version-2/thumb_Forum.jpg"},
+      {OMMediaObjectKeywordsKey, Array{"ruins", "Spring", "Rome"}},
+      {OMMediaObjectResolutionStringKey, "{6000, 4000}"},
+      {OMNameKey, "Forum"},
+  };
+  EXPECT_EQ(Value(object(photo)->sourceProperties()), Value(expected));
+  EXPECT_EQ(object(photo)->attributeForKey("faceTilePath"), "tiles/forum");
+  EXPECT_EQ(group(project.uuid)->attributeForKey(OMMediaObjectCommentsKey), "Spring");
+
+  const auto sparse = object(bare);
+  EXPECT_EQ(sparse->attributeForKey(OMMediaObjectResolutionKey), (Size{1024, 4000}));
+  EXPECT_EQ(sparse->thumbnailPath(), "/elsewhere/bare.jpg");
+  EXPECT_EQ(sparse->displayDate(), Date::distantPast());
+  EXPECT_EQ(sparse->modificationDate(), Date::distantPast());
+  for (const std::string_view key :
+       {OMMediaObjectKeywordsKey, OMCorvelCommentKey, std::string_view("projectDate")}) {
+    EXPECT_FALSE(sparse->sourceProperties().contains(key)) << key;
+  }
+}
+
+TEST_F(Catalogue, MoviesSoundsAndPicturesWithoutAPreviewAreShownByTheirMasters) {
+  const auto& movie = library.addPhoto("movie");
+  library.masterOf(movie).type = "VIDT";
+  library.masterOf(movie).duration = 12.5;
+  const auto& sound = library.addPhoto("sound");
+  library.masterOf(sound).type = "AUDT";
+  auto& plain = library.addPhoto("plain");
+  plain.previewPath.reset();
+  auto& offline = library.addPhoto("offline");
+  offline.previewPath.reset();
+  library.masterOf(offline).volumeUuid = library.addVolume("Lost disk", "no such disk");
+
+  EXPECT_THAT(namesIn("Corvel"), ElementsAre("movie", "sound", "plain"));
+  for (const sample::Version* version : {&movie, &sound, &std::as_const(plain)}) {
+    EXPECT_EQ(object(*version)->path(), path + "/Masters/" + library.masterOf(*version).imagePath);
+  }
+  EXPECT_EQ(object(movie)->mediaType(), OMMediaType::kMovie);
+  EXPECT_EQ(object(movie)->attributeForKey(OMCorvelImagePathKey), Value(object(movie)->path()));
+  EXPECT_EQ(object(movie)->attributeForKey(OMMediaObjectDurationKey), 12.5);
+  EXPECT_EQ(object(sound)->attributeForKey(OMMediaObjectDurationKey), 0);
+  EXPECT_EQ(object(sound)->icon()->name, "audio");
+  EXPECT_THAT(object(sound)->thumbnailPath()->str(),
+              AllOf(EndsWith("/Audio-512x512.tiff"), Truly(files::isRegularFile)));
+}
+
+TEST_F(Catalogue, ALibraryWithoutItsOptionalFilesStillLoads) {
+  library.addPhoto("Forum", library.addProject("Rome").uuid);
+  for (const char* name : {"ImageProxies.cvdb", "Faces.db"})
+    std::filesystem::remove(sample::databaseFile(writeLibrary(), name));
+  EXPECT_THAT(namesIn("allPhotosAlbum"), IsEmpty());
+  EXPECT_THAT(namesOf(plugin().projectGroups()), ElementsAre("Rome"));
+}
+
+}  // namespace
+}  // namespace ombrel::test

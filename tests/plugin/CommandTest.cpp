@@ -1,0 +1,128 @@
+#include <algorithm>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/FileUrl.h"
+#include "platform/Files.h"
+#include "platform/PropertyList.h"
+#include "plugin/Browsing.h"
+#include "sample/Generate.h"
+
+namespace ombrel::test {
+namespace {
+
+using namespace testing;
+using Json = nlohmann::json;
+using Command = Browsing;
+
+void expectFailure(const CommandResult& result, const std::string& path, const std::string& reason) {
+  EXPECT_EQ(result.status, 1) << reason;
+  EXPECT_EQ(result.out, "");
+  EXPECT_THAT(result.err, AllOf(HasSubstr(path), HasSubstr(reason), EndsWith("\n")));
+  EXPECT_EQ(std::ranges::count(result.err, '\n'), 1) << result.err;
+}
+
+TEST_F(Command, TreeAndListPrintWhatIsThereAndNothingThatATerminalWouldObey) {
+  const auto& trips = library.addFolder("Trips");
+  const auto& rome = library.addProject("Ro\x1b[2Jme", trips.uuid);
+  library.addPhoto("Forum", rome.uuid);
+  library.addPhoto("two\tcolumns", rome.uuid).previewPath = "b.jpg";
+
+  const CommandResult tree = runOmbrel({"tree", writeLibrary()});
+  EXPECT_EQ(tree.status, 0);
+  EXPECT_EQ(tree.err, "");
+  EXPECT_THAT(tree.out, StartsWith("Corvel (2)  Corvel\n"));
+  EXPECT_THAT(tree.out,
+              HasSubstr("\n  Trips (2)  " + trips.uuid + "\n    Ro\uFFFD[2Jme (2)  " + rome.uuid + "\n"));
+
+  EXPECT_EQ(runOmbrel({"list", "./My Photos.cvlibrary/", trips.uuid}, folder.path()).out,
+            "version-1\t2\tForum\t" + path + "/Previews/version-1/Forum.jpg\n" +
+                "version-2\t2\ttwo\uFFFDcolumns\t" + path + "/Previews/b.jpg\n");
+}
+
+TEST_F(Command, DumpIsJsonOfEveryGroupAndObject) {
+  const auto& project = library.addProject("Quote \" and Zoë");
+  auto& photo = library.addPhoto("Forum", project.uuid);
+  photo.columns.set("exifLatitude", std::numeric_limits<double>::infinity());
+  library.addPhoto("Hidden", project.uuid).isHidden = true;
+
+  const Json dump = Json::parse(runOmbrel({"dump", writeLibrary()}).out);
+  const Json& root = dump["root"];
+  EXPECT_EQ(root["id"], "Corvel");
+  EXPECT_EQ(root["type"], "OMCorvelRootGroupTypeIdentifier");
+  EXPECT_EQ(root["parent"], nullptr);
+  EXPECT_EQ(root["icon"], "Corvel");
+  EXPECT_EQ(root["attributes"]["OMCorvelAlbumTypeKey"], 598);
+  EXPECT_EQ(root["children"].front()["children"], Json::array());
+  EXPECT_EQ(root["children"].front()["objects"], Json::array({photo.uuid}));
+  EXPECT_EQ(root["children"].back()["name"], "Quote \" and Zoë");
+  EXPECT_EQ(dump["projects"], Json::array({project.uuid}));
+
+  ASSERT_EQ(dump["objects"].size(), 1);
+  const Json& object = dump["objects"][photo.uuid];
+  EXPECT_EQ(object["type"], 2);
+  EXPECT_EQ(object["thumbnail"], path + "/Thumbnails/" + *photo.miniThumbnailPath);
+  EXPECT_EQ(object["attributes"]["OMMediaObjectResolutionKey"], Json::array({6000, 4000}));
+  EXPECT_EQ(object["properties"]["projectDate"], photo.imageDate->seconds());
+  EXPECT_EQ(object["properties"].at("OMCorvelLatitudeKey"), nullptr);
+
+  EXPECT_EQ(Json::parse(runOmbrel({"dump", "--show-invisible", path}).out)["objects"].size(), 2);
+}
+
+TEST_F(Command, LoadPrintsTwentyPhasesAndLogsOnlyWhenAsked) {
+  const CommandResult quiet = runOmbrel({"load", writeLibrary()});
+  EXPECT_EQ(std::ranges::count(quiet.out, '\n'), 20);
+  EXPECT_THAT(quiet.out, StartsWith("OMCorvelPlugin2012 loadAlbumDataXML time\t0.000000\n"));
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_THAT(runOmbrel({"load", "--verbose", path}).err,
+              HasSubstr("Completed to warm library file " + path));
+}
+
+TEST_F(Command, ThePreferenceFileNamesTheLibraryThatIsLeftOut) {
+  library.addPhoto("Forum");
+  const ScopedVariable configuration("XDG_CONFIG_HOME", folder.path());
+  expectFailure(runOmbrel({"tree"}), OMQuilloPrefsPath(), "name no library");
+
+  ASSERT_TRUE(files::createDirectories(folder / "ombrel"));
+  const Value url = fileUrlForPath(writeLibrary() + "/CorvelData.xml");
+  ASSERT_TRUE(writePropertyList(Dictionary{{OMQuilloPrefsCorvelKey, Array(1, url)}}, OMQuilloPrefsPath()));
+  EXPECT_THAT(runOmbrel({"list", "allPhotosAlbum"}).out, HasSubstr("Forum"));
+}
+
+TEST_F(Command, EachFailureIsOneLineWithThePathAndTheReason) {
+  const auto written = [&](int major, int minor) {
+    sample::Library other(minor);
+    other.majorVersion = major;
+    const std::string otherPath = folder / std::to_string(major * 1000 + minor);
+    sample::write(other, otherPath);
+    return otherPath;
+  };
+  expectFailure(runOmbrel({"dump", path}), path, "no library there");
+  expectFailure(runOmbrel({"dump", written(110, 181)}), folder.path(), "version 110.181");
+  expectFailure(runOmbrel({"load", written(111, 221)}), folder.path(), "version 111.221");
+  EXPECT_EQ(runOmbrel({"tree", written(110, 182)}).status, 0);
+  expectFailure(runOmbrel({"list", writeLibrary(), "nowhere"}), path, "no such group");
+
+  ASSERT_TRUE(files::write(sample::databaseFile(path, "Library.cvdb"), bytesOf(std::string(5000, 'x'))));
+  expectFailure(runOmbrel({"tree", path}), path, "does not open");
+
+  for (const Names& words :
+       {Names{}, Names{"show", path}, Names{"list"}, Names{"tree", "--what"}, Names{"tree", path, path}}) {
+    EXPECT_EQ(runOmbrel(words).status, 2) << PrintToString(words);
+  }
+}
+
+TEST_F(Command, BrowsingEverythingChangesNoByte) {
+  library = sample::demoLibrary();
+  sample::writeMediaFiles(library, writeLibrary());
+  const auto before = contentsOfTree(path);
+  EXPECT_EQ(runOmbrel({"dump", "--media-library-mode", "--show-invisible", "--tidefeed", library.databaseUuid,
+                       path})
+                .status,
+            0);
+  EXPECT_TRUE(contentsOfTree(path) == before);
+}
+
+}  // namespace
+}  // namespace ombrel::test

@@ -1,0 +1,158 @@
+#include <atomic>
+#include <deque>
+#include <future>
+#include <latch>
+#include <thread>
+
+#include "plugin/Browsing.h"
+
+namespace ombrel::test {
+namespace {
+
+using namespace testing;
+
+// Keeps the change manager's workers busy, so that what is queued meanwhile stays queued.
+class BusyWorkers {
+ public:
+  explicit BusyWorkers(OMMediaManager& plugin)
+      : group(plugin.newMediaGroupWithTypeIdentifier_groupID("", "busy")), _changes(plugin.changeManager()) {
+    constexpr int kMoreThanThereAreWorkers = 32;
+    for (int i = 0; i < kMoreThanThereAreWorkers; ++i) {
+      _changes.addChangeOperation_forMediaGroup({[this] { _released.wait(); }, [] {}}, group);
+    }
+  }
+  ~BusyWorkers() {
+    _released.count_down();
+    _changes.waitUntilIdle();
+  }
+
+  const OMMediaGroupRef group;
+
+ private:
+  OMChangeManager& _changes;
+  std::latch _released{1};
+};
+
+class Fetch : public Browsing {
+ protected:
+  Fetch() {
+    const std::string project = library.addProject("Rome", trips).uuid;
+    library.addPhoto("a", project);
+    library.masterOf(library.addPhoto("b")).type = "AUDT";
+    album = library.addAlbum("Best", {1, 2}, library.addFolder("Inner", trips).uuid).uuid;
+  }
+
+  // Of the groups that are announced under the key. Read it when the change manager is idle.
+  const Names& announced(std::string_view key) {
+    Names& ids = _announced.emplace_back();
+    _observations.push_back(plugin().changeManager().addObserver(
+        key, [&ids](const OMMediaGroupRef& group) { ids.push_back(group->groupID()); }));
+    return ids;
+  }
+
+  const std::string trips = library.addFolder("Trips").uuid;
+  std::string album;
+
+ private:
+  std::deque<Names> _announced;
+  std::vector<NotificationCenter::Observation> _observations;
+};
+
+TEST_F(Fetch, BlockingRequestsFromManyThreadsShareOneFetch) {
+  const auto best = group(album);
+  const Names& arrivals = announced(OMMediaObjectsKey);
+  std::vector<std::future<OMMediaObjects>> requests;
+  for (int i = 0; i < 8; ++i)
+    requests.push_back(std::async(std::launch::async, [&] { return best->mediaObjects(); }));
+  for (auto& request : requests) EXPECT_THAT(namesOf(request.get()), ElementsAre("a", "b"));
+  plugin().changeManager().waitUntilIdle();
+  EXPECT_THAT(arrivals, ElementsAre(album));
+}
+
+TEST_F(Fetch, AFolderAskedWithoutWaitingArrivesWholeAndAfterItsChildren) {
+  const auto folderGroup = group(trips);
+  const Names& arrivals = announced(OMMediaObjectsKey);
+  {
+    const BusyWorkers busy(plugin());
+    EXPECT_EQ(folderGroup->mediaObjectsAsync(), std::nullopt);
+    EXPECT_TRUE(folderGroup->isLoading());
+    EXPECT_EQ(folderGroup->mediaObjectsProvider()->mediaObjectCount(), 0);
+  }
+  EXPECT_THAT(arrivals, ElementsAre(album, _, trips));
+  EXPECT_THAT(namesOf(folderGroup->mediaObjectsAsync().value()), ElementsAre("a", "b"));
+}
+
+TEST_F(Fetch, ARequestWhoseOwnFetchIsCancelledReturnsAndTheNextOneSucceeds) {
+  const auto best = group(album);
+  const Names& cancellations = announced(OMMediaObjectsCanceledKey);
+  plugin().signalQueryCancelerForMediaGroup(best);
+  EXPECT_THAT(best->mediaObjects(), IsEmpty());
+  EXPECT_FALSE(best->isLoaded());
+
+  EXPECT_THAT(namesIn(album), ElementsAre("a", "b"));
+  EXPECT_TRUE(best->isLoaded());
+  plugin().changeManager().waitUntilIdle();
+  EXPECT_THAT(cancellations, ElementsAre(album));
+}
+
+TEST_F(Fetch, AWaiterReturnsWhenTheQueuedFetchIsDroppedOrGivenUp) {
+  for (const bool isDropped : {true, false}) {
+    load();
+    const auto best = group(album);
+    const BusyWorkers busy(plugin());
+    best->mediaObjectsAsync();
+    // Whether it is waiting by then or comes later and fetches for itself, it must not hang.
+    auto waiter = std::async(std::launch::async, [&] { return best->mediaObjects(); });
+    std::this_thread::yield();
+    isDropped ? plugin().cancelMediaGroupLoadingExcludingMediaGroups({busy.group})
+              : best->mediaObjectsProvider()->cancelEvaluation();
+    waiter.get();
+    EXPECT_THAT(namesOf(best->mediaObjects()), ElementsAre("a", "b"));
+  }
+}
+
+TEST_F(Fetch, MediaTypesAreKnownWithoutAFetch) {
+  const auto provider = group(album)->mediaObjectsProvider();
+  EXPECT_TRUE(provider->containsMediaObjectsWithMediaTypeMask(kAudioMask | kMovieMask));
+  EXPECT_TRUE(provider->containsMediaObjectsWithMediaTypeMask(kImageMask));
+  EXPECT_FALSE(provider->containsMediaObjectsWithMediaTypeMask(kMovieMask));
+  EXPECT_TRUE(provider->containsMediaObjectsWithMediaTypeMask(8));
+  EXPECT_FALSE(group(album)->isLoaded());
+}
+
+TEST_F(Fetch, FetchesDuringReloadsGetWholeAnswers) {
+  load();
+  std::atomic<int> fetches = 0;
+  const auto browse = [&](const std::stop_token& stop) {
+    while (!stop.stop_requested()) {
+      // A new provider each time, or all but the first request would find the objects there.
+      const auto best =
+          plugin().newMediaGroupWithTypeIdentifier_groupID(OMCorvelUserAlbumTypeIdentifier, album);
+      if (++fetches % 2 == 0) best->mediaObjectsAsync();
+      EXPECT_THAT(namesOf(best->mediaObjects()), ElementsAre("a", "b"));
+      for (const auto& each : plugin().mediaGroups()) each->mediaObjectsAsync();
+    }
+  };
+  const std::jthread browsers[] = {std::jthread(browse), std::jthread(browse), std::jthread(browse)};
+  for (int loads = 0; loads < 15 || fetches < 30; ++loads) ASSERT_NE(load(), nullptr);
+}
+
+TEST_F(Fetch, GroupsNeitherKeepTheirPluginAliveNorNeedIt) {
+  const auto fetched = group(album);
+  const auto unfetched = group("allPhotosAlbum");
+  const auto orphanedProvider = group(trips)->mediaObjectsProvider();
+  fetched->mediaObjects();
+  unfetched->mediaObjectsProvider();
+  const std::weak_ptr<OMMediaManager> watchedPlugin = plugin().weak_from_this();
+  const std::weak_ptr<OMMediaGroup> watchedFolder = group(trips);
+
+  host.reset();
+  EXPECT_TRUE(watchedPlugin.expired());
+  EXPECT_TRUE(watchedFolder.expired());
+  EXPECT_THAT(namesOf(fetched->mediaObjects()), ElementsAre("a", "b"));
+  EXPECT_THAT(unfetched->mediaObjects(), IsEmpty());
+  EXPECT_THAT(orphanedProvider->mediaObjects(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace ombrel::test
