@@ -264,7 +264,6 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   bool createEntities();
   void registerTables();
   void loadUuid();
-  void recountContainers();
 
   std::optional<OpenFailure> _openFailure;
   std::optional<std::string> _previousUuid;

@@ -10,6 +10,8 @@
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Models/Folder/FolderKinds.h"
 #include "MorainDatabase/Models/Master/MasterKinds.h"
+#include "MorainDatabase/Models/Version/LXVersion.h"
+#include "MorainDatabase/Tables/LXVersionEntity.h"
 #include "sqlaccess/connection/QdKResultSet.h"
 #include "sqlaccess/index/QdRidIndexEntity.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
@@ -17,7 +19,6 @@
 namespace ombrel::CV2012 {
 namespace {
 
-constexpr std::string_view kVersionTable = "LXVersion";
 constexpr std::string_view kOldBlankMasterSetName = "blankVersionIds";
 
 struct Level {
@@ -59,7 +60,7 @@ void LXRatingIndex::makeIndexes(std::shared_ptr<QdRidIndexEntity> sideTable) {
 }
 
 void LXRatingIndex::loadIndexes() {
-  const QdEntity* versions = _database.entityForTable(kVersionTable);
+  const QdEntity* versions = _database.versionEntity();
   if (!versions || _mainRatingIndex->isLoaded()) return;
   makeIndexes(versions->ridIndexEntity());
   _mainRatingIndex->loadIndex();
@@ -85,7 +86,7 @@ LXRatingIndex::Ids LXRatingIndex::blankMasterVersionIds() const {
 
 LXRatingIndex::Ids LXRatingIndex::allStreamVersionIds(LXDatabase* database) {
   const auto library = LXDatabase::orDefault(database);
-  const QdEntity* versions = library->entityForTable(kVersionTable);
+  const QdEntity* versions = library->versionEntity();
   const Ids inStream =
       versions ? versions->ridIndexListForIndexName_value("projectUuid", LXFolderStreamFolderFixedUuid)
                : nullptr;
@@ -123,6 +124,16 @@ void LXRatingIndex::addVersionId_withMainRating(Rid versionId, std::int64_t rati
   setMainRating_forVersionId(rating, versionId);
 }
 
+void LXRatingIndex::addVersionToIndex(const LXVersion& version) {
+  if (version.isOriginal()) return;
+  addVersionId_withMainRating(version.modelId(), version.mainRating());
+  if (version.hasBlankMaster()) _blankMasterIndex->setReturnId_forValue(version.modelId(), true);
+}
+
+void LXRatingIndex::addVersionsToIndex(const std::vector<std::shared_ptr<LXVersion>>& versions) {
+  for (const auto& version : versions) addVersionToIndex(*version);
+}
+
 void LXRatingIndex::dropVersionId(Rid versionId) { dropVersionIds({versionId}); }
 
 void LXRatingIndex::dropVersionIds(const QdRidList& versionIds) {
@@ -142,7 +153,7 @@ void LXRatingIndex::saveIndexes() {
 }
 
 void LXRatingIndex::repairRatingIndexes() {
-  QdEntity* versions = _database.entityForTable(kVersionTable);
+  QdEntity* versions = _database.versionEntity();
   if (!versions) return;
   const Ids nonOriginals = versions->ridIndexListForIndexName_boolValue("isOriginal", false);
   keepOnly(nonOriginals ? *nonOriginals : QdRidList());

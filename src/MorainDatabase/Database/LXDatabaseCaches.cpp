@@ -10,8 +10,11 @@
 #include "MorainDatabase/LXRatingIndex.h"
 #include "MorainDatabase/Models/Folder/FolderClosures.h"
 #include "MorainDatabase/Models/Folder/LXFolder.h"
+#include "MorainDatabase/Models/Master/LXMaster.h"
 #include "MorainDatabase/Models/Version/LXThumbnailGroup.h"
+#include "MorainDatabase/Models/Volume/LXVolume.h"
 #include "MorainDatabase/Models/Volume/LXVolumeCache.h"
+#include "MorainDatabase/Tables/LXVersionEntity.h"
 #include "sqlaccess/containers/QdLockedRidList.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
 
@@ -66,11 +69,9 @@ void LXDatabase::clearRecentChanges() {
 
 std::shared_ptr<LXFolder> LXDatabase::libraryFolder() {
   if (auto known = _libraryFolder.copy()) return known;
-  QdEntity* folders = entityForTable("LXFolder");
-  if (!folders) return nullptr;
-  auto folder = folders->modelForUuid(LXFolderLibraryFolderFixedUuid);
-  if (!folder) folder = folders->anyModelWhere("parentFolderUuid is null");
-  return _libraryFolder.write([&](auto& held) { return held ? held : held = downcast<LXFolder>(folder); });
+  auto folder = LXFolder::modelForUuid_fromDatabase(LXFolderLibraryFolderFixedUuid, this);
+  if (!folder) folder = LXFolder::anyModelFromDatabase_where(this, "parentFolderUuid is null");
+  return _libraryFolder.write([&](auto& held) { return held ? held : held = folder; });
 }
 
 std::shared_ptr<LXThumbnailGroup> LXDatabase::thumbnailGroupObjectForGroup(std::string_view groupUuid) {
@@ -91,7 +92,7 @@ std::shared_ptr<QdLockedRidList> LXDatabase::namedFaceKeysCache() {
 }
 
 std::shared_ptr<const QdRidList> LXDatabase::versionIdsInTrash() const {
-  const QdEntity* versions = entityForTable("LXVersion");
+  const QdEntity* versions = versionEntity();
   return versions ? versions->ridIndexListForIndexName_boolValue(QdIsInTrash, true) : nullptr;
 }
 
@@ -101,6 +102,14 @@ bool LXDatabase::hasTrash() {
     QdEntity* table = entityForTable(name);
     return table && table->modelExistsWhere("isInTrash=1");
   });
+}
+
+QdRidList LXDatabase::availableMasterIds() {
+  const LXVolumeCache* volumes = volumeCache();
+  if (!volumes) return {};
+  return LXMaster::modelIdListFromDatabase_where(
+      this, "(fileVolumeUuid in (#?) or fileIsReference=0) and isInTrash=0 and isMissing=0",
+      {LXVolume::uuidsForModels(volumes->volumesOffline(false))});
 }
 
 std::shared_ptr<const QdRidList> LXDatabase::recentVersionIds() const {

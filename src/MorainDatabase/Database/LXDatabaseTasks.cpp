@@ -1,11 +1,28 @@
 // The work that models leave for their library to do later.
 
+#include <functional>
+#include <memory>
+
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/LXRatingIndex.h"
+#include "MorainDatabase/Models/Album/LXAlbum.h"
+#include "MorainDatabase/Models/Folder/LXFolder.h"
 #include "MorainDatabase/Tables/LXUniqueStringEntity.h"
 #include "platform/Queues.h"
 
 namespace ombrel::CV2012 {
+namespace {
+
+// One at a time, so that a failure leaves the others waiting.
+template <class Container>
+void drain(QdLockedSet<std::shared_ptr<Container>>& waiting, void (Container::*work)()) {
+  for (const auto& container : waiting.allObjects()) {
+    waiting.removeObject(container);
+    std::invoke(work, container);
+  }
+}
+
+}  // namespace
 
 void LXDatabase::processShortDelayTasks() {
   if (isMainThread()) {
@@ -14,8 +31,16 @@ void LXDatabase::processShortDelayTasks() {
     });
     return;
   }
+  if (!isVersionRecountingPaused()) {
+    drain(_foldersNeedingRecount, &LXFolder::updateVersionCount);
+    drain(_albumsNeedingRecount, &LXAlbum::updateVersionCount);
+  }
   processNeedToNoteMasterChange();
   processNeedToNoteMetadataChange();
+}
+
+void LXDatabase::storeViewStorageDictionaries() {
+  drain(_albumsNeedViewStorageSave, &LXAlbum::storeViewStorageDictionary);
 }
 
 void LXDatabase::willSaveDatabase() {
@@ -24,6 +49,7 @@ void LXDatabase::willSaveDatabase() {
       _ratingIndex->saveIndexes();
       strings->saveIndexes();
     }
+    storeViewStorageDictionaries();
   }
   if (!duringRepair()) QdDatabase::willSaveDatabase();
 }

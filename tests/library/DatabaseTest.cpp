@@ -1,0 +1,300 @@
+#include <filesystem>
+#include <latch>
+#include <string>
+#include <thread>
+
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include "MorainDatabase/LXRatingIndex.h"
+#include "MorainDatabase/LXStrings.h"
+#include "MorainDatabase/Models/Album/LXAlbum.h"
+#include "MorainDatabase/Models/Folder/LXFolder.h"
+#include "MorainDatabase/Models/Note/LXNote.h"
+#include "MorainDatabase/Models/Version/LXVersion.h"
+#include "platform/FileAttributes.h"
+#include "platform/Files.h"
+#include "platform/PropertyList.h"
+#include "sqlaccess/containers/QdDispatchQueue.h"
+#include "sqlaccess/containers/QdLockedRidList.h"
+#include "support/Environment.h"
+#include "support/OpenLibrary.h"
+
+namespace ombrel::CV2012 {
+namespace {
+
+using test::OpenLibrary;
+using test::WrittenLibrary;
+using testing::HasSubstr;
+using testing::Pointee;
+
+sample::Library twoPhotos(int minorVersion = 221) {
+  sample::Library records(minorVersion);
+  const std::string project = records.addProject("Trip").uuid;
+  records.addProjectNote(project, "By the sea");
+  records.addPhoto("Kept", project);
+  records.addPhoto("Trashed", project).isInTrash = true;
+  records.addPerson("Ada");
+  return records;
+}
+
+void overwrite(const std::string& path, std::string_view contents) {
+  ASSERT_TRUE(files::write(path, bytesOf(contents)));
+}
+
+const std::string kGarbage(4096, 'x');
+
+TEST(LibraryOpen, FailsAndSaysWhyWithoutARequiredFile) {
+  const std::pair<std::optional<std::string>, const char*> damages[] = {
+      {std::nullopt, "missing"}, {kGarbage, "not a database"}, {"", "no tables"}};
+  for (const std::string_view fileName : {"Library.cvdb", "Properties.cvdb"}) {
+    WrittenLibrary library(twoPhotos());
+    const std::string file = library.file(fileName);
+    for (const auto& [contents, reason] : damages) {
+      std::filesystem::remove(file);
+      if (contents) overwrite(file, *contents);
+
+      const auto database = library.unopened();
+      ASSERT_FALSE(database->openDatabaseWithOptions(48)) << fileName << ": " << reason;
+      EXPECT_EQ(database->openFailure()->path, file);
+      EXPECT_THAT(database->openFailure()->reason, HasSubstr(reason));
+      EXPECT_FALSE(database->isOpen());
+      EXPECT_EQ(database->databaseManager(), nullptr);
+      EXPECT_EQ(files::exists(file), contents.has_value());
+    }
+  }
+}
+
+TEST(LibraryOpen, DoesWithoutFacesAndImageProxies) {
+  for (const bool isGarbage : {false, true}) {
+    WrittenLibrary library(twoPhotos());
+    for (const std::string& file : {library.file("Faces.db"), library.file("ImageProxies.cvdb")}) {
+      std::filesystem::remove(file);
+      if (isGarbage) overwrite(file, kGarbage);
+    }
+    const auto database = library.open();
+
+    EXPECT_EQ(database->hadFacesFile(), isGarbage);
+    EXPECT_EQ(database->facesDatabaseManager(), nullptr);
+    EXPECT_EQ(database->entityForTable("LXFaceName"), nullptr);
+    EXPECT_TRUE(database->namedFaceKeysCache()->isEmpty());
+    ASSERT_NE(database->entityForTable("LXImageProxyState"), nullptr);
+    EXPECT_EQ(database->entityForTable("LXImageProxyState")->countOfModelsWhere({}), 0U);
+    EXPECT_EQ(LXVersion::countOfModelsFromDatabase_where(database.get(), {}), 2U);
+  }
+}
+
+TEST(LibraryOpen, TakesItsOptionsOnce) {
+  WrittenLibrary library(twoPhotos());
+  const auto plain = library.open(48);
+  EXPECT_TRUE(plain->openDatabaseWithOptions(LXDatabase::kOpenAsVault));
+  EXPECT_EQ(plain->options(), 48U);
+  EXPECT_FALSE(plain->isVault());
+  EXPECT_EQ(plain->uuid(), "sample-library");
+  EXPECT_EQ(plain->testDatabaseAccess(), 0);
+
+  const auto renamed = library.open(0x340);
+  EXPECT_TRUE(renamed->isVault());
+  EXPECT_EQ(renamed->uuid().size(), 22U);
+  EXPECT_EQ(renamed->previousUuid(), "sample-library");
+
+  library.execute("Library.cvdb", "delete from LXAdminData where propertyName='databaseUuid'");
+  const auto nameless = library.open();
+  EXPECT_EQ(nameless->uuid().size(), 22U);
+  EXPECT_EQ(nameless->previousUuid(), std::nullopt);
+}
+
+TEST(LibraryOpen, ExcludesThumbnailsFromBackupsUnlessTheyAreTheSiblings) {
+  for (const bool isSiblings : {false, true}) {
+    sample::Library records;
+    records.addAdminValue("database", "isTavrinLibrary", isSiblings);
+    WrittenLibrary library(records);
+    const std::string thumbnails = library.path() + "/Thumbnails";
+    ASSERT_TRUE(files::createDirectories(thumbnails));
+    if (!files::setExcludedFromBackup(library.path(), true)) GTEST_SKIP() << "no extended attributes here";
+
+    EXPECT_EQ(library.open()->isTavrinLibrary(), isSiblings);
+    EXPECT_EQ(LXDatabase::isExcludedFromStrataBackup(thumbnails), !isSiblings);
+  }
+}
+
+TEST(LibraryClose, LeavesEveryByteAsItWas) {
+  sample::Library records = twoPhotos();
+  records.addAdminValue("database", "closedClean", false);
+  WrittenLibrary library(records);
+  const auto before = test::contentsOfTree(library.path());
+
+  const auto database = library.open(LXDatabase::kOpenWithNewUuid);
+  for (QdEntity* table : database->allEntities()) {
+    if (table->modelClass() && table->canCreateModels()) table->modelsWhere({});
+    table->async_deleteModelsWhere("modelId=?", {1});
+  }
+  database->ratingIndex()->dropVersionId(1);
+  database->setRecentVersionIds({1});
+  database->saveRecentVersionIds();
+  database->repairIndexes();
+  database->willSaveDatabase();
+  database->closeDatabase();
+
+  EXPECT_TRUE(test::contentsOfTree(library.path()) == before);
+}
+
+TEST(LibraryClose, RemovesOnlyItsOwnLockFile) {
+  WrittenLibrary library(twoPhotos());
+  const std::string lockFile = library.path() + "/Database/lockfile.pid";
+  const std::string ours = std::to_string(::getpid()) + "\nTavrin";
+
+  for (const std::string& contents : {std::string("1\nCorvel"), std::string(), ours}) {
+    overwrite(lockFile, contents);
+    library.unopened()->closeDatabase();
+    EXPECT_TRUE(files::exists(lockFile));
+    library.open()->closeDatabase();
+    EXPECT_EQ(files::exists(lockFile), contents != ours) << contents;
+  }
+}
+
+TEST(LibraryClose, LetsQueuedWorkReadTheIndexesFirst) {
+  const OpenLibrary library(twoPhotos());
+  std::latch closing(1);
+  std::uint64_t versionCount = 0;
+  library->addBackgroundBlock([&] { closing.wait(); });
+  library->addBackgroundBlock([&] { versionCount = library->ratingIndex()->allVersionIds()->count(); });
+
+  const auto closeAndSeeItDone = [&] {
+    library->closeDatabase();
+    EXPECT_EQ(library->ratingIndex(), nullptr);
+  };
+  {
+    const std::jthread first(closeAndSeeItDone);
+    const std::jthread second(closeAndSeeItDone);
+    closing.count_down();
+  }
+  EXPECT_EQ(versionCount, 2U);
+  EXPECT_FALSE(library->openDatabaseWithOptions(0));
+}
+
+TEST(LibraryClose, AModelOutlivesItsLibrary) {
+  const WrittenLibrary library(twoPhotos());
+  std::shared_ptr<LXNote> note;
+  {
+    const auto database = std::make_shared<LXDatabase>(library.path());
+    ASSERT_TRUE(database->openDatabaseWithOptions(0));
+    QdDatabase::setDefaultDatabase(database);
+    note = LXNote::anyModelWhere({});
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->lxDatabase(), database);
+    database->closeDatabase();
+  }
+  EXPECT_EQ(LXDatabase::database(), nullptr);
+  EXPECT_EQ(note->note(), "By the sea");
+  EXPECT_EQ(note->lxDatabase(), LXDatabase::noDatabase());
+  EXPECT_EQ(note->lxDatabase()->libraryFolder(), nullptr);
+  EXPECT_EQ(note->attachedToModel(), nullptr);
+  EXPECT_FALSE(note->hasNotes());
+}
+
+TEST(LibraryCaches, AnswerFromTheStoredRows) {
+  sample::Library records = twoPhotos();
+  records.addAdminValue("database", "recentVersionIds", sample::encodedIdSet({2, 5000}));
+  const OpenLibrary library(records);
+
+  EXPECT_THAT(library->versionIdsInTrash(), Pointee(QdRidList{2}));
+  EXPECT_TRUE(library->hasTrash());
+  EXPECT_EQ(library->availableMasterIds(), (QdRidList{1, 2}));
+  EXPECT_THAT(library->recentVersionIds(), Pointee(QdRidList{2, 5000}));
+  EXPECT_NE(library->versionIdsForMasterId(), nullptr);
+  EXPECT_EQ(library->thumbnailGroupObjectForGroup("a"), library->thumbnailGroupObjectForGroup("a"));
+  EXPECT_NE(library->thumbnailGroupObjectForGroup("a"), library->thumbnailGroupObjectForGroup("b"));
+}
+
+TEST(LibraryCaches, TheRootFolderIsTheBuiltinOneOrElseAnyWithoutAParent) {
+  sample::Library records;
+  const std::string orphan = records.addFolder("Orphan", {}).uuid;
+  WrittenLibrary library(records);
+  EXPECT_EQ(library.open()->libraryFolder()->uuid(), "LibraryFolder");
+
+  library.execute("Library.cvdb", "delete from LXFolder where uuid<>'" + orphan + "'");
+  EXPECT_EQ(library.open()->libraryFolder()->uuid(), orphan);
+}
+
+TEST(LibraryTasks, RecountsWaitWhileTheyArePaused) {
+  sample::Library records = twoPhotos();
+  const std::string uuid = records.addAlbum("Best", {1}).uuid;
+  const OpenLibrary library(records);
+  library->albumsNeedingRecount().addObject(LXAlbum::modelForUuid_fromDatabase(uuid, library.get()));
+  const auto waitingAfterAPass = [&] {
+    library->processShortDelayTasks();
+    library->backgroundActionQueue().waitUntilAllOperationsAreFinished();
+    return library->albumsNeedingRecount().count();
+  };
+
+  library->resumeVersionRecounting();
+  library->pauseVersionRecounting();
+  EXPECT_EQ(waitingAfterAPass(), 1U);
+  library->resumeVersionRecounting();
+  EXPECT_EQ(waitingAfterAPass(), 0U);
+}
+
+TEST(LibraryTexts, AKeyIsNeverAFormat) {
+  EXPECT_EQ(LXStrings::localizedStringWithFormat("no such key %@ %n", {"x"}), "no such key %@ %n");
+  EXPECT_FALSE(LXStrings::hasLocalizedString("no such key"));
+  EXPECT_EQ(LXDatabase::stringForPanelStatusWaitingForFS_PID_lockedBy_path(false, false, "100%s",
+                                                                           "/p/Home.cvlibrary/Database"),
+            "The library “Home” is in use by 100%s. Tavrin will open it once 100%s has quit.");
+  EXPECT_EQ(LXDatabase::progressString(99), "");
+  EXPECT_EQ(LXDatabase::progressString(111), "Upgrading large thumbnails…");
+  EXPECT_EQ(LXDatabase::progressString(112), "");
+}
+
+// ---- Probes
+
+std::string plist(Dictionary entries) { return *propertyListXml(std::move(entries)); }
+
+TEST(LibraryProbes, JudgeTheVersionFile) {
+  struct Case {
+    Dictionary versions;
+    bool isCurrent;
+    bool canBeUpgraded;
+  };
+  const Case cases[] = {
+      {{{"DatabaseVersion", 110}, {"DatabaseMinorVersion", 182}, {"projectVersion", 9}}, true, true},
+      {{{"DatabaseVersion", 110}, {"DatabaseMinorVersion", 221}, {"projectVersion", 8}}, true, true},
+      {{{"DatabaseVersion", 110}, {"DatabaseMinorVersion", 150}}, false, true},
+      {{{"DatabaseVersion", 110}, {"DatabaseMinorVersion", 221}, {"projectVersion", 9}}, false, false},
+      {{{"DatabaseVersion", 111}, {"DatabaseMinorVersion", 182}}, false, false},
+      {{{"DatabaseVersion", 110}, {"projectVersion", 8}}, false, false},
+  };
+  for (const auto& [versions, isCurrent, canBeUpgraded] : cases) {
+    SCOPED_TRACE(Value(versions).description());
+    const test::TempDir library;
+    library.write("Database/DataModelVersion.plist", plist(versions));
+    EXPECT_EQ(LXDatabase::databaseVersionIsCurrentAtPath_error(library.path()), isCurrent);
+    EXPECT_EQ(LXDatabase::databaseIsCurrentOrCanBeIncrementallyUpgradedAtPath_error(library.path()),
+              canBeUpgraded);
+    EXPECT_FALSE(LXDatabase::isCorvelLibraryAtPath(library.path()));
+    EXPECT_FALSE(LXDatabase::isTavrinLibraryAtPath(library.path()));
+  }
+}
+
+TEST(LibraryProbes, FindTheFormatVersionWhereverItIsKept) {
+  const WrittenLibrary library(sample::Library(119));
+  const std::string& path = library.path();
+  overwrite(path + "/.Info.cvfolder", plist({{"version", 7}}));
+  EXPECT_FALSE(LXDatabase::isMissingDatabaseFiles(path));
+  EXPECT_TRUE(LXDatabase::projectAtPathIsValid(path));
+  EXPECT_EQ(LXDatabase::libraryVersionNumberForPath(path), 110);
+
+  library.execute("Library.cvdb",
+                  "update LXAdminData set propertyValue=108 where propertyName='versionMajor'");
+  std::filesystem::remove(path + "/Database/DataModelVersion.plist");
+  EXPECT_EQ(LXDatabase::libraryVersionNumberForPath(path), 108);
+
+  overwrite(path + "/Database/Library.cvdb", kGarbage);
+  EXPECT_EQ(LXDatabase::libraryVersionNumberForPath(path), 7);
+
+  overwrite(path + "/Database/DataModelVersion.plist", plist({{"DatabaseMinorVersion", 120}}));
+  EXPECT_TRUE(LXDatabase::isMissingDatabaseFiles(path));
+}
+
+}  // namespace
+}  // namespace ombrel::CV2012

@@ -1,0 +1,80 @@
+// The sample writer makes its tables from SQL of its own, so these tests compare two independent
+// declarations.
+
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+#include "platform/Strings.h"
+#include "sqlaccess/connection/QdKDatabaseManager.h"
+#include "sqlaccess/index/QdRidIndexEntity.h"
+#include "support/OpenLibrary.h"
+
+namespace ombrel::CV2012 {
+namespace {
+
+sample::Library smallLibrary(int minorVersion) {
+  sample::Library records(minorVersion);
+  records.addAlbum("Best", {records.addPhoto("One", records.addProject("Trip").uuid).id});
+  return records;
+}
+
+// As "name type".
+std::vector<std::string> declaredColumns(const QdEntity& table) {
+  std::vector<std::string> columns;
+  for (const QdFieldDef* field : table.fieldDefs()) {
+    columns.push_back(
+        fmt::format("{} {}", field->fieldName(), QdEntity::stringForSqlType(field->fieldType())));
+  }
+  return columns;
+}
+
+std::vector<std::string> storedColumns(const QdEntity& table) {
+  std::vector<std::string> columns;
+  for (auto rows = table.databaseMgr().query(fmt::format("pragma table_info({})", table.tableName()));
+       rows.next();) {
+    columns.push_back(fmt::format("{} {}{}", *rows.stringForColumn("name"),
+                                  strings::lowercased(*rows.stringForColumn("type")),
+                                  rows.boolForColumn("pk") ? " primary key" : ""));
+  }
+  return columns;
+}
+
+class SchemaGate : public testing::TestWithParam<int> {};
+
+TEST_P(SchemaGate, EveryTableIsDeclaredAsItIsStoredOnBothSides) {
+  for (const int minorVersion : {GetParam() - 1, GetParam()}) {
+    const test::OpenLibrary library(smallLibrary(minorVersion));
+    ASSERT_FALSE(library->allEntities().empty());
+    for (QdEntity* table : library->allEntities()) {
+      SCOPED_TRACE(fmt::format("{} at {}", table->tableName(), minorVersion));
+      EXPECT_EQ(declaredColumns(*table), storedColumns(*table));
+      if (const auto& sideTable = table->ridIndexEntity()) {
+        EXPECT_EQ(declaredColumns(*sideTable), storedColumns(*sideTable));
+      }
+    }
+    EXPECT_EQ(library->tvImageProxyStateEntity() != nullptr, minorVersion >= 97 && minorVersion <= 162);
+    EXPECT_EQ(library->databaseManager()->sqlErrorCount(), 0U) << minorVersion;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Library, SchemaGate,
+                         testing::Values(90, 92, 97, 99, 103, 105, 106, 107, 109, 113, 120, 163, 164, 165,
+                                         170, 176, 178, 180, 181, 182, 221),
+                         testing::PrintToStringParamName());
+
+TEST(Schema, TheMainRowsLoadTheirColumnsAt182) {
+  const test::OpenLibrary library(smallLibrary(182));
+  const std::pair<const char*, std::size_t> cases[] = {{"LXVersion", 49}, {"LXMaster", 35}, {"LXFolder", 24}};
+  for (const auto& [name, columnCount] : cases) {
+    QdEntity* table = library->entityForTable(name);
+    ASSERT_NE(table, nullptr) << name;
+    EXPECT_EQ(table->autoLoadFields().size(), columnCount) << name;
+    EXPECT_NE(table->modelForId(1), nullptr) << name;
+  }
+}
+
+}  // namespace
+}  // namespace ombrel::CV2012
