@@ -1,0 +1,13 @@
+#pragma once
+
+#include "MorainDatabase/Forward.h"
+#include "sqlaccess/containers/Rid.h"
+
+namespace ombrel::CV2012 {
+
+// Stands for a person. Each detected face has the key of the person whom it shows, and a person is named when
+// an LXFaceName has the same key. Keys are drawn from the detected faces' ids, so sets of them are
+// QdRidLists.
+using FaceKey = Rid;
+
+}  // namespace ombrel::CV2012
