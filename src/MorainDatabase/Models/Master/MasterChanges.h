@@ -102,6 +102,11 @@ class MasterChanges : public ModelTopic<LXMaster, MasterChanges> {
   static std::uint64_t totalDiskSpaceForAllMasters() { return 0; }
   static void checkStatusOfFilesForMasters_deleteReferencedFiles(const Masters& /*masters*/,
                                                                  bool /*referenced*/) {}
+  static void _checkStatusOfFilesForMasters_deleteImmediately_skip_deleteReferencedFiles(
+      const Masters& /*masters*/, Masters* /*deleteNow*/, Masters* /*skip*/, bool /*referenced*/) {}
+  static void _recheckStatusOfVolumes_title_recheck_response(const ModelsOf<LXVolume>& /*volumes*/,
+                                                             Name /*title*/, bool* /*recheck*/,
+                                                             int* /*response*/) {}
   static void processOfflineMastersForDeletion_onVolumes_projectName(const Masters& /*masters*/,
                                                                      const ModelsOf<LXVolume>& /*volumes*/,
                                                                      Name /*project*/) {}

@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include "MorainDatabase/LXStrings.h"
+#include "platform/Immortal.h"
 #include "platform/UserDefaults.h"
+#include "sqlaccess/containers/QdLockedDictionary.h"
 #include "sqlaccess/model/QdUuidCreator.h"
 
 namespace ombrel::CV2012 {
@@ -31,9 +33,12 @@ std::shared_ptr<LXVersion> LXVersion::initWithAddress_uuid_infoDictionary(const 
   return version;
 }
 
-// The platform keeps the zones that it has looked up.
+// Every loaded row asks, so the names of no zone are remembered too.
 std::optional<TimeZone> LXVersion::timeZoneForName(std::string_view name) {
-  return name.empty() ? std::nullopt : TimeZone::named(name);
+  static Immortal<QdLockedDictionary<std::string, std::optional<TimeZone>>> zones;
+  if (name.empty()) return std::nullopt;
+  if (const auto known = zones->objectForKey(name)) return *known;
+  return zones->addObject_forKeyIfAbsent(TimeZone::named(name), name);
 }
 
 std::string LXVersion::_versionNameForString_number(std::string_view base, std::int64_t number) {

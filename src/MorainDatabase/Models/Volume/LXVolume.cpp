@@ -162,14 +162,21 @@ bool LXVolume::updateStatusWithVolumeRecord(const VolumeRecord& record) {
 
 void LXVolume::updateStatus(std::vector<VolumeRecord>& records) {
   const MaybeString ownUuid = diskUuid();
-  auto match = ownUuid ? std::ranges::find(records, ownUuid, &VolumeRecord::diskUuid) : records.end();
-  if (match == records.end()) {
-    match = std::ranges::find_if(
-        records, [&](const VolumeRecord& each) { return !each.diskUuid && each.name == name(); });
+  auto match = firstObjectWithValue_forKey_inCollection(ownUuid, &VolumeRecord::diskUuid, records);
+  if (!ownUuid || match == records.end()) {
+    const auto anonymous = convertArray_ofDictionariesWithoutObjectForKey(records, &VolumeRecord::diskUuid);
+    const auto named = firstObjectWithValue_forKey_inCollection(name(), &VolumeRecord::name, anonymous);
+    if (named == anonymous.end()) return didUnmount();
+    match = std::ranges::find(records, *named);
   }
-  if (match == records.end()) return didUnmount();
   updateWithInfoRecord(*match);
   records.erase(match);
+}
+
+std::vector<VolumeRecord> LXVolume::convertArray_ofDictionariesWithoutObjectForKey(
+    std::vector<VolumeRecord> records, MaybeString VolumeRecord::*key) {
+  std::erase_if(records, [&](const VolumeRecord& record) { return key && record.*key; });
+  return records;
 }
 
 void LXVolume::updateOnlineVolumeNames() {

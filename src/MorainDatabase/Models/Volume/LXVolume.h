@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,6 +89,14 @@ class LXVolume final : public LXModel, public QdQueries<LXVolume> {
   // Takes out of `records` the first with this disk uuid, else the first with this name and no disk uuid.
   // Without either, the volume goes offline.
   void updateStatus(std::vector<VolumeRecord>& records);
+
+  // Over records or volumes, with a member as the key. The first answers an iterator, and none equals none.
+  static auto firstObjectWithValue_forKey_inCollection(const auto& value, auto key, auto& collection) {
+    return std::ranges::find_if(collection,
+                                [&](const auto& each) { return std::invoke(key, each) == value; });
+  }
+  static std::vector<VolumeRecord> convertArray_ofDictionariesWithoutObjectForKey(
+      std::vector<VolumeRecord> records, MaybeString VolumeRecord::*key);
 
   // For when the application becomes active. Works on the default library, and never on the main thread.
   static void updateOnlineVolumeNames();

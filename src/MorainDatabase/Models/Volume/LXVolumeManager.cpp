@@ -27,7 +27,7 @@ Value identityFileAt(std::string_view rootPath) {
   return readPropertyList(paths::append(rootPath, kIdentityFileName)).value_or(Value());
 }
 
-MaybeString diskUuidOf(const Disk& disk) {
+MaybeString diskUuidForDisk(const Disk& disk) {
   return disk.volumeUuid == kZeroUuid ? std::nullopt : disk.volumeUuid;
 }
 
@@ -192,7 +192,7 @@ void LXVolumeManager::_didMountDisk(const Disk& disk) {
 void LXVolumeManager::_didMountPath_disk(std::string_view path, const Disk* disk) {
   if (path.empty()) return;
   if (const auto offline = cachedVolumes(nullptr, true); !offline.empty()) {
-    const MaybeString diskUuid = disk ? diskUuidOf(*disk) : identityFileAt(path)["diskUuid"].asString();
+    const MaybeString diskUuid = disk ? diskUuidForDisk(*disk) : identityFileAt(path)["diskUuid"].asString();
     const MaybeString name = Pathname::volumeName(path);
     const Volume volume = firstVolume(offline, [&](const LXVolume& each) {
       return diskUuid ? each.diskUuid() == diskUuid : each.name() == name;
