@@ -25,6 +25,7 @@ using namespace QORA_CORVEL_2012;
 class LXDatabase;
 class LXFolderIdClosure;
 class LXKeywordIndex;
+class LXLibraryLayout;
 class LXManualAlbumIdClosure;
 class LXRatingIndex;
 class LXThumbnailGroup;

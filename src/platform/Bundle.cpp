@@ -1,5 +1,7 @@
 #include "platform/Bundle.h"
 
+#include <algorithm>
+
 #include <dlfcn.h>
 #include <link.h>
 
@@ -9,6 +11,7 @@
 #include "platform/Locale.h"
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
+#include "platform/Strings.h"
 
 namespace ombrel {
 namespace {
@@ -67,15 +70,24 @@ std::optional<std::string> Bundle::localizedString(std::string_view key, std::st
   return known->second[key].asString();
 }
 
-Dictionary Bundle::readTable(std::string_view table) const {
-  std::vector<std::string> languages;
+std::vector<std::string> Bundle::preferredLocalizations() const {
+  std::vector<std::string> localizations;
+  const auto offer = [&](std::string name) {
+    const bool isNew = std::ranges::count(localizations, name) == 0;
+    if (isNew && files::isDirectory(paths::append(_path, kResourcesFolder, name)))
+      localizations.push_back(std::move(name));
+  };
   for (const std::string& language : locale::preferredLanguages()) {
-    languages.push_back(language);
-    languages.push_back(language.substr(0, language.find('-')));
+    offer(language);
+    offer(strings::replacing(language, "-", "_"));
+    offer(language.substr(0, language.find('-')));
   }
-  languages.emplace_back(kBaseLanguage);
+  offer(std::string(kBaseLanguage));
+  return localizations;
+}
 
-  for (const std::string& language : languages) {
+Dictionary Bundle::readTable(std::string_view table) const {
+  for (const std::string& language : preferredLocalizations()) {
     const auto texts = readPropertyList(
         paths::append(_path, kResourcesFolder, language, paths::appendingExtension(table, "plist")));
     if (texts && texts->asDictionary()) return *texts->asDictionary();

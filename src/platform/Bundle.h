@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Value.h"
 
@@ -28,6 +29,8 @@ class Bundle {
   const std::string& path() const { return _path; }
   // None when there is no such file.
   std::optional<std::string> pathForResource(std::string_view fileName) const;
+  // The language folders that it has and that suit the user, best first; "en" suits everyone.
+  std::vector<std::string> preferredLocalizations() const;
   // None when the table has no such key.
   std::optional<std::string> localizedString(std::string_view key,
                                              std::string_view table = kDefaultTable) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <concepts>
 #include <limits>
 #include <utility>
@@ -22,6 +23,12 @@ constexpr To saturatingCast(From number) noexcept {
   if (std::cmp_less(number, Limits::min())) return Limits::min();
   if (std::cmp_greater(number, Limits::max())) return Limits::max();
   return static_cast<To>(number);
+}
+
+// The nearest finite number that a float can hold.
+constexpr double singlePrecision(double number) noexcept {
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  return static_cast<float>(std::clamp(number, -kLargest, kLargest));
 }
 
 template <std::integral T>

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "MorainDatabase/LXDatabase.h"
+#include "MorainDatabase/Tables/FaceTables.h"
 #include "MorainDatabase/Tables/LXAlbumEntity.h"
 #include "MorainDatabase/Tables/LXAlbumVersionEntity.h"
 #include "MorainDatabase/Tables/LXAttachmentEntity.h"
@@ -26,6 +27,7 @@
 #include "MorainDatabase/Tables/LXVaultEntity.h"
 #include "MorainDatabase/Tables/LXVersionEntity.h"
 #include "MorainDatabase/Tables/LXVolumeEntity.h"
+#include "MorainDatabase/Tables/PlaceTables.h"
 #include "MorainDatabase/Tables/TVImageProxyStateEntity.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
@@ -70,7 +72,7 @@ constexpr TableRow kTables[] = {
     {"LXVault", kLibraryFileName, add<LXVaultEntity>},
     {"LXVersion", kLibraryFileName, add<LXVersionEntity>},
     {"LXVolume", kLibraryFileName, add<LXVolumeEntity>},
-    {"LXVersionFaceContent", kLibraryFileName, nullptr},
+    {"LXVersionFaceContent", kLibraryFileName, add<LXVersionFaceContentEntity>},
 
     {"LXImageProxyState", kImageProxiesFileName, add<LXImageProxyStateEntity>},
     {"TVImageProxyState", kImageProxiesFileName, add<TVImageProxyStateEntity>,
@@ -83,17 +85,17 @@ constexpr TableRow kTables[] = {
     {"LXFaceProperty", kPropertiesFileName, add<LXFacePropertyEntity>},
     {"LXStatistic", kPropertiesFileName, add<LXStatisticEntity>},
     {"LXUniqueString", kPropertiesFileName, add<LXUniqueStringEntity>},
-    {"LXPlace", kPropertiesFileName, nullptr},
-    {"LXPlaceName", kPropertiesFileName, nullptr},
-    {"LXPlaceForVersion", kLibraryFileName, nullptr},
+    {"LXPlace", kPropertiesFileName, add<LXPlaceEntity>},
+    {"LXPlaceName", kPropertiesFileName, add<LXPlaceNameEntity>},
+    {"LXPlaceForVersion", kLibraryFileName, add<LXPlaceForVersionEntity>},
 
-    {"LXDetectedFaceBlob", kFacesFileName, nullptr},
-    {"LXDetectedFace", kFacesFileName, nullptr},
-    {"LXDetectedFaceExternal", kFacesFileName, nullptr},
-    {"LXFaceExternal", kFacesFileName, nullptr},
-    {"LXFaceFeature", kFacesFileName, nullptr},
-    {"LXFaceName", kFacesFileName, nullptr},
-    {"LXSimilarFaces", kFacesFileName, nullptr},
+    {"LXDetectedFaceBlob", kFacesFileName, add<LXDetectedFaceBlobEntity>},
+    {"LXDetectedFace", kFacesFileName, add<LXDetectedFaceEntity>},
+    {"LXDetectedFaceExternal", kFacesFileName, add<LXDetectedFaceExternalEntity>},
+    {"LXFaceExternal", kFacesFileName, add<LXFaceExternalEntity>},
+    {"LXFaceFeature", kFacesFileName, add<LXFaceFeatureEntity>},
+    {"LXFaceName", kFacesFileName, add<LXFaceNameEntity>},
+    {"LXSimilarFaces", kFacesFileName, add<LXSimilarFacesEntity>},
 };
 
 // From a key to many values.
@@ -185,6 +187,32 @@ TVImageProxyStateEntity* LXDatabase::tvImageProxyStateEntity() const {
 // ---- Keywords
 
 // ---- Places and faces
+
+LXPlaceEntity* LXDatabase::placeEntity() const { return registered<LXPlaceEntity>(*this); }
+LXPlaceNameEntity* LXDatabase::placeNameEntity() const { return registered<LXPlaceNameEntity>(*this); }
+LXPlaceForVersionEntity* LXDatabase::placeForVersionEntity() const {
+  return registered<LXPlaceForVersionEntity>(*this);
+}
+LXVersionFaceContentEntity* LXDatabase::versionFaceContentEntity() const {
+  return registered<LXVersionFaceContentEntity>(*this);
+}
+LXDetectedFaceBlobEntity* LXDatabase::detectedFaceBlobEntity() const {
+  return registered<LXDetectedFaceBlobEntity>(*this);
+}
+LXDetectedFaceEntity* LXDatabase::detectedFaceEntity() const {
+  return registered<LXDetectedFaceEntity>(*this);
+}
+LXDetectedFaceExternalEntity* LXDatabase::detectedFaceExternalEntity() const {
+  return registered<LXDetectedFaceExternalEntity>(*this);
+}
+LXFaceExternalEntity* LXDatabase::faceExternalEntity() const {
+  return registered<LXFaceExternalEntity>(*this);
+}
+LXFaceFeatureEntity* LXDatabase::faceFeatureEntity() const { return registered<LXFaceFeatureEntity>(*this); }
+LXFaceNameEntity* LXDatabase::faceNameEntity() const { return registered<LXFaceNameEntity>(*this); }
+LXSimilarFacesEntity* LXDatabase::similarFacesEntity() const {
+  return registered<LXSimilarFacesEntity>(*this);
+}
 
 // ---- Notes and properties
 

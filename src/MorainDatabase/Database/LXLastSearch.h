@@ -2,34 +2,36 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "MorainDatabase/Forward.h"
 #include "sqlaccess/containers/Guarded.h"
+#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/table/ReadWatch.h"
 
 namespace ombrel::CV2012 {
 
-// The last LIKE pattern that was searched for, and the ids that it found. The two change together, so no
-// thread sees one search's pattern with another's result.
+// The last name search and the ids that it found. The two change together, so no thread sees one search's
+// terms with another's result.
 class LXLastSearch {
  public:
-  using Ids = std::shared_ptr<const QdRidList>;
-
-  // Null unless the last search was for exactly this pattern.
-  Ids resultForPattern(std::string_view pattern) const {
-    return _last.read([&](const Search& last) { return last.pattern == pattern ? last.result : nullptr; });
+  // Calls `search`, under no lock, unless the last search had the same terms. One that fails is not kept.
+  QdRidList resultOf(std::string terms, auto search) {
+    if (const auto last = _last.copy(); last && last->terms == terms) return last->result;
+    const ReadWatch reads;
+    QdRidList result = search();
+    if (reads.complete()) _last.replace(std::make_shared<const Search>(Search{std::move(terms), result}));
+    return result;
   }
-  void remember(std::string pattern, Ids result) { _last.replace({std::move(pattern), std::move(result)}); }
-  void clear() { _last.replace({}); }
+  void clear() { _last.replace(nullptr); }
 
  private:
   struct Search {
-    std::string pattern;
-    Ids result;
+    std::string terms;
+    QdRidList result;
   };
 
-  Guarded<Search> _last;
+  Guarded<std::shared_ptr<const Search>> _last;
 };
 
 }  // namespace ombrel::CV2012

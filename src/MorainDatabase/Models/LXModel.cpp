@@ -35,6 +35,13 @@ std::shared_ptr<LXDatabase> LXModel::asLibrary(std::shared_ptr<QdDatabase> datab
 
 std::shared_ptr<LXDatabase> LXModel::lxDatabase() const { return asLibrary(database()); }
 
+std::optional<std::string> LXModel::infoFilePath(QdDatabase* database, InfoFolder folder,
+                                                 std::string_view name, std::string_view extension) {
+  const auto library = LXDatabase::orDefault(database);
+  if (library->isNoDatabase() || name.empty()) return std::nullopt;
+  return paths::append((*library.*folder)(), paths::appendingExtension(name, extension));
+}
+
 std::string LXModel::assetsPath() const {
   return paths::append(lxDatabase()->libraryPath(), "Assets", uuid());
 }

@@ -93,6 +93,12 @@ class LXModel : public QdUuidModel {
     return false;
   }
 
+ protected:
+  using InfoFolder = const std::string& (LXLibraryLayout::*)() const;
+  // None without a name or without a library.
+  static std::optional<std::string> infoFilePath(QdDatabase* database, InfoFolder folder,
+                                                 std::string_view name, std::string_view extension);
+
  private:
   static std::shared_ptr<LXDatabase> asLibrary(std::shared_ptr<QdDatabase> database);
 };

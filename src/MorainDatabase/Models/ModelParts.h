@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,6 +23,13 @@ inline std::string_view viewOf(const MaybeText& text) { return text ? text->view
 // For the dates that a model keeps as plain seconds, where 0 is unset.
 inline std::optional<Date> dateUnlessZero(double seconds) {
   return seconds == 0 ? std::nullopt : std::optional(Date(seconds));
+}
+
+// For a lookup that should answer in the same order whatever happens to be cached.
+template <class Model>
+ModelsOf<Model> sortedById(ModelsOf<Model> models) {
+  std::ranges::sort(models, {}, &QdModel::modelId);
+  return models;
 }
 
 // One topic of a wide model class: a base of `Model` with a header and a source of its own. The header needs

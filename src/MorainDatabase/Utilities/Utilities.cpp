@@ -1,10 +1,10 @@
 #include "MorainDatabase/Utilities/Utilities.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/Saturate.h"
 #include "platform/Strings.h"
 
 namespace ombrel::CV2012::Utilities {
@@ -13,9 +13,7 @@ namespace {
 constexpr std::string_view kBracketsAndBlank = "{}()[] ";
 
 double singlePrecisionValue(std::string_view text) {
-  constexpr double kLargest = std::numeric_limits<float>::max();
-  const double number = strings::doubleValue(strings::trimmed(text, kBracketsAndBlank));
-  return static_cast<float>(std::clamp(number, -kLargest, kLargest));
+  return singlePrecision(strings::doubleValue(strings::trimmed(text, kBracketsAndBlank)));
 }
 
 }  // namespace
