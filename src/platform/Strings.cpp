@@ -141,6 +141,18 @@ std::string_view trimmed(std::string_view text, std::string_view characters) noe
   return text.substr(0, text.find_last_not_of(characters) + 1);
 }
 
+std::string_view trimmedOfUnicodeWhitespace(std::string_view text) noexcept {
+  std::size_t start = text.size();
+  std::size_t end = start;
+  for (std::string_view rest = text; !rest.empty();) {
+    const std::size_t position = text.size() - rest.size();
+    if (u_isUWhiteSpace(takeCharacter(rest))) continue;
+    start = std::min(start, position);
+    end = text.size() - rest.size();
+  }
+  return text.substr(start, end - start);
+}
+
 std::vector<std::string_view> split(std::string_view text, std::string_view separator) {
   std::vector<std::string_view> pieces;
   for (std::size_t end = 0; !separator.empty() && (end = text.find(separator)) != kNotFound;) {

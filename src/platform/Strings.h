@@ -32,6 +32,8 @@ bool containsIgnoringCase(std::string_view text, std::string_view part);
 
 // Drops the given ASCII characters from both ends.
 std::string_view trimmed(std::string_view text, std::string_view characters = kWhitespace) noexcept;
+// Drops white space and line ends of any script from both ends.
+std::string_view trimmedOfUnicodeWhitespace(std::string_view text) noexcept;
 // Keeps empty pieces, so there is always one more piece than there are separators.
 std::vector<std::string_view> split(std::string_view text, std::string_view separator);
 std::string replacing(std::string_view text, std::string_view what, std::string_view with);

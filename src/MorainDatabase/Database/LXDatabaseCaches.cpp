@@ -10,6 +10,7 @@
 #include "MorainDatabase/LXRatingIndex.h"
 #include "MorainDatabase/Models/Folder/FolderClosures.h"
 #include "MorainDatabase/Models/Folder/LXFolder.h"
+#include "MorainDatabase/Models/Keyword/LXKeywordIndex.h"
 #include "MorainDatabase/Models/Master/LXMaster.h"
 #include "MorainDatabase/Models/Version/LXThumbnailGroup.h"
 #include "MorainDatabase/Models/Volume/LXVolume.h"
@@ -27,6 +28,7 @@ constexpr std::string_view kRecentVersionIdsName = "recentVersionIds";
 
 // Runs in the constructor, so what is made here may keep the reference and must not use it yet.
 void LXDatabase::createIndexes() {
+  _keywordIndex = std::make_shared<LXKeywordIndex>(*this);
   _ratingIndex = std::make_shared<LXRatingIndex>(*this);
   _folderIdClosure = std::make_shared<LXFolderIdClosure>(*this);
   _manualAlbumIdClosure = std::make_shared<LXManualAlbumIdClosure>(*this);
@@ -35,7 +37,10 @@ void LXDatabase::createIndexes() {
 }
 
 // Those not loaded here fill themselves on first use.
-void LXDatabase::loadIndexes() { _ratingIndex->loadIndexes(); }
+void LXDatabase::loadIndexes() {
+  _ratingIndex->loadIndexes();
+  _keywordIndex->loadIndexes();
+}
 
 // The indexes stay until this object goes, since another thread may be in the middle of reading them.
 void LXDatabase::dropCaches() {

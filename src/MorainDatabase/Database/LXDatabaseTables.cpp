@@ -17,6 +17,8 @@
 #include "MorainDatabase/Tables/LXImageMaskEntity.h"
 #include "MorainDatabase/Tables/LXImageProxyStateEntity.h"
 #include "MorainDatabase/Tables/LXImportGroupEntity.h"
+#include "MorainDatabase/Tables/LXKeywordEntity.h"
+#include "MorainDatabase/Tables/LXKeywordForVersionEntity.h"
 #include "MorainDatabase/Tables/LXMasterEntity.h"
 #include "MorainDatabase/Tables/LXNoteEntity.h"
 #include "MorainDatabase/Tables/LXPropertySetEntity.h"
@@ -62,8 +64,8 @@ constexpr TableRow kTables[] = {
     {"LXImageAdjustment", kLibraryFileName, add<LXImageAdjustmentEntity>},
     {"LXImageMask", kLibraryFileName, add<LXImageMaskEntity>},
     {"LXImportGroup", kLibraryFileName, add<LXImportGroupEntity>},
-    {"LXKeyword", kLibraryFileName, nullptr},
-    {"LXKeywordForVersion", kLibraryFileName, nullptr},
+    {"LXKeyword", kLibraryFileName, add<LXKeywordEntity>},
+    {"LXKeywordForVersion", kLibraryFileName, add<LXKeywordForVersionEntity>},
     {"LXMaster", kLibraryFileName, add<LXMasterEntity>},
     {"LXNote", kLibraryFileName, add<LXNoteEntity>},
     {"LXPropertySet", kLibraryFileName, add<LXPropertySetEntity>},
@@ -185,6 +187,11 @@ TVImageProxyStateEntity* LXDatabase::tvImageProxyStateEntity() const {
 }
 
 // ---- Keywords
+
+LXKeywordEntity* LXDatabase::keywordEntity() const { return registered<LXKeywordEntity>(*this); }
+LXKeywordForVersionEntity* LXDatabase::keywordForVersionEntity() const {
+  return registered<LXKeywordForVersionEntity>(*this);
+}
 
 // ---- Places and faces
 

@@ -7,6 +7,7 @@
 #include "MorainDatabase/LXRatingIndex.h"
 #include "MorainDatabase/Models/Album/LXAlbum.h"
 #include "MorainDatabase/Models/Folder/LXFolder.h"
+#include "MorainDatabase/Models/Keyword/LXKeywordIndex.h"
 #include "MorainDatabase/Tables/LXUniqueStringEntity.h"
 #include "platform/Queues.h"
 
@@ -48,6 +49,7 @@ void LXDatabase::willSaveDatabase() {
     if (!duringRepair()) {
       _ratingIndex->saveIndexes();
       strings->saveIndexes();
+      _keywordIndex->saveIndexes();
     }
     storeViewStorageDictionaries();
   }
