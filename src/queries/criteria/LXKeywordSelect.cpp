@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "Application/Formatters/LXLocalizedStringFormatter.h"
+#include "MorainDatabase/Models/Keyword/LXKeyword.h"
 #include "platform/Strings.h"
 #include "queries/criteria/Builders.h"
 #include "queries/stored/LXMultiItemQuery.h"
@@ -23,37 +23,15 @@ QdRidList keywordIdsWhere(Clause where, LXDatabase* database) {
       LXSelect("modelId", tables::kKeyword, std::move(where)).matchingObjectsFromDatabase(database));
 }
 
-QdRidList keywordIdsForArchiveString(const std::string& archiveString, LXDatabase* database) {
-  const auto names = strings::split(archiveString, "\t");
-  Predicate parent("parentId", Predicate::Type::kIsNull);
-  QdRidList ids;
-  for (auto name = names.rbegin(); name != names.rend(); ++name) {
-    ids = keywordIdsWhere(Clause::andClause({Predicate::equal("name", *name), parent}), database);
-    parent = Predicate::inList("parentId", Value(ids));
-  }
-  return ids;
-}
-
-void addDescendants(QdRidList& ids, LXDatabase* database) {
-  for (QdRidList level = ids; !level.isEmpty(); ids.orRids(level)) {
-    level = keywordIdsWhere(Predicate::inList("parentId", Value(level)), database);
-    level.diffRids(ids);
-  }
-}
-
-std::vector<std::string_view> typedNames(std::string_view text) {
-  std::vector<std::string_view> names = {text};
-  for (const char* separator : {";", ",", "\uFF1B", "\uFF0C", "\uFE54", "\uFE50"}) {
-    names = LXLocalizedStringFormatter::splitUpArray_viaString(names, separator);
-  }
-  for (std::string_view& name : names) name = strings::trimmed(name);
-  std::erase(names, "");
-  return names;
-}
-
 QdRidList keywordIdsNamedBy(const Value& name, LXDatabase* database) {
   if (const auto archiveString = name.asText()) {
-    return keywordIdsForArchiveString(strings::decomposed(*archiveString), database);
+    const auto keyword =
+        LXKeyword::findKeywordWithString_fromDatabase(strings::decomposed(*archiveString), database);
+    if (keyword) return {keyword->modelId()};
+    // The lookup does not tell a missing keyword from a table that cannot be read; this raises for the
+    // latter.
+    keywordIdsWhere(Predicate::equal("name", name), database);
+    return {};
   }
   if (name.isNumber()) return keywordIdsWhere(Predicate::equal("modelId", name), database);
   if (name.asSet() || name.as<QdRidList>())
@@ -99,7 +77,7 @@ LXSelectPtr LXKeywordSelect::selectForQualifier_firstValue(Qualifier qualifier, 
   const auto text = typedText(names);
   if (!text) return nullptr;
   Clause anyName = Clause::orClause({});
-  for (const auto& name : typedNames(*text)) {
+  for (const auto& name : LXKeyword::splitUpMultipleKeywords(*text)) {
     anyName.addPredicate(
         Predicate::like("searchName", *Predicate::searchPattern(qualifier, strings::lowercased(name))));
   }
@@ -127,7 +105,7 @@ std::vector<QdRidList> LXKeywordSelect::keywordFamilies(LXDatabase* database) co
   std::vector<QdRidList> families;
   const auto add = [&](QdRidList ids) {
     if (ids.isEmpty()) return;
-    addDescendants(ids, database);
+    LXKeyword::expandSetToIncludeAllChildrenIds_fromDatabase(ids, database);
     families.push_back(std::move(ids));
   };
   if (!_keywordsLike.isEmpty()) {

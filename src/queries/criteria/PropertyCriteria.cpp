@@ -1,6 +1,7 @@
 // From a qualifier and its values to the clause of a property select.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 

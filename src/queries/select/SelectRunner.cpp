@@ -44,18 +44,20 @@ std::shared_ptr<const QdRidList> versionsRatedAtLeast(std::int64_t rating, const
 }
 
 SelectRunner::SelectRunner(LXDatabase& database, std::string_view table, const QdKCanceler* canceler)
-    : _entity(database.entityForTable(table)), _isKnownTable(_entity != nullptr), _canceler(canceler) {
-  if (!_entity) _entity = database.entityForTable(tables::kVersion);
-  if (!_entity) throw libraryIsClosed();
+    : _entity(database.entityForTable(table)), _canceler(canceler) {
+  if (_entity) return;
+  QdEntity* versions = database.entityForTable(tables::kVersion);
+  if (!versions) throw libraryIsClosed();
+  if (table != tables::kDetectedFace && table != tables::kFaceName) _entity = versions;
 }
 
 void SelectRunner::forEachRow(std::string_view sql, const Array& arguments,
                               const std::function<void(const QdKResultSet&)>& visit) const {
+  if (!_entity) return;
   _entity->waitForOutstandingWrites();
   QdKResultSet rows = _entity->databaseMgr().query(std::string(sql), arguments, _canceler);
   while (rows.next()) visit(rows);
-  if (!rows.finished() && _isKnownTable)
-    throw Exception(kSelectFailedException, fmt::format("cannot run {}", sql));
+  if (!rows.finished()) throw Exception(kSelectFailedException, fmt::format("cannot run {}", sql));
 }
 
 QdRidList SelectRunner::ids(std::string_view sql, const Array& arguments, const QdRidList* limit) const {
@@ -71,7 +73,7 @@ QdRidList SelectRunner::ids(std::string_view sql, const Array& arguments, const 
 }
 
 Array SelectRunner::values(std::string_view sql, const Array& arguments, std::string_view column) const {
-  const auto type = _entity->typeForField(column);
+  const FieldType type = _entity ? _entity->typeForField(column) : kVarchar;
   Array values;
   forEachRow(sql, arguments, [&](const QdKResultSet& row) {
     if (Value cell = cellOf(row, type); !cell.isNull()) values.push_back(std::move(cell));

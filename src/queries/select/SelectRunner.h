@@ -18,8 +18,9 @@ inline constexpr std::string_view kSelectFailedException = "SelectFailedExceptio
 // library is closed.
 std::shared_ptr<const QdRidList> versionsRatedAtLeast(std::int64_t rating, const LXDatabase& database);
 
-// Runs SQL on the file that holds a table. Unlike the connection's own conveniences, it raises unless it has
-// read every row. A table that the library does not have, such as those of an absent "Faces.db", has no rows.
+// Runs SQL on the file that holds a table, or for an unknown table on the main file. Unlike the connection's
+// own conveniences, it raises unless it has read every row. The tables of an absent "Faces.db" simply have no
+// rows.
 class SelectRunner {
  public:
   SelectRunner(LXDatabase& database, std::string_view table, const QdKCanceler* canceler = nullptr);
@@ -33,8 +34,7 @@ class SelectRunner {
   void forEachRow(std::string_view sql, const Array& arguments,
                   const std::function<void(const QdKResultSet&)>& visit) const;
 
-  QdEntity* _entity;
-  bool _isKnownTable;
+  QdEntity* _entity;  // null for a table without its file
   const QdKCanceler* _canceler;
 };
 

@@ -1,0 +1,150 @@
+#include <filesystem>
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "MorainDatabase/LXRatingIndex.h"
+#include "Selected.h"
+#include "queries/criteria/PropertySelects.h"
+#include "queries/select/IndexSelects.h"
+#include "queries/select/LXInvertSelect.h"
+#include "queries/select/LXSelectGroup.h"
+#include "sqlaccess/connection/QdKDatabaseManager.h"
+#include "support/Environment.h"
+
+namespace ombrel::CV2012 {
+namespace {
+
+using sample::criterion;
+using test::Ids;
+using test::OpenLibrary;
+using test::selected;
+using Predicate = LXWherePredicate;
+using Rendering = std::pair<std::optional<std::string>, Array>;
+
+template <class Node>
+Rendering rendered(const Node& node, const QdRidList* limit = nullptr) {
+  Array values;
+  LXBindingVariables variables;
+  auto sql =
+      node.queryWithBindingValues_bindingVariables_limitedTo_fromDatabase(values, variables, limit, nullptr);
+  return {sql, values};
+}
+
+// Versions 1 to 7, rated -1 to 5.
+sample::Library oneOfEachRating() {
+  sample::Library records;
+  for (int rating = -1; rating <= 5; ++rating) records.addPhoto("Photo").rating = rating;
+  return records;
+}
+
+TEST(SelectRendering, ValuesAreBoundInTheOrderOfTheirMarks) {
+  const auto masters =
+      LXSelect::select_fromTable_where("uuid", "LXMaster", Predicate::within("fileSize", 1, 3));
+  const auto named = *Predicate::predicateWithKey_qualifier_value("name", Qualifier::kIsNot, "50%_off");
+  const LXSelect versions("modelId", "LXVersion",
+                          LXWhereClause::orClause({Predicate::inSelect("masterUuid", masters), named}));
+  const QdRidList limit{7, 12};
+  EXPECT_EQ(
+      rendered(versions, &limit),
+      Rendering(
+          "select distinct modelId from LXVersion where (masterUuid in (select distinct uuid from LXMaster "
+          "where (fileSize>=? and fileSize<=?)\n) or name not like ? escape '\\') and (modelId between 7 and "
+          "12)\n",
+          {1, 3, "50\\%\\_off"}));
+
+  const auto all = LXSelect::select_fromTable_where("a", "T");
+  EXPECT_EQ(rendered(LXSelectGroup(Combine::kUnion, {all})).first, "select distinct a from T\n");
+  EXPECT_EQ(rendered(LXSelectGroup(Combine::kUnion, {all, LXInvertSelect::invertSelect(all), all})).first,
+            "select * from (\nselect distinct a from T\nunion\nselect distinct a from T\n)\n");
+}
+
+TEST(SelectRendering, ParsesOneWholePredicate) {
+  EXPECT_EQ(rendered(Predicate::parse("rating >= ?", {3}).value()), Rendering("rating>=?", {3}));
+  EXPECT_EQ(rendered(Predicate::parse("name is not NULL", {}).value()), Rendering("(name is not null)", {}));
+  EXPECT_EQ(rendered(Predicate::parse("id not in (#?)", {4}).value()), Rendering("id not in (#?)", {4}));
+  for (const char* text : {"", "name", "name between ?", "a = ? and b = ?"})
+    EXPECT_FALSE(Predicate::parse(text, {1})) << text;
+}
+
+TEST(SelectTree, RatingsAndFlagsNeedNoSqlAndLeaveTheIndexAlone) {
+  sample::Library records = oneOfEachRating();
+  records.version(2).isFlagged = true;
+  const OpenLibrary library(records);
+  const QdRidList before = *library->ratingIndex()->indexForRatingOrMore(3);
+  library->databaseManager()->close();
+
+  EXPECT_EQ(selected(library, criterion(5, 5, "", 3)), Ids({5}));
+  EXPECT_EQ(selected(library, criterion(5, 11, "", 2, 4)), Ids({4, 5, 6}));
+  EXPECT_EQ(selected(library, criterion(5, 13, "", 2, 4)), Ids({1, 2, 3, 7}));
+  EXPECT_EQ(selected(library, criterion(22, 6, "", 0)), Ids({2}));
+  EXPECT_EQ(*library->ratingIndex()->indexForRatingOrMore(3), before);
+}
+
+TEST(SelectTree, AFailedStatementSelectsNothingEvenWhenInverted) {
+  const OpenLibrary library(oneOfEachRating());
+  library.execute("Library.cvdb", "drop table LXNote; drop table LXKeyword");
+  library.execute("Faces.db", "alter table LXDetectedFace rename column rejected to gone");
+  EXPECT_EQ(selected(library, criterion(18, 29)), Ids());
+  EXPECT_EQ(selected(library, sample::query(sample::kExceptAny, {sample::withKeyword("Family")})), Ids());
+  EXPECT_EQ(selected(library, criterion(40, 62)), Ids());
+  EXPECT_EQ(
+      selected(library, sample::query(sample::kExceptAny, {sample::ratedAtLeast(5), criterion(18, 30)})),
+      Ids());
+}
+
+TEST(SelectTree, AnAbsentFacesFileOrPropertyTableIsAnEmptySet) {
+  test::WrittenLibrary written(oneOfEachRating());
+  std::filesystem::remove(written.file("Faces.db"));
+  const auto library = written.open();
+  const QdRidList limit{2, 5};
+  EXPECT_EQ(selected(library, criterion(40, 62), &limit), Ids({2, 5}));
+  EXPECT_EQ(selected(library, sample::containingText("photo"), &limit), Ids({2, 5}));
+  const auto withoutTags = LXPropertySelect::selectFromPropertyKeyPath_qualifier_firstValue_secondValue(
+      "tags.Any", Qualifier::kIsNotSet, {}, {}, library.get());
+  EXPECT_EQ(withoutTags->matchingVersionIdsLimitedTo_fromDatabase(&limit, library.get()), limit);
+}
+
+TEST(SelectTree, TakesMoreKeywordsThanACompoundSelectDoes) {
+  sample::Library records = oneOfEachRating();
+  Array criteria;
+  for (int number = 0; number < 520; ++number) {
+    const sample::Keyword& keyword = records.addKeyword(fmt::format("Word {}", number));
+    criteria.emplace_back(criterion(7, 5, "", keyword.name));
+    records.version(1).keywordIds.push_back(keyword.id);
+    if (number != 99) records.version(2).keywordIds.push_back(keyword.id);
+  }
+  const OpenLibrary library(records);
+  EXPECT_EQ(selected(library, sample::query(sample::kAll, criteria, 4)), Ids({1}));
+  EXPECT_EQ(selected(library, sample::query(33, criteria, 4)), Ids({1}));
+}
+
+TEST(SelectTree, ASmallLimitNarrowsTheStringsWithoutLosingAny) {
+  sample::Library records;
+  for (int number = 1; number <= 40; ++number)
+    records.addPhoto("Photo").iptc = {{"Headline", fmt::format("Trip {}", number)}};
+  const OpenLibrary library(records);
+  const QdRidList limit{3, 31};
+  EXPECT_EQ(selected(library, criterion(10, 23, "Headline", "trip"), &limit), Ids({3, 31}));
+  EXPECT_EQ(selected(library, sample::containingText("TRIP"), &limit), Ids({3, 31}));
+}
+
+TEST(SelectTree, FileStatusComesFromTheMasterIndexes) {
+  sample::Library records = oneOfEachRating();
+  records.masterOf(records.version(2)).volumeUuid = records.addVolume("Elsewhere");
+  records.masterOf(records.version(3)).isMissing = true;
+  const OpenLibrary library(records);
+  const QdRidList limit{1, 2, 3};
+  const auto withStatus = [&](FileStatus status) {
+    return LXFileStatusSelect::selectForFileStatus(status)
+        ->matchingVersionIdsLimitedTo_fromDatabase(&limit, library.get())
+        .asVector();
+  };
+  EXPECT_EQ(withStatus(FileStatus::kManaged), Ids({1, 3}));
+  EXPECT_EQ(withStatus(FileStatus::kReferenced), Ids({2}));
+  EXPECT_EQ(withStatus(FileStatus::kMissing), Ids({3}));
+}
+
+}  // namespace
+}  // namespace ombrel::CV2012
