@@ -200,6 +200,7 @@ TEST(LibraryCaches, AnswerFromTheStoredRows) {
 
   EXPECT_THAT(library->versionIdsInTrash(), Pointee(QdRidList{2}));
   EXPECT_TRUE(library->hasTrash());
+  EXPECT_EQ(library->namedFaceKeysCache()->copy(), QdRidList{records.persons[0].faceKey});
   EXPECT_EQ(library->availableMasterIds(), (QdRidList{1, 2}));
   EXPECT_THAT(library->recentVersionIds(), Pointee(QdRidList{2, 5000}));
   EXPECT_NE(library->versionIdsForMasterId(), nullptr);

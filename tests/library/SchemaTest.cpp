@@ -47,7 +47,8 @@ class SchemaGate : public testing::TestWithParam<int> {};
 TEST_P(SchemaGate, EveryTableIsDeclaredAsItIsStoredOnBothSides) {
   for (const int minorVersion : {GetParam() - 1, GetParam()}) {
     const test::OpenLibrary library(smallLibrary(minorVersion));
-    ASSERT_FALSE(library->allEntities().empty());
+    const bool hasSiblingTable = minorVersion >= 97 && minorVersion <= 162;
+    EXPECT_EQ(library->allEntities().size(), hasSiblingTable ? 39U : 38U) << minorVersion;
     for (QdEntity* table : library->allEntities()) {
       SCOPED_TRACE(fmt::format("{} at {}", table->tableName(), minorVersion));
       EXPECT_EQ(declaredColumns(*table), storedColumns(*table));
@@ -55,7 +56,7 @@ TEST_P(SchemaGate, EveryTableIsDeclaredAsItIsStoredOnBothSides) {
         EXPECT_EQ(declaredColumns(*sideTable), storedColumns(*sideTable));
       }
     }
-    EXPECT_EQ(library->tvImageProxyStateEntity() != nullptr, minorVersion >= 97 && minorVersion <= 162);
+    EXPECT_EQ(library->tvImageProxyStateEntity() != nullptr, hasSiblingTable) << minorVersion;
     EXPECT_EQ(library->databaseManager()->sqlErrorCount(), 0U) << minorVersion;
   }
 }

@@ -131,7 +131,7 @@ Table* registered(const QdDatabase& database) {
 void LXDatabase::registerTables() {
   const std::int64_t schema = schemaMinorVersion();
   for (const TableRow& row : kTables) {
-    if (!row.add || schema < row.since || schema > row.through) continue;
+    if (schema < row.since || schema > row.through) continue;
     // Without their file the face tables are absent, whereas the image proxies' tables are there and find no
     // rows.
     const auto connection = databaseManagerForName(row.file);
