@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -103,12 +102,5 @@ class LXContainer : public KeepsRecentChange<LXOpenableModel>, public ChangeObse
 };
 
 using Containers = std::vector<std::shared_ptr<LXContainer>>;
-
-// The order of every list of containers that has no better one. Stable.
-template <class Model>
-ModelsOf<Model> sortedByModelId(ModelsOf<Model> models) {
-  std::ranges::stable_sort(models, {}, [](const auto& model) { return model->modelId(); });
-  return models;
-}
 
 }  // namespace ombrel::CV2012

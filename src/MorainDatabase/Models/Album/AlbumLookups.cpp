@@ -9,7 +9,7 @@ namespace ombrel::CV2012 {
 namespace {
 
 LXAlbum::Albums albumsWhere(QdDatabase* database, std::string_view where, QdKArgs args = {}) {
-  return sortedByModelId(LXAlbum::modelsFromDatabase_where(database, where, args));
+  return sortedById(LXAlbum::modelsFromDatabase_where(database, where, args));
 }
 
 // The where text takes the uuids of the folder's subtree, and then the subclass if one is given.
@@ -107,8 +107,7 @@ QdRidList LXAlbum::manualAlbumIdsForFolder(const LXFolder* folder) {
 
 LXAlbum::Albums LXAlbum::manualAlbumsForFolder(const LXFolder* folder) {
   if (!folder) return {};
-  return sortedByModelId(
-      modelsForIdList_fromDatabase(manualAlbumIdsForFolder(folder), folder->database().get()));
+  return sortedById(modelsForIdList_fromDatabase(manualAlbumIdsForFolder(folder), folder->database().get()));
 }
 
 LXAlbum::Albums LXAlbum::smartAlbumsForFolder(const LXFolder* folder) {

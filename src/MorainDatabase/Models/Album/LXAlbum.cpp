@@ -48,10 +48,8 @@ std::string LXAlbum::description() const {
 }
 
 std::optional<std::string> LXAlbum::infoDictionaryPath() const {
-  const auto library = lxDatabase();
-  if (library->isNoDatabase() || isBuiltinSmartAlbum()) return std::nullopt;
-  return paths::append(library->albumsDirectoryPath(),
-                       paths::appendingExtension(uuid(), LXAlbumExtensionKey));
+  if (isBuiltinSmartAlbum()) return std::nullopt;
+  return infoFilePath(database().get(), &LXLibraryLayout::albumsDirectoryPath, uuid(), LXAlbumExtensionKey);
 }
 
 AlbumSubclass LXAlbum::albumSubclassFromName(std::string_view infoFileName) {

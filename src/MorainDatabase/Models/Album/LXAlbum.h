@@ -224,7 +224,8 @@ class LXAlbum final : public LXAlbumRow, public QdQueries<LXAlbum> {
   Set colorLabelIndexesInUse() const;
   Set imageDatesInUse() const;
   ModelsOf<LXImportGroup> importGroups() const;
-  std::set<std::string> importGroupsInUse() const;
+  // Their names.
+  Set importGroupsInUse() const;
   // As archive strings, with every ancestor.
   std::set<std::string> keywordsInUse() const;
   std::set<std::string> customKeysInUse() const;

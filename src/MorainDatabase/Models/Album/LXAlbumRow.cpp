@@ -1,5 +1,6 @@
 #include "MorainDatabase/Models/Album/LXAlbumRow.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 

@@ -32,7 +32,7 @@ QdRidList LXAlbumVersion::versionIdListForAlbumsIds_fromDatabase(const QdRidList
 }
 
 ModelsOf<LXVersion> LXAlbumVersion::versionsForAlbum(const LXAlbum& album) {
-  return sortedByModelId(
+  return sortedById(
       LXVersion::modelsForIdList_fromDatabase(versionIdListForAlbum(album), album.database().get()));
 }
 

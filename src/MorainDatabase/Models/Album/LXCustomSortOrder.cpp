@@ -127,10 +127,10 @@ Containers LXCustomSortOrder::containersWithCustomOrdersContainingAnyOfUuids_fro
     const Set& objectUuids, LXDatabase* database) {
   const Set uuids =
       LXCustomSortEntry::containerUuidsForCustomSortsContainingUuidsIn_fromDatabase(objectUuids, database);
-  const auto albums = sortedByModelId(LXAlbum::modelsForUuids_fromDatabase(uuids, database));
+  const auto albums = sortedById(LXAlbum::modelsForUuids_fromDatabase(uuids, database));
   Containers containers(albums.begin(), albums.end());
   if (containers.size() < uuids.size()) {
-    const auto folders = sortedByModelId(LXFolder::modelsForUuids_fromDatabase(uuids, database));
+    const auto folders = sortedById(LXFolder::modelsForUuids_fromDatabase(uuids, database));
     containers.insert(containers.end(), folders.begin(), folders.end());
   }
   return containers;

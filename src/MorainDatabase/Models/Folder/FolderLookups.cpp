@@ -67,17 +67,17 @@ LXFolder::Ptr LXFolder::folderWithName_inFolder(std::string_view name, const LXF
 }
 
 LXFolder::Folders LXFolder::allFoldersFromDatabase(LXDatabase* database) {
-  return sortedByModelId(modelsFromDatabase_where(database, {}));
+  return sortedById(modelsFromDatabase_where(database, {}));
 }
 
 LXFolder::Folders LXFolder::foldersFromDatabase_withFolderType(LXDatabase* database, FolderType type) {
-  return sortedByModelId(modelsFromDatabase_where(database, "folderType=?", {type}));
+  return sortedById(modelsFromDatabase_where(database, "folderType=?", {type}));
 }
 
 LXFolder::Folders LXFolder::allProjectsWhere(std::string_view where, QdKArgs args) {
   std::string clause = "folderType=2 and isMagic=0 and isInTrash=0 and parentFolderUuid<>'PublishedProjects'";
   if (!where.empty()) clause += fmt::format(" and ({})", where);
-  Folders projects = sortedByModelId(modelsWhere(clause, args));
+  Folders projects = sortedById(modelsWhere(clause, args));
   _filterHiddenIfEmptyFrom(projects);
   return projects;
 }

@@ -1,5 +1,5 @@
 #include <algorithm>
-#include <iterator>
+#include <utility>
 
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/LXGlobals.h"
@@ -95,7 +95,7 @@ LXFolder::Folders LXFolder::directChildFolders() const {
   const auto known = tree();
   if (!known) return {};
   return keptOrRead(known->childFolders(), uuid(), [this] {
-    return sortedByModelId(modelsFromDatabase_where(database().get(), "parentFolderUuid=?", {uuid()}));
+    return sortedById(modelsFromDatabase_where(database().get(), "parentFolderUuid=?", {uuid()}));
   });
 }
 
@@ -169,7 +169,8 @@ Containers LXFolder::arrangedChildrenIgnoringHiddenFlag_includeTrash(bool ignore
     if (isShown(*album, ignoreHidden || album->uuid() == LXEventFilterBarAlbumName))
       children.push_back(album);
   }
-  return arrangeChildrenWithCustomOrder(sortedByModelId(std::move(children)));
+  std::ranges::stable_sort(children, {}, &QdModel::modelId);
+  return arrangeChildrenWithCustomOrder(std::move(children));
 }
 
 Containers LXFolder::arrangedChildrenLimitedToUuids(const Set& uuids) const {
@@ -211,7 +212,7 @@ LXFolder::Folders LXFolder::foldersForFolder_folderTypes(const LXFolder* folder,
                                                          const std::optional<FolderTypes>& types) {
   const auto ids = subtreeIds(folder);
   if (!ids) return {};
-  return sortedByModelId(ofTypes(modelsForIdList_fromDatabase(*ids, folder->database().get()), types));
+  return sortedById(ofTypes(modelsForIdList_fromDatabase(*ids, folder->database().get()), types));
 }
 
 LXFolder::Folders LXFolder::projectsForFolder(const LXFolder* folder) {

@@ -36,8 +36,8 @@ auto unlessIncomplete(Read read) {
 void FolderTree::load() {
   if (_isLoaded) return;
   const ReadWatch reads;
-  const auto folders = sortedByModelId(LXFolder::modelsFromDatabase_where(&_database, {}));
-  const auto albums = sortedByModelId(LXAlbum::modelsFromDatabase_where(&_database, {}));
+  const auto folders = sortedById(LXFolder::modelsFromDatabase_where(&_database, {}));
+  const auto albums = sortedById(LXAlbum::modelsFromDatabase_where(&_database, {}));
   if (reads.complete()) {
     _childFolders.offer(listsByParent(folders, folders, &LXFolder::parentFolderUuid));
     _albums.offer(listsByParent(folders, albums, &LXAlbum::folderUuid));

@@ -40,7 +40,7 @@ class ChildLists {
       List& list = lists[folderUuid];
       if (!child || std::ranges::find(list, child) != list.end()) return;
       list.push_back(std::move(child));
-      list = sortedByModelId(std::move(list));
+      list = sortedById(std::move(list));
     });
   }
   void remove(const std::string& folderUuid, const std::shared_ptr<Model>& child) {

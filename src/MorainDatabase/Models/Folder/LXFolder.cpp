@@ -20,11 +20,11 @@ std::int64_t roomForMasters(const LXFolder& project) {
 }  // namespace
 
 ModelsOf<LXMaster> LXFolder::masters() const {
-  return sortedByModelId(LXMaster::modelsFromDatabase_where(database().get(), "projectUuid=?", {uuid()}));
+  return sortedById(LXMaster::modelsFromDatabase_where(database().get(), "projectUuid=?", {uuid()}));
 }
 
 ModelsOf<LXVersion> LXFolder::versions() const {
-  return sortedByModelId(
+  return sortedById(
       LXVersion::modelsFromDatabase_where(database().get(), "projectUuid=? and isOriginal=0", {uuid()}));
 }
 

@@ -241,6 +241,12 @@ class LXFolder final : public LXFolderRow, public QdQueries<LXFolder> {
     return initWithFolderType_name_inFolder_inDatabase_isMagic(FolderType::kFolder, name, parent, database,
                                                                isMagic);
   }
+  static Ptr initWithName_inFolder_isMagic(std::string_view name, const LXFolder* parent, bool isMagic) {
+    return initWithName_inFolder_inDatabase_isMagic(name, parent, nullptr, isMagic);
+  }
+  static Ptr initWithName_inFolder(std::string_view name, const LXFolder* parent) {
+    return initWithName_inFolder_isMagic(name, parent, false);
+  }
   static Ptr newFolderWithName_inFolder_isMagic(std::string_view name, const LXFolder* parent, bool isMagic) {
     return initWithName_inFolder_inDatabase_isMagic(name, parent, nullptr, isMagic);
   }

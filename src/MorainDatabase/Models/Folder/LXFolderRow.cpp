@@ -1,5 +1,7 @@
 #include "MorainDatabase/Models/Folder/LXFolderRow.h"
 
+#include <algorithm>
+
 #include "MorainDatabase/Models/Album/AlbumKinds.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
 #include "sqlaccess/containers/QdKeyPathSplitter.h"
