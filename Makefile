@@ -2,7 +2,7 @@
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
-SOURCES = $(shell find src tests bench fuzz -name '*.h' -o -name '*.cpp')
+SOURCES = $(shell find src tests bench fuzz examples -name '*.h' -o -name '*.cpp')
 
 # $(call build,preset,package groups[,cmake options[,targets]])
 build = scripts/install-packages $(2) && cmake --preset $(1) $(3) --log-level=WARNING >/dev/null && \
