@@ -17,6 +17,7 @@
 #include "plugin/groups/ContainerGroups.h"
 #include "plugin/groups/FacesGroup.h"
 #include "plugin/groups/GroupWalks.h"
+#include "plugin/groups/PlacesGroup.h"
 #include "plugin/groups/Services.h"
 #include "plugin/groups/TideFeedGroup.h"
 
@@ -88,6 +89,7 @@ class TopLevelBuilder {
 
     if (_tree.isCanceled()) return {};
     adopt(facesGroup(_tree, faceRectangles));
+    adopt(placesGroup(_tree));
     const auto tideFeed = tideFeedGroup(_tree, _streamAccounts);
     if (tideFeed) adopt(tideFeed);
 

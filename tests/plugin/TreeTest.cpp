@@ -1,0 +1,192 @@
+#include "plugin/Browsing.h"
+
+namespace ombrel::test {
+namespace {
+
+using namespace testing;
+
+const std::string kFlickr = "TVRPublishServiceFlickr";
+const std::string kFacebook = "TVRPublishServiceFacebook";
+const std::string kSharedStream = "TVRPublishServiceSharedTideFeed";
+
+class Tree : public Browsing {
+ protected:
+  sample::Album& publish(const char* name, const std::string& service, const char* account,
+                         sample::Id photo) {
+    auto& album = library.addAlbum(name, {photo}, sample::kPublishedProjects);
+    album.type = 7;
+    album.columns = {{"serviceName", service}, {"serviceAccountName", account}};
+    return album;
+  }
+
+  sample::Album& share(const char* name, Value relationship, sample::Id photo) {
+    Dictionary stream = {{"TVRPublishSetSharedTideFeedEmailKey", "ann@example.org"}};
+    stream.setIfPresent("TVRPublishSetSharedTideFeedRelationshipStateKey", std::move(relationship));
+    auto& album = publish(name, kSharedStream, "ann", photo);
+    album.viewData =
+        Dictionary{{"TVPublishedAlbum", Dictionary{{"settings", Dictionary{{kSharedStream, stream}}}}}};
+    return album;
+  }
+
+  void attachStream(Dictionary services = {{kOwnStreamServiceKey, true}, {kSharedStreamsServiceKey, true}}) {
+    host->setTideFeedLibraryId(library.databaseUuid);
+    host->setTideFeedEnabledServices(std::move(services));
+  }
+
+  Names topLevel() { return idsOf(group("Corvel")->childGroups()); }
+};
+
+TEST_F(Tree, TheTopLevelStandsInItsOrder) {
+  const std::string album = library.addAlbum("Album").uuid;
+  const std::string project = library.addProject("Rome").uuid;
+  const std::string loose = library.addAlbum("Loose", {}, sample::kLibraryFolder).uuid;
+  library.addFolder("Books", sample::kLibraryFolder).uuid = "TopLevelBooks";
+  library.addAlbum("Book", {}, "TopLevelBooks");
+  const sample::Id photo = library.addPhoto("Forum", project).id;
+  library.addPhoto("streamed", sample::kStreamFolder);
+  library.addAdminValue("database.Tavrin", "lastEmptyEventUuid", project);
+  publish("On Flickr", kFlickr, "zoe", photo);
+  publish("On Facebook", kFacebook, "zoe", photo);
+  publish("Switched off", kFlickr, "ann", photo);
+  const std::string subscribed = publish("Feed", "TVRRSSServiceKey", "feed", photo).uuid;
+  library.webAccounts = Dictionary{{kFlickr, Dictionary{{"zoe", Dictionary{{"enabled", "YES"}}},
+                                                        {"ann", Dictionary{{"enabled", Dictionary()}}}}},
+                                   {kFacebook, Dictionary{{"zoe", Dictionary{{"enabled", true}}}}}};
+
+  const Names leading = {"AllProjectsItem",      "allPhotosAlbum",      "peopleAlbum",
+                         "allPlacedPhotosAlbum", "eventFilterBarAlbum", "lastNMonthsAlbum",
+                         "lastImportAlbum",      "flaggedAlbum",        subscribed};
+  const auto then = [&](const Names& rest) {
+    Names all = leading;
+    all.insert(all.end(), rest.begin(), rest.end());
+    return all;
+  };
+  EXPECT_EQ(topLevel(), then({loose, project, album, kFacebook + "_zoe", kFlickr + "_zoe"}));
+  EXPECT_EQ(group("eventFilterBarAlbum")->name(), "Rome");
+  EXPECT_THAT(namesIn("eventFilterBarAlbum"), ElementsAre("Forum"));
+  EXPECT_THAT(namesIn(kFlickr + "_zoe"), ElementsAre("Forum"));
+  EXPECT_EQ(group(project)->parentID(), "Corvel");
+  for (const auto& each : plugin().mediaGroups()) EXPECT_NE(each->icon(), nullptr) << each->groupID();
+
+  attachStream();
+  EXPECT_EQ(topLevel(),
+            then({"LXTidefeedFolder", kFacebook + "_zoe", kFlickr + "_zoe", loose, project, album}));
+}
+
+TEST_F(Tree, AllProjectsGivesUpItsChildrenInTheirOrderAndKeepsItsObjects) {
+  const std::string trips = library.addFolder("Trips").uuid;
+  const std::string later = library.addProject("Later").uuid;
+  const std::string earlier = library.addProject("Earlier", trips).uuid;
+  auto& empty = library.addProject("Empty");
+  empty.columns.set("isHiddenWhenEmpty", true);
+  library.addPhoto("first", earlier);
+  library.addPhoto("second", later);
+  library.addAdminValue("database.Tavrin", "lastEmptyEventUuid", empty.uuid);
+
+  const auto allProjects = group("AllProjectsItem");
+  EXPECT_THAT(namesOf(plugin().projectGroups()), ElementsAre("Earlier", "Later"));
+  EXPECT_THAT(allProjects->childGroups(), IsEmpty());
+  EXPECT_THAT(namesOf(allProjects->mediaObjectsProvider()->mediaObjects()), ElementsAre("first", "second"));
+  EXPECT_THAT(topLevel(), AllOf(IsSupersetOf({trips, later}),
+                                Each(Not(AnyOf(earlier, empty.uuid, "eventFilterBarAlbum")))));
+}
+
+TEST_F(Tree, TideFeedHoldsTheOwnStreamAndThenTheSharedOnes) {
+  library.addPhoto("older", sample::kStreamFolder).previewIsUpToDate = false;
+  library.addPhoto("newer", sample::kStreamFolder).showInLibrary = false;
+  auto& shared = library.addPhoto("shared");
+  shared.showInLibrary = false;
+  share("Theirs", 2, shared.id);
+  const std::string mine = share("Mine", {}, shared.id).uuid;
+  share("Invited", 1, shared.id);
+  share("Empty", 0, 999);
+  attachStream();
+
+  const auto tideFeed = group("LXTidefeedFolder");
+  EXPECT_THAT(namesOf(tideFeed->childGroups()), ElementsAre("My TideFeed", "Mine", "Theirs"));
+  EXPECT_THAT(namesIn("LXTidefeedFolder"), ElementsAre("older", "newer", "shared", "shared"));
+  EXPECT_EQ(tideFeed->attributeForKey(OMCorvelProjectKeyPhotoKey), "version-2");
+  EXPECT_EQ(group(mine)->parentID(), kSharedStream + "_Owned");
+  EXPECT_EQ(group(mine)->attributeForKey(kSharedStream)["TVRPublishSetSharedTideFeedEmailKey"],
+            "ann@example.org");
+  EXPECT_THAT(namesIn("Corvel"), IsEmpty());
+
+  attachStream({{kSharedStreamsServiceKey, true}});
+  EXPECT_THAT(namesOf(group("LXTidefeedFolder")->childGroups()), ElementsAre("Mine", "Theirs"));
+  host->setTideFeedLibraryId("another library");
+  EXPECT_THAT(topLevel(), Not(Contains("LXTidefeedFolder")));
+}
+
+TEST_F(Tree, ALibraryCanSwitchItsStreamOff) {
+  library.addPhoto("streamed", sample::kStreamFolder);
+  library.addAdminValue("tidefeed", "explicitlyDisabled", 1);
+  attachStream();
+  EXPECT_THAT(topLevel(), Not(Contains("LXTidefeedFolder")));
+}
+
+TEST_F(Tree, ContainersGetTheTypeOfTheirKind) {
+  struct Case {
+    int subclass;
+    int albumType;
+    std::string_view type;
+    std::string_view icon;
+  };
+  constexpr Case kCases[] = {
+      {3, 2, OMCorvelBookTypeIdentifier, "SL-book"},
+      {3, 3, OMCorvelWebGalleryTypeIdentifier, "SL-webpage"},
+      {3, 8, OMCorvelSlideShowTypeIdentifier, "SL-slideshow"},
+      {3, 10, OMCorvelUserAlbumTypeIdentifier, "SL-album"},
+      {2, 3, OMCorvelSmartWebGalleryTypeIdentifier, "SL-smartWebpage"},
+      {2, 1, OMCorvelUserSmartAlbumTypeIdentifier, "SL-smartAlbum"},
+      {9, 1, OMUnknownGroupTypeIdentifier, ""},
+  };
+  Names albums;
+  for (const Case& kind : kCases) {
+    auto& album = library.addAlbum("Album");
+    album.subclass = kind.subclass;
+    album.type = kind.albumType;
+    albums.push_back(album.uuid);
+  }
+  for (std::size_t i = 0; i < albums.size(); ++i) {
+    const auto made = group(albums[i]);
+    EXPECT_EQ(made->typeIdentifier(), kCases[i].type);
+    EXPECT_EQ(made->icon() ? made->icon()->name : "", kCases[i].icon);
+  }
+}
+
+TEST_F(Tree, FoldersInACircleOrNestedWithoutEndDoNoHarm) {
+  library.storesClosures = false;
+  std::string parent(sample::kAllProjects);
+  for (int depth = 0; depth < 400; ++depth) parent = library.addFolder("Deep", parent).uuid;
+  library.folder(sample::kLibraryFolder).parentUuid =
+      library.addFolder("Circle", sample::kLibraryFolder).uuid;
+  EXPECT_EQ(runOmbrel({"dump", writeLibrary()}).status, 0);
+}
+
+TEST_F(Tree, BadgesAndWordsDependOnWhatIsShown) {
+  auto& flagged = library.addPhoto("flagged");
+  flagged.isFlagged = true;
+  const auto& plain = library.addPhoto("plain");
+  const std::string published = publish("On Flickr", kFlickr, "zoe", plain.id).uuid;
+  library.webAccounts = Dictionary{{kFlickr, Dictionary{{"zoe", Dictionary{{"enabled", 1}}}}}};
+
+  const auto badges = [&](const sample::Version& version, const char* shownIn) {
+    return plugin().badgeInfoForMediaObject_inMediaGroups_thumbnailRect(*object(version), {group(shownIn)},
+                                                                        {10, 20, 100, 80});
+  };
+  EXPECT_EQ(badges(flagged, "Corvel").at(0)[OMPI_BadgeRectKey], (Rect{96, 86, 22, 22}));
+  EXPECT_THAT(badges(flagged, "flaggedAlbum"), IsEmpty());
+  EXPECT_THAT(badges(plain, "Corvel"), IsEmpty());
+  EXPECT_EQ(plugin().badgeIconForMediaGroup_inMode(*group(published), OMBadgeMode::kDimmed)->name,
+            "Project_I_PublishedBadgeD");
+  EXPECT_EQ(plugin().badgeIconForMediaGroup_inMode(*group(kFlickr + "_zoe"), OMBadgeMode::kNormal), nullptr);
+
+  EXPECT_EQ(plugin().displayItemCountStringForMediaGroups_withItemCount({group("AllProjectsItem")}, 0),
+            "events");
+  EXPECT_EQ(plugin().displayItemCountStringForMediaGroups_withItemCount({group("peopleAlbum")}, 1),
+            std::nullopt);
+  EXPECT_EQ(plugin().rootMediaGroupIcon()->size, (Size{16, 16}));
+}
+
+}  // namespace
+}  // namespace ombrel::test
