@@ -86,6 +86,13 @@ bool isAscii(std::string_view text) noexcept {
   return (bits & kHighBits) == 0;
 }
 
+bool hasOnlyDecimalDigits(std::string_view text) noexcept {
+  while (!text.empty()) {
+    if (!u_isdigit(takeCharacter(text))) return false;
+  }
+  return true;
+}
+
 bool isValidUtf8(std::string_view text) noexcept {
   if (isAscii(text)) return true;
   while (!text.empty()) {
@@ -139,18 +146,6 @@ bool containsIgnoringCase(std::string_view text, std::string_view part) {
 std::string_view trimmed(std::string_view text, std::string_view characters) noexcept {
   text = withoutLeading(text, characters);
   return text.substr(0, text.find_last_not_of(characters) + 1);
-}
-
-std::string_view trimmedOfUnicodeWhitespace(std::string_view text) noexcept {
-  std::size_t start = text.size();
-  std::size_t end = start;
-  for (std::string_view rest = text; !rest.empty();) {
-    const std::size_t position = text.size() - rest.size();
-    if (u_isUWhiteSpace(takeCharacter(rest))) continue;
-    start = std::min(start, position);
-    end = text.size() - rest.size();
-  }
-  return text.substr(start, end - start);
 }
 
 std::vector<std::string_view> split(std::string_view text, std::string_view separator) {

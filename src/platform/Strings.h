@@ -12,6 +12,8 @@ namespace ombrel::strings {
 inline constexpr std::string_view kWhitespace = " \t\n\v\f\r";
 
 bool isAscii(std::string_view text) noexcept;
+// Of any script; true of the empty text.
+bool hasOnlyDecimalDigits(std::string_view text) noexcept;
 bool isValidUtf8(std::string_view text) noexcept;
 std::string validUtf8(std::string_view text);
 // Valid UTF-8 in which each control character, tabs and line breaks too, is U+FFFD: safe on a terminal.
@@ -32,8 +34,6 @@ bool containsIgnoringCase(std::string_view text, std::string_view part);
 
 // Drops the given ASCII characters from both ends.
 std::string_view trimmed(std::string_view text, std::string_view characters = kWhitespace) noexcept;
-// Drops white space and line ends of any script from both ends.
-std::string_view trimmedOfUnicodeWhitespace(std::string_view text) noexcept;
 // Keeps empty pieces, so there is always one more piece than there are separators.
 std::vector<std::string_view> split(std::string_view text, std::string_view separator);
 std::string replacing(std::string_view text, std::string_view what, std::string_view with);

@@ -96,7 +96,7 @@ Ptr LXKeyword::findKeyword_fromDatabase(std::string_view name, LXDatabase* datab
   const std::string stored = strings::decomposed(name);
   LXKeywordIndex* index = library->keywordIndex();
   Keywords named = index ? index->keywordsIndexedByName(stored) : Keywords();
-  if (named.empty()) named = ascending(modelsFromDatabase_where(library.get(), "name=?", {stored}));
+  if (named.empty()) named = sortedById(modelsFromDatabase_where(library.get(), "name=?", {stored}));
   return highestKeywordFromCollection(named);
 }
 
@@ -135,11 +135,11 @@ Ptr LXKeyword::favoriteKeywordFromDatabase(LXDatabase* database) {
 // ---- Finding many
 
 Keywords LXKeyword::allKeywordsFromDatabase(LXDatabase* database) {
-  return ascending(modelsFromDatabase_where(database, {}));
+  return sortedById(modelsFromDatabase_where(database, {}));
 }
 
 Keywords LXKeyword::rootLevelKeywordsFromDatabase(LXDatabase* database) {
-  return ascending(modelsFromDatabase_where(database, "parentId is null"));
+  return sortedById(modelsFromDatabase_where(database, "parentId is null"));
 }
 
 ValueMap<Keywords> LXKeyword::keywordsForIdsByKey(const ValueMap<Set>& idsByKey, LXDatabase* database) {
@@ -165,7 +165,7 @@ Keywords LXKeyword::keywordsMatchingString_partial_matchLocation(std::string_vie
   if (text.empty()) return {};
   const auto library = LXDatabase::orDefault(database);
   const std::string stored = strings::decomposed(text);
-  return ascending(partial ? keywordsMatchingPart(strings::lowercased(stored), location, *library)
+  return sortedById(partial ? keywordsMatchingPart(strings::lowercased(stored), location, *library)
                            : modelsFromDatabase_where(library.get(), "name=?", {stored}));
 }
 
@@ -205,7 +205,7 @@ Keywords LXKeyword::addKeywordsForKeywordStrings(const std::vector<std::string>&
     if (Ptr keyword = addKeywordWithString(archive); keyword && seen.setRid(keyword->modelId()))
       keywords.push_back(std::move(keyword));
   }
-  return ascending(std::move(keywords));
+  return sortedById(std::move(keywords));
 }
 
 std::string LXKeyword::makeUniqueName_forParent(std::string_view name, const LXKeyword* /*parent*/) {

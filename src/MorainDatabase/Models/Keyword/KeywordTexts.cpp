@@ -1,10 +1,9 @@
 #include "MorainDatabase/Models/Keyword/KeywordTexts.h"
 
-#include <utility>
-
 #include "MorainDatabase/LXStrings.h"
 #include "MorainDatabase/Models/Keyword/KeywordKeys.h"
 #include "platform/Immortal.h"
+#include "platform/Scanner.h"
 #include "platform/Strings.h"
 #include "platform/UserDefaults.h"
 
@@ -71,7 +70,7 @@ std::vector<std::string> KeywordTexts::splitUpArray_viaString(const std::vector<
 std::string KeywordTexts::cleanKeywordString(std::string_view text) {
   std::string cleaned = strings::replacing(text, kNul, " ");
   for (const std::string_view separator : kSeparators) cleaned = strings::replacing(cleaned, separator, " ");
-  return std::string(strings::trimmedOfUnicodeWhitespace(cleaned));
+  return std::string(Scanner::trimmed(cleaned));
 }
 
 std::weak_ordering KeywordTexts::compareKeywordName_toName_options(std::string_view a, std::string_view b,

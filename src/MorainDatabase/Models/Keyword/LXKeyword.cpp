@@ -59,11 +59,6 @@ LXKeyword::Ptr LXKeyword::shared() const {
   return downcast<LXKeyword>(std::const_pointer_cast<QdModel>(shared_from_this()));
 }
 
-LXKeyword::Keywords LXKeyword::ascending(Keywords keywords) {
-  std::ranges::sort(keywords, {}, &LXKeyword::modelId);
-  return keywords;
-}
-
 // ---- Up
 
 LXKeyword::Ptr LXKeyword::parent() const { return modelForId_fromDatabase(_parentId, database().get()); }
@@ -127,7 +122,7 @@ LXKeyword::Keywords LXKeyword::selfAndAllChildrenOrdered() const {
 
 LXKeyword::Keywords LXKeyword::directChildrenOfKeywordId_forDatabase(std::optional<Rid> id,
                                                                      LXDatabase* database) {
-  return id ? ascending(modelsFromDatabase_where(database, "parentId=?", {*id})) : Keywords();
+  return id ? sortedById(modelsFromDatabase_where(database, "parentId=?", {*id})) : Keywords();
 }
 
 QdRidList LXKeyword::keywordIdsForParentIds_fromDatabase(const QdRidList& ids, LXDatabase* database) {
@@ -147,7 +142,7 @@ void LXKeyword::expandSetToIncludeAllChildren(Keywords& keywords) {
   expandSetToIncludeAllChildrenIds_fromDatabase(added, library.get());
   added.diffRids(given);
   for (Ptr& child : modelsForIdList_fromDatabase(added, library.get())) keywords.push_back(std::move(child));
-  keywords = ascending(std::move(keywords));
+  keywords = sortedById(std::move(keywords));
 }
 
 // ---- Paths

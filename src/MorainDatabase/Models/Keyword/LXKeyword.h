@@ -249,7 +249,6 @@ class LXKeyword final : public KeepsRecentChange<LXOpenableModel>,
  private:
   static constexpr std::uint32_t kHasChildren = kFirstModelFlag;
 
-  static Keywords ascending(Keywords keywords);
   Ptr shared() const;
   // This keyword and its ancestors, leaf first.
   Keywords lineage() const;
