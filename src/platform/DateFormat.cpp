@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::int64_t kHoursPerHalfDay = 12;
 constexpr int kMinutesPerHour = 60;
-constexpr int kSecondsPerMinute = 60;
+constexpr int kSecondsInAMinute = 60;
 
 // A formatter is costly to make and not safe to share, so those that were made are kept behind one lock.
 class Formatters {
@@ -77,7 +77,7 @@ std::string fieldText(char letter, const DateComponents& components, int offset)
   }
   if (letter == 'p') return components.hour < kHoursPerHalfDay ? "AM" : "PM";
   if (letter == 'z') {
-    const int minutes = std::abs(offset) / kSecondsPerMinute;
+    const int minutes = std::abs(offset) / kSecondsInAMinute;
     return fmt::format("{}{:02}{:02}", offset < 0 ? '-' : '+', minutes / kMinutesPerHour,
                        minutes % kMinutesPerHour);
   }

@@ -11,12 +11,12 @@ namespace ombrel::QORA_CORVEL_2012 {
 namespace {
 
 using testing::ElementsAre;
-using Model = std::map<std::uint64_t, std::uint64_t>;
+using PlainMap = std::map<std::uint64_t, std::uint64_t>;
 
-constexpr std::uint64_t kTop = std::numeric_limits<std::uint64_t>::max();
+constexpr std::uint64_t kTopKey = std::numeric_limits<std::uint64_t>::max();
 
-Model contentsOf(const QdKeyList& list) {
-  Model model;
+PlainMap contentsOf(const QdKeyList& list) {
+  PlainMap model;
   for (QdKeyListIter walk(std::make_shared<QdKeyList>(list)); const auto pair = walk.nextKey_data();) {
     model.emplace(pair->key, pair->data);
   }
@@ -33,10 +33,10 @@ std::vector<std::size_t> pageSizesOf(const QdKeyList& list) {
 TEST(KeyList, AgreesWithAPlainMapWhileItGrowsAndShrinks) {
   std::mt19937_64 random(2012);
   QdKeyList list;
-  Model model;
+  PlainMap model;
   for (const unsigned insertionsInTen : {9, 1, 6}) {
     for (int round = 0; round < 6000; ++round) {
-      const std::uint64_t key = random() % 2 == 0 ? random() % 800 : kTop - random() % 800;
+      const std::uint64_t key = random() % 2 == 0 ? random() % 800 : kTopKey - random() % 800;
       ASSERT_EQ(list.numberForKey(key), model.contains(key) ? std::optional(model[key]) : std::nullopt);
       if (random() % 10 < insertionsInTen) {
         list.setData_forKey(model[key] = random(), key);

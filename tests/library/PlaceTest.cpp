@@ -24,7 +24,7 @@ using testing::IsEmpty;
 using testing::Pair;
 using testing::UnorderedElementsAre;
 
-enum : Rid { kItaly = 1, kRome, kColosseum, kPantheon, kGarden, kRomeAgain };
+enum : Rid { kItalyId = 1, kRomeId, kColosseum, kPantheon, kGarden, kRomeAgain };
 
 // No bound is a number that single precision can hold. Italy is the lower left half of its box, and the
 // Pantheon has no boundaries. Versions 1 and 2 are at the Colosseum and the Pantheon; 3 is nowhere.
@@ -50,8 +50,8 @@ sample::Library italy() {
   add("Rome, postal", kZipCode, {12.3, 41.7, 0.4, 0.4}).columns = {{"centroid", nullptr},
                                                                    {"boundaryData", Bytes{1, 2, 3}}};
 
-  records.addPhoto("Arena").placeIds = {kItaly, kRome, kColosseum};
-  records.addPhoto("Dome").placeIds = {kItaly, kRome, kPantheon};
+  records.addPhoto("Arena").placeIds = {kItalyId, kRomeId, kColosseum};
+  records.addPhoto("Dome").placeIds = {kItalyId, kRomeId, kPantheon};
   records.addPhoto("Nowhere");
   return records;
 }
@@ -142,31 +142,31 @@ TEST(PlaceGeometry, MeasuresAlongGreatCircles) {
 
 TEST_F(Places, AreFoundByTheirBoundariesAndNotByTheirBoxes) {
   EXPECT_THAT(idsOf(LXPlace::placesForLatitude_longitude_forDatabase(41.895, 12.495, db)),
-              ElementsAre(kItaly, kRome, kColosseum));
+              ElementsAre(kItalyId, kRomeId, kColosseum));
   EXPECT_THAT(idsOf(LXPlace::placesForLatitude_longitude_forDatabase(41.895, 12.475, db)),
-              ElementsAre(kItaly, kRome));
+              ElementsAre(kItalyId, kRomeId));
   EXPECT_THAT(idsOf(LXPlace::placesForLatitude_longitude_forDatabase(53.15, 24.15, db)),
               ElementsAre(kGarden));
   EXPECT_THAT(idsOf(LXPlace::userDefinedPlacesForLatitude_longitude_forDatabase(53.15, 24.15, db)),
               ElementsAre(kGarden));
   EXPECT_THAT(LXPlace::userDefinedPlacesForLatitude_longitude_forDatabase(41.895, 12.495, db), IsEmpty());
 
-  EXPECT_EQ(place(kColosseum)->parentCountry(), place(kItaly));
+  EXPECT_EQ(place(kColosseum)->parentCountry(), place(kItalyId));
   EXPECT_EQ(place(kColosseum)->alternateName(), "Rome");
   EXPECT_EQ(place(kGarden)->alternateName(), std::nullopt);
 }
 
 TEST_F(Places, BoxesCompareExactlyThoughTheIndexRoundsThem) {
-  EXPECT_THAT(idsOf(place(kRomeAgain)->placesContainingPlace()), ElementsAre(kItaly));
-  EXPECT_THAT(idsOf(place(kRome)->placesContainedWithinPlace()),
+  EXPECT_THAT(idsOf(place(kRomeAgain)->placesContainingPlace()), ElementsAre(kItalyId));
+  EXPECT_THAT(idsOf(place(kRomeId)->placesContainedWithinPlace()),
               ElementsAre(kColosseum, kPantheon, kRomeAgain));
 
-  const auto rome = place(kRome);
+  const auto rome = place(kRomeId);
   const auto withinRomeFrom = [&](double west) {
     return LXPlace::placeIdListForDatabase_withinMinLatitude_maxLatitude_minLongitude_maxLongitude(
         db, rome->minLatitude(), rome->maxLatitude(), west, rome->maxLongitude());
   };
-  EXPECT_EQ(withinRomeFrom(12.3), (QdRidList{kRome, kColosseum, kPantheon, kRomeAgain}));
+  EXPECT_EQ(withinRomeFrom(12.3), (QdRidList{kRomeId, kColosseum, kPantheon, kRomeAgain}));
   EXPECT_EQ(withinRomeFrom(std::nextafter(12.3, 13)), (QdRidList{kColosseum, kPantheon}));
 }
 
@@ -186,11 +186,11 @@ TEST(PlaceGeometry, UnsoundBoundariesAreSkipped) {
 }
 
 TEST_F(Places, ShowTheirNameInThePreferredLanguageOrElseTheDefault) {
-  EXPECT_EQ(place(kRome)->localizedPlaceName(), "Rome");
-  EXPECT_EQ(place(kRome)->placeNameForLanguage("de"), "Rom");
+  EXPECT_EQ(place(kRomeId)->localizedPlaceName(), "Rome");
+  EXPECT_EQ(place(kRomeId)->placeNameForLanguage("de"), "Rom");
   EXPECT_EQ(place(kColosseum)->localizedPlaceName(), "Colosseo");
   EXPECT_EQ(place(kGarden)->localizedPlaceName(), place(kGarden)->defaultName());
-  EXPECT_EQ(place(kItaly)->placeNamesByLanguage().at("de")->place(), place(kItaly));
+  EXPECT_EQ(place(kItalyId)->placeNamesByLanguage().at("de")->place(), place(kItalyId));
 
   const std::pair<std::string_view, std::string_view> kLanguages[] = {
       {"German", "de"}, {"zh_TW", "zh-tw"}, {"pt-br", "pt-br"}, {"pt_BR", "en"}, {"DE", "en"}};
@@ -203,16 +203,16 @@ TEST_F(Places, APrefetchSettlesEveryNameEvenAMissingOne) {
   std::thread([&] { LXPlace::prefetchRelationships_forObjects({"placeNames"}, places); }).join();
   eraseNames();
   library.execute(kPropertiesFileName, "update LXPlaceName set language='en'");
-  EXPECT_EQ(place(kRome)->localizedPlaceName(), "Rome");
+  EXPECT_EQ(place(kRomeId)->localizedPlaceName(), "Rome");
   EXPECT_FALSE(place(kColosseum)->hasCachedLocalizedPlaceName());
   EXPECT_EQ(place(kColosseum)->localizedPlaceName(), "Colosseo");
 }
 
 TEST_F(Places, TextsMatchLiterally) {
-  EXPECT_THAT(idsOf(LXPlace::placesMatching_forDatabase("OM", db)), ElementsAre(kRome, kRomeAgain));
-  EXPECT_THAT(idsOf(LXPlace::placesMatching_withType_forDatabase("om", kCity, db)), ElementsAre(kRome));
+  EXPECT_THAT(idsOf(LXPlace::placesMatching_forDatabase("OM", db)), ElementsAre(kRomeId, kRomeAgain));
+  EXPECT_THAT(idsOf(LXPlace::placesMatching_withType_forDatabase("om", kCity, db)), ElementsAre(kRomeId));
   EXPECT_THAT(LXPlace::placesMatching_forDatabase("R_m", db), IsEmpty());
-  EXPECT_EQ(LXPlace::placeIdsMatching_withLikeFormat_forDatabase("Rom", "%@", db), QdRidList{kRome});
+  EXPECT_EQ(LXPlace::placeIdsMatching_withLikeFormat_forDatabase("Rom", "%@", db), QdRidList{kRomeId});
   EXPECT_THAT(idsOf(LXPlace::userDefinedPlacesMatching_forDatabase("0% g", db)), ElementsAre(kGarden));
   EXPECT_THAT(idsOf(LXPlace::userDefinedPlacesForSearchStringPrefix_forDatabase("\u00c9lo", db)),
               ElementsAre(kGarden));
@@ -232,7 +232,7 @@ TEST_F(Places, TheLastSearchIsKeptForItsOwnLanguageOnly) {
 
   const auto before = test::contentsOfTree(library.path());
   ASSERT_NE(
-      LXPlaceName::initWithPlace_description_language_inDatabase(place(kRome).get(), "Museum", "de", db),
+      LXPlaceName::initWithPlace_description_language_inDatabase(place(kRomeId).get(), "Museum", "de", db),
       nullptr);
   EXPECT_EQ(search("de"), QdRidList());
   EXPECT_EQ(test::contentsOfTree(library.path()), before);
@@ -240,17 +240,17 @@ TEST_F(Places, TheLastSearchIsKeptForItsOwnLanguageOnly) {
 
 TEST_F(Places, OfVersionsComeFromTheCacheAndTheTableTogether) {
   using Links = LXPlaceForVersion;
-  EXPECT_EQ(Links::placeIdsForVersionId_fromDatabase(1, db), (QdRidList{kItaly, kRome, kColosseum}));
+  EXPECT_EQ(Links::placeIdsForVersionId_fromDatabase(1, db), (QdRidList{kItalyId, kRomeId, kColosseum}));
   EXPECT_EQ(Links::placeIdsForVersionId_fromDatabase(3, db), QdRidList());
   library.execute(kLibraryFileName, "update LXPlaceForVersion set versionId=3, placeId=5 where versionId=1");
 
   EXPECT_EQ(Links::placeIdsForVersionIds_fromDatabase({1, 2, 3}, db),
-            (QdRidList{kItaly, kRome, kColosseum, kPantheon}));
-  EXPECT_THAT(
-      Links::placeIdLookupForVersionIds_fromDatabase({1, 2, 3}, db),
-      UnorderedElementsAre(Pair(1, Set{kItaly, kRome, kColosseum}), Pair(2, Set{kItaly, kRome, kPantheon})));
+            (QdRidList{kItalyId, kRomeId, kColosseum, kPantheon}));
+  EXPECT_THAT(Links::placeIdLookupForVersionIds_fromDatabase({1, 2, 3}, db),
+              UnorderedElementsAre(Pair(1, Set{kItalyId, kRomeId, kColosseum}),
+                                   Pair(2, Set{kItalyId, kRomeId, kPantheon})));
   EXPECT_THAT(idsOf(Links::placesForVersionIds_fromDatabase({2}, db).at(2)),
-              ElementsAre(kItaly, kRome, kPantheon));
+              ElementsAre(kItalyId, kRomeId, kPantheon));
   EXPECT_EQ(Links::countOfPlacesForVersionId_fromDatabase(1, db), 3);
   EXPECT_FALSE(db->placeIdsForVersionId()->hasCacheForKey(2));
 }
@@ -260,12 +260,12 @@ TEST_F(Places, VersionsHaveTheirMostSpecificCommonOne) {
     return LXPlaceForVersion::commonPlaceForVersions(LXVersion::modelsForIdList_fromDatabase(ids, db));
   };
   EXPECT_EQ(commonTo({1}), place(kColosseum));
-  EXPECT_EQ(commonTo({1, 2}), place(kRome));
+  EXPECT_EQ(commonTo({1, 2}), place(kRomeId));
   EXPECT_EQ(commonTo({1, 3}), nullptr);
   EXPECT_EQ(commonTo({}), nullptr);
-  EXPECT_EQ(LXPlaceForVersion::versionsForPlace(*place(kRome)).size(), 2);
-  EXPECT_EQ(LXPlaceForVersion::versionAssignedPlaceIdsIn_fromDatabase({kRome, kGarden}, db),
-            QdRidList{kRome});
+  EXPECT_EQ(LXPlaceForVersion::versionsForPlace(*place(kRomeId)).size(), 2);
+  EXPECT_EQ(LXPlaceForVersion::versionAssignedPlaceIdsIn_fromDatabase({kRomeId, kGarden}, db),
+            QdRidList{kRomeId});
 }
 
 TEST_F(Places, AreCopiedWithTheirBoxes) {
@@ -281,9 +281,9 @@ TEST_F(Places, AreCopiedWithTheirBoxes) {
 }
 
 TEST_F(Places, OutliveTheirLibrary) {
-  const auto rome = place(kRome);
+  const auto rome = place(kRomeId);
   EXPECT_EQ(rome->infoDictionaryPath(), library.path() + "/Database/Places/" + rome->uuid() + ".cvplace");
-  EXPECT_EQ(rome->parentCountry(), place(kItaly));
+  EXPECT_EQ(rome->parentCountry(), place(kItalyId));
   db->closeDatabase();
   EXPECT_EQ(rome->localizedPlaceName(), "Roma");
   EXPECT_EQ(rome->parentCountry(), nullptr);

@@ -16,7 +16,6 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::Optional;
 using testing::SizeIs;
-using enum Qualifier;
 
 class DateParser : public testing::Test {
  protected:
@@ -84,21 +83,26 @@ TEST_F(DateParser, ASpanRunsThroughItsLastSecond) {
 }
 
 TEST(ValueNames, TypedNamesGiveTheirNumbers) {
-  EXPECT_THAT(LXExposureModeFormatter().possibleValuesForString_qualifier("manual exposure", kEqual),
-              Optional(ElementsAre(1)));
-  EXPECT_THAT(LXMeteringModeFormatter().possibleValuesForString_qualifier(" SPOT\uFF0COther;x", kEqual),
-              Optional(ElementsAre(3, 255)));
-  EXPECT_THAT(LXFocusModeFormatter().possibleValuesForString_qualifier("Auto Focus", kNotEqual),
+  EXPECT_THAT(
+      LXExposureModeFormatter().possibleValuesForString_qualifier("manual exposure", Qualifier::kEqual),
+      Optional(ElementsAre(1)));
+  EXPECT_THAT(
+      LXMeteringModeFormatter().possibleValuesForString_qualifier(" SPOT\uFF0COther;x", Qualifier::kEqual),
+      Optional(ElementsAre(3, 255)));
+  EXPECT_THAT(LXFocusModeFormatter().possibleValuesForString_qualifier("Auto Focus", Qualifier::kNotEqual),
               Optional(ElementsAre(0, 2)));
-  EXPECT_EQ(LXSceneCaptureFormatter().possibleValuesForString_qualifier("Bright", kEqual), std::nullopt);
+  EXPECT_EQ(LXSceneCaptureFormatter().possibleValuesForString_qualifier("Bright", Qualifier::kEqual),
+            std::nullopt);
 
   const LXFlashFormatter flash;
-  EXPECT_THAT(flash.possibleValuesForString_qualifier("Flash Fired, flash red eye", kIncludes),
+  EXPECT_THAT(flash.possibleValuesForString_qualifier("Flash Fired, flash red eye", Qualifier::kIncludes),
               Optional(SizeIs(32)));
-  EXPECT_THAT(flash.possibleValuesForString_qualifier("Flash Fired, flash red eye", kDoesNotInclude),
-              Optional(SizeIs(96)));
-  EXPECT_THAT(flash.possibleValuesForString_qualifier("Flash Fired", kEqual), Optional(IsEmpty()));
-  EXPECT_THAT(flash.possibleValuesForString_qualifier("No Flash", kIncludes), Optional(ElementsAre(32)));
+  EXPECT_THAT(
+      flash.possibleValuesForString_qualifier("Flash Fired, flash red eye", Qualifier::kDoesNotInclude),
+      Optional(SizeIs(96)));
+  EXPECT_THAT(flash.possibleValuesForString_qualifier("Flash Fired", Qualifier::kEqual), Optional(IsEmpty()));
+  EXPECT_THAT(flash.possibleValuesForString_qualifier("No Flash", Qualifier::kIncludes),
+              Optional(ElementsAre(32)));
 }
 
 TEST(ValueNames, WithoutAStringTableNumbersAreNamedByTheKeys) {

@@ -18,7 +18,7 @@ constexpr auto kSmallSizes = kSchemaChange_LXImageProxyStateMiniAndTinyRotation;
 constexpr auto kMiniFile = kSchemaChange_LXImageProxyStateMiniPathAndFilesize;
 constexpr auto kSmallCurrent = kSchemaChange_LXImageProxyStateThumbnailsCurrentTinyAndMini;
 
-Columns<State> columnList() {
+Columns<State> proxyStateColumns() {
   return {
       column("modelId", kIntegerPrimaryKey),
       column<&State::cacheVersionUuid, &State::versionUuid>("versionUuid", kVarchar).indexed(),
@@ -87,7 +87,7 @@ LXImageProxyStateEntity::LXImageProxyStateEntity(std::string name,
                                                  QdDatabase* database)
     : QdTable(std::move(name), std::move(connection), database) {
   attachRidIndexes("LXImageProxyState_RidIndexes", kSchemaChange_LXImageProxyStateRidIndexes, "versionId");
-  declare(columnList());
+  declare(proxyStateColumns());
   setCanFlushModels(true);
   registerEntityMemoryFilterForWhere(LXImageProxyStateMemFilterWhereNoPreviewsUpToDate);
   registerEntityMemoryFilterForWhere(LXImageProxyStateMemFilterWhereThumbsUpgradeRender);

@@ -7,9 +7,7 @@
 namespace ombrel::CV2012 {
 namespace {
 
-constexpr auto kTavrin = kSchemaChange_TavrinColumns;
-
-Columns<LXMaster> columnList() {
+Columns<LXMaster> masterColumns() {
   return {
       column("modelId", kIntegerPrimaryKey),
       column<&LXMaster::cacheUuid>("uuid", kVarchar).indexed(),
@@ -62,18 +60,18 @@ Columns<LXMaster> columnList() {
           .indexed(),
       column<&LXMaster::cacheImageHash, &LXMaster::imageHash>("imageHash", kVarchar)
           .unshared()
-          .since(kTavrin),
+          .since(kSchemaChange_TavrinColumns),
       column<&LXMaster::cacheOriginalFileName, &LXMaster::originalFileName>("originalFileName", kVarchar)
           .indexed()
           .unshared()
-          .since(kTavrin),
+          .since(kSchemaChange_TavrinColumns),
       column<&LXMaster::cacheOriginalFileSize, &LXMaster::originalFileSize>("originalFileSize",
                                                                             kIntegerAsNumber)
           .indexed()
-          .since(kTavrin),
+          .since(kSchemaChange_TavrinColumns),
       column<&LXMaster::cacheImageFormat, &LXMaster::imageFormat>("imageFormat", kIntegerAsNumber)
           .indexed()
-          .since(kTavrin),
+          .since(kSchemaChange_TavrinColumns),
       column<&LXMaster::cacheCreateDateAsInterval, &LXMaster::createDate>("createDate", kTimestamp).indexed(),
       column<&LXMaster::cacheIsInTrash, &LXMaster::isInTrash>("isInTrash", kBool).indexed().ridIndexed(),
       column<&LXMaster::cacheFaceDetectionState, &LXMaster::faceDetectionState>("faceDetectionState",
@@ -92,7 +90,7 @@ LXMasterEntity::LXMasterEntity(std::string name, std::shared_ptr<QdKDatabaseMana
                                QdDatabase* database)
     : QdTable(std::move(name), std::move(connection), database) {
   attachRidIndexes("LXMaster_RidIndexes", kSchemaChange_LXMasterRidIndexes);
-  declare(columnList());
+  declare(masterColumns());
   setHasInfoDictionary(true);
   setCanFlushModels(true);
   for (const std::string_view where : {

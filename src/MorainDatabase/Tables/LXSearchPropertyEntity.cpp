@@ -16,8 +16,6 @@
 namespace ombrel::CV2012 {
 namespace {
 
-constexpr std::string_view kUpgradeArea = "upgrade";
-
 constexpr const char* kKey = "propertyKey";
 constexpr const char* kType = "propertyType";
 constexpr const char* kStringId = "stringId";

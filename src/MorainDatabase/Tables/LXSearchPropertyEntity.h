@@ -13,6 +13,9 @@
 
 namespace ombrel::CV2012 {
 
+// The area of the admin data in which the photo application records upgrades that it has not finished.
+inline constexpr std::string_view kUpgradeArea = "upgrade";
+
 // A text value, as two rows of the unique-string table: the text itself and its lower-case form.
 struct StringIds {
   std::optional<Rid> stringId;

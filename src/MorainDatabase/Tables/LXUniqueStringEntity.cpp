@@ -15,7 +15,6 @@
 namespace ombrel::CV2012 {
 namespace {
 
-constexpr std::string_view kUpgradeArea = "upgrade";
 constexpr std::uint64_t kUpgradeBatchSize = 200;
 
 struct PropertyTable {

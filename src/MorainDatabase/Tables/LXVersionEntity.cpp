@@ -7,14 +7,12 @@
 namespace ombrel::CV2012 {
 namespace {
 
-constexpr auto kTavrin = kSchemaChange_TavrinColumns;
-
 void cacheTimeZone(LXVersion& version, MaybeText name) {
   version.cacheImageTimeZone(LXVersion::timeZoneForName(viewOf(name)));
   version.cacheImageTimeZoneName(std::move(name));
 }
 
-Columns<LXVersion> columnList() {
+Columns<LXVersion> versionColumns() {
   return {
       column("modelId", kIntegerPrimaryKey),
       column<&LXVersion::cacheUuid>("uuid", kVarchar).indexed(),
@@ -74,19 +72,22 @@ Columns<LXVersion> columnList() {
       column<&LXVersion::cacheVideoPosterFramePoint>("videoPosterFramePoint", kVarchar).unshared(),
       column<&LXVersion::cacheShowInLibrary, &LXVersion::showInLibrary>("showInLibrary", kBool)
           .ridIndexed()
-          .since(kTavrin),
-      column<&LXVersion::cacheEditState, &LXVersion::editState>("editState", kIntegerAsNumber).since(kTavrin),
-      column<&LXVersion::cacheContentVersion>("contentVersion", kIntegerAsNumber).since(kTavrin),
-      column<&LXVersion::cachePropertiesVersion>("propertiesVersion", kIntegerAsNumber).since(kTavrin),
-      column<&LXVersion::cacheRawVersion>("rawVersion", kVarchar).since(kTavrin),
+          .since(kSchemaChange_TavrinColumns),
+      column<&LXVersion::cacheEditState, &LXVersion::editState>("editState", kIntegerAsNumber)
+          .since(kSchemaChange_TavrinColumns),
+      column<&LXVersion::cacheContentVersion>("contentVersion", kIntegerAsNumber)
+          .since(kSchemaChange_TavrinColumns),
+      column<&LXVersion::cachePropertiesVersion>("propertiesVersion", kIntegerAsNumber)
+          .since(kSchemaChange_TavrinColumns),
+      column<&LXVersion::cacheRawVersion>("rawVersion", kVarchar).since(kSchemaChange_TavrinColumns),
       column<&LXVersion::cacheFaceDetectionIsFromPreview, &LXVersion::faceDetectionIsFromPreview>(
           "faceDetectionIsFromPreview", kBool)
           .ridIndexed()
-          .since(kTavrin),
+          .since(kSchemaChange_TavrinColumns),
       column<&LXVersion::cacheFaceDetectionRotationFromMaster>("faceDetectionRotationFromMaster",
                                                                kIntegerAsNumber)
-          .since(kTavrin),
-      column<&LXVersion::cacheEditListData>("editListData", kDataBlob).since(kTavrin),
+          .since(kSchemaChange_TavrinColumns),
+      column<&LXVersion::cacheEditListData>("editListData", kDataBlob).since(kSchemaChange_TavrinColumns),
       derived("max(versionNumber)", kInteger),
       derived("min(imageDate)", kTimestamp),
       derived("max(imageDate)", kTimestamp),
@@ -100,7 +101,7 @@ LXVersionEntity::LXVersionEntity(std::string name, std::shared_ptr<QdKDatabaseMa
     : QdTable(std::move(name), std::move(connection), database) {
   LXVersion::initialize();
   attachRidIndexes("LXVersion_RidIndexes", kSchemaChange_LXVersionRidIndexes);
-  declare(columnList());
+  declare(versionColumns());
   addMultiColumnIndex_unique({"projectUuid", "imageDate"}, false);
   setHasInfoDictionary(true);
   setCanFlushModels(true);

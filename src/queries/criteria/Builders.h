@@ -13,6 +13,7 @@
 // The small vocabulary in which criteria are compiled. For the source files of this folder only.
 namespace ombrel::CV2012 {
 
+using enum Qualifier;
 using Predicate = LXWherePredicate;
 using Clause = LXWhereClause;
 

@@ -11,8 +11,6 @@
 namespace ombrel::CV2012::criteria {
 namespace {
 
-using enum Qualifier;
-
 LXSelectPtr membersOfAlbum(const Value& albumId) {
   return selectOf("versionId", tables::kAlbumVersion, Predicate::equal("albumId", albumId));
 }

@@ -13,7 +13,6 @@
 namespace ombrel::CV2012 {
 namespace {
 
-using enum Qualifier;
 using Parser = LXDateParser;
 using Status = LXDateParser::Status;
 

@@ -13,8 +13,6 @@
 namespace ombrel::CV2012 {
 namespace {
 
-using enum Qualifier;
-
 LXSelectPtr versionsWithFacesWhere(Clause where) {
   const LXBindingVariable masters(kMatchingMasterUuids,
                                   selectOf("masterUuid", tables::kDetectedFace, std::move(where)));

@@ -13,8 +13,6 @@
 namespace ombrel::CV2012::criteria {
 namespace {
 
-using enum Qualifier;
-
 // A typed file size is a rounded one: it stands for a hundredth less up to a tenth more.
 constexpr std::int64_t kShareBelowSize = 100;
 constexpr std::int64_t kShareAboveSize = 10;

@@ -15,8 +15,6 @@
 namespace ombrel::CV2012 {
 namespace {
 
-using enum Qualifier;
-
 // A stored decimal counts as equal within a tenth of the value, but never further off than this.
 constexpr double kToleranceShare = 0.1;
 constexpr double kLargestTolerance = 0.005;

@@ -9,8 +9,6 @@
 namespace ombrel::CV2012::criteria {
 namespace {
 
-using enum Qualifier;
-
 // The edit states of a version that counts as edited.
 constexpr int kFirstEditedState = 1;
 constexpr int kLastEditedState = 3;

@@ -15,7 +15,7 @@
 namespace ombrel::CV2012 {
 namespace {
 
-constexpr std::string_view kInfoPathExtension = "cvdetected";
+constexpr std::string_view kDetectedFaceExtension = "cvdetected";
 constexpr std::string_view kWhereFaceInList = "detectedFaceId in (#?)";
 
 QdRidList idsOfFacesWithout(const LXDetectedFace::Faces& faces, auto has) {
@@ -49,7 +49,7 @@ std::optional<std::string> LXDetectedFace::infoDictionaryPath() const {
 
 std::optional<std::string> LXDetectedFace::infoDictionaryPathForUuid_forDatabase(std::string_view uuid,
                                                                                  QdDatabase* database) {
-  return infoFilePath(database, &LXDatabase::detectedFacesDirectoryPath, uuid, kInfoPathExtension);
+  return infoFilePath(database, &LXDatabase::detectedFacesDirectoryPath, uuid, kDetectedFaceExtension);
 }
 
 std::optional<FaceKey> LXDetectedFace::newFaceKey(QdDatabase* database) {

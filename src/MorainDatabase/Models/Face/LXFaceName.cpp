@@ -12,7 +12,7 @@
 namespace ombrel::CV2012 {
 namespace {
 
-constexpr std::string_view kInfoPathExtension = "cvfacename";
+constexpr std::string_view kFaceNameExtension = "cvfacename";
 constexpr std::int64_t kLastInManualOrder = 999999;
 
 }  // namespace
@@ -53,7 +53,7 @@ std::optional<std::string> LXFaceName::infoDictionaryPath() const {
 
 std::optional<std::string> LXFaceName::infoDictionaryPathForUuid_forDatabase(std::string_view uuid,
                                                                              QdDatabase* database) {
-  return infoFilePath(database, &LXDatabase::faceNamesDirectoryPath, uuid, kInfoPathExtension);
+  return infoFilePath(database, &LXDatabase::faceNamesDirectoryPath, uuid, kFaceNameExtension);
 }
 
 void LXFaceName::deleteModel() {

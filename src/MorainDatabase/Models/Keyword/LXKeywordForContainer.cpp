@@ -8,27 +8,27 @@ namespace ombrel::CV2012 {
 namespace {
 
 constexpr std::string_view kContainerUuid = "containerUuid";
-constexpr std::string_view kKeywordId = "keywordId";
+constexpr std::string_view kKeywordIdColumn = "keywordId";
 constexpr std::string_view kKeywordsOfContainer = "keywordId in (#?) and containerUuid=?";
 
 }  // namespace
 
 QdRidList LXKeywordForContainer::keywordIdsForContainerUuid_fromDatabase(std::string_view uuid,
                                                                          LXDatabase* database) {
-  return selectDistinctList_fromDatabase_where(kKeywordId, database, "containerUuid=?", {uuid});
+  return selectDistinctList_fromDatabase_where(kKeywordIdColumn, database, "containerUuid=?", {uuid});
 }
 
 QdRidList LXKeywordForContainer::keywordIds_forContainerUuid_fromDatabase(const QdRidList& keywordIds,
                                                                           std::string_view uuid,
                                                                           LXDatabase* database) {
-  return selectDistinctList_fromDatabase_where(kKeywordId, database, kKeywordsOfContainer,
+  return selectDistinctList_fromDatabase_where(kKeywordIdColumn, database, kKeywordsOfContainer,
                                                {keywordIds, uuid});
 }
 
 ValueMap<LXKeyword::Keywords> LXKeywordForContainer::keywordsForContainerUuids_fromDatabase(
     const Value& uuids, LXDatabase* database) {
   const auto idsByUuid = dictionaryOfSetsForKey_value_defaultValue_fromDatabase_where(
-      kContainerUuid, kKeywordId, Value(), database, "containerUuid in (#?)", {uuids});
+      kContainerUuid, kKeywordIdColumn, Value(), database, "containerUuid in (#?)", {uuids});
   return LXKeyword::keywordsForIdsByKey(idsByUuid, database);
 }
 
