@@ -38,5 +38,7 @@ void printTree(const Browser& browser);
 void printList(const Browser& browser);
 void printDump(const Browser& browser);
 void printLoadTimes(const Browser& browser);
+// Returns on SIGINT or SIGTERM. Of the loads that fail, only the first makes it fail.
+void printEveryLoad(const Browser& browser);
 
 }  // namespace ombrel::cli

@@ -31,6 +31,7 @@ constexpr Command kCommands[] = {
     {"list", "Print a group's objects: ID, type, name, path", printList, true},
     {"dump", "Print every group and object as JSON", printDump},
     {"load", "Load the library and print how long each phase took", printLoadTimes},
+    {"watch", "Stay, and print the number of objects after every load", printEveryLoad},
 };
 
 void declare(CLI::App& app, const Command& command, Options& options) {

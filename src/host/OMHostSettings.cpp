@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "host/OMInotifyPathWatcher.h"
 #include "platform/FileUrl.h"
 #include "platform/Files.h"
 #include "platform/Notifications.h"
@@ -24,6 +25,8 @@ std::string absoluteFolder(std::string_view folder) {
 std::string OMQuilloPrefsPath() {
   return paths::append(configurationDirectory(), paths::appendingExtension(OMQuilloPrefsDomainName, "plist"));
 }
+
+OMHostSettings::OMHostSettings() : _pathWatcher(std::make_shared<OMInotifyPathWatcher>()) {}
 
 template <class T>
 T OMHostSettings::read(const T& field) const {
@@ -71,6 +74,18 @@ std::shared_ptr<OMWorkspace> OMHostSettings::workspace() const { return read(_wo
 
 void OMHostSettings::setWorkspace(std::shared_ptr<OMWorkspace> workspace) {
   write(_workspace, workspace ? std::move(workspace) : std::make_shared<OMWorkspace>());
+}
+
+std::shared_ptr<OMScriptRunner> OMHostSettings::scriptRunner() const { return read(_scriptRunner); }
+
+void OMHostSettings::setScriptRunner(std::shared_ptr<OMScriptRunner> runner) {
+  write(_scriptRunner, runner ? std::move(runner) : std::make_shared<OMScriptRunner>());
+}
+
+std::shared_ptr<OMPathWatcher> OMHostSettings::pathWatcher() const { return read(_pathWatcher); }
+
+void OMHostSettings::setPathWatcher(std::shared_ptr<OMPathWatcher> watcher) {
+  write(_pathWatcher, watcher ? std::move(watcher) : std::make_shared<OMInotifyPathWatcher>());
 }
 
 }  // namespace ombrel

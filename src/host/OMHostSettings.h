@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/OMPathWatcher.h"
+#include "host/OMScriptRunner.h"
 #include "host/OMWorkspace.h"
 #include "platform/Value.h"
 
@@ -28,6 +30,8 @@ inline constexpr std::string_view kTideFeedLibraryIdDidChangeNotification =
 // What the embedding program decides for all its plug-ins. Safe on any thread.
 class OMHostSettings {
  public:
+  OMHostSettings();
+
   // Reads the preference file anew on each call.
   Dictionary sharedPreferences() const;
   // Names the library in place of the preference file, which is left alone. Plug-ins look when they are
@@ -45,9 +49,14 @@ class OMHostSettings {
   Dictionary tideFeedEnabledServices() const;
   void setTideFeedEnabledServices(Dictionary services);
 
-  // Never null.
+  // These three are never null: setting null brings back the host's own.
   std::shared_ptr<OMWorkspace> workspace() const;
   void setWorkspace(std::shared_ptr<OMWorkspace> workspace);
+  std::shared_ptr<OMScriptRunner> scriptRunner() const;
+  void setScriptRunner(std::shared_ptr<OMScriptRunner> runner);
+  // Plug-ins keep the one that they find when they are loaded.
+  std::shared_ptr<OMPathWatcher> pathWatcher() const;
+  void setPathWatcher(std::shared_ptr<OMPathWatcher> watcher);
 
  private:
   template <class T>
@@ -61,6 +70,8 @@ class OMHostSettings {
   std::optional<std::string> _tideFeedLibraryId;
   Dictionary _tideFeedEnabledServices;
   std::shared_ptr<OMWorkspace> _workspace = std::make_shared<OMWorkspace>();
+  std::shared_ptr<OMScriptRunner> _scriptRunner = std::make_shared<OMScriptRunner>();
+  std::shared_ptr<OMPathWatcher> _pathWatcher;
 };
 
 }  // namespace ombrel

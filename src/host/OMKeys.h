@@ -42,6 +42,12 @@ inline constexpr std::string_view OMCorvelPhotoCountKey = "OMCorvelPhotoCountKey
 inline constexpr std::string_view OMCorvelProjectKeyPhotoKey = "OMCorvelProjectKeyPhotoKey";
 inline constexpr std::string_view OMMediaObjectCommentsKey = "OMMediaObjectCommentsKey";
 
+// The album dictionary on the pasteboard, and an entry of its project list.
+inline constexpr std::string_view OMCorvelListOfAlbumsKey = "OMCorvelListOfAlbumsKey";
+inline constexpr std::string_view OMCorvelMasterImageListKey = "OMCorvelMasterImageListKey";
+inline constexpr std::string_view OMCorvelProjectListKey = "OMCorvelProjectListKey";
+inline constexpr std::string_view OMCorvelProjectAlbumIDKey = "OMCorvelProjectAlbumIDKey";
+
 // A badge: its image and where it is drawn.
 inline constexpr std::string_view OMPI_BadgeIconKey = "OMPI_BadgeIconKey";
 inline constexpr std::string_view OMPI_BadgeRectKey = "OMPI_BadgeRectKey";

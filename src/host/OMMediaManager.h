@@ -12,6 +12,7 @@
 
 #include "host/OMChangeManager.h"
 #include "host/OMIconSet.h"
+#include "host/OMMediaActions.h"
 #include "host/OMMediaGroup.h"
 #include "host/OMMediaPresentation.h"
 #include "platform/Bundle.h"
@@ -30,11 +31,15 @@ struct OMPluginContext {
 
 // The base of every plug-in's principal class. It runs the plug-in's loads on a thread of their own, one at
 // a time, and keeps the tree of the last one. Safe on any thread.
-class OMMediaManager : public OMMediaPresentation, public std::enable_shared_from_this<OMMediaManager> {
+class OMMediaManager : public OMMediaPresentation,
+                       public OMMediaActions,
+                       public std::enable_shared_from_this<OMMediaManager> {
  public:
   explicit OMMediaManager(const OMPluginContext& context);
 
   virtual std::string uniqueID() const = 0;
+  // By which plug-ins that share no code know each other.
+  virtual std::string_view className() const { return "OMMediaManager"; }
   virtual std::optional<std::string> applicationVersion() const { return std::nullopt; }
 
   // Loading. Requests return at once, and those that arrive during a load fold into one further load.
@@ -57,6 +62,10 @@ class OMMediaManager : public OMMediaPresentation, public std::enable_shared_fro
   // That of the source when it was last loaded; the distant past when the data is stale.
   Date modificationDate() const { return _modificationDate; }
   double loadThreadPriority() const { return _loadThreadPriority; }
+
+  // A plug-in that keeps files open closes those on the volume before the first of these returns.
+  virtual void volumeWillUnmount(std::string_view /*volumePath*/) {}
+  virtual void volumeDidMount(std::string_view /*volumePath*/) {}
 
   // The tree. Null, or empty, without one.
   OMMediaGroupRef rootMediaGroup() const;

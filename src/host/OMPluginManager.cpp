@@ -66,6 +66,21 @@ OMMediaManager* OMPluginManager::pluginForIdentifier(std::string_view identifier
   return found != _plugins.end() ? found->second.get() : nullptr;
 }
 
+std::vector<OMMediaManager*> OMPluginManager::plugins() const {
+  const std::scoped_lock lock(_pluginsMutex);
+  std::vector<OMMediaManager*> plugins;
+  for (const auto& [identifier, plugin] : _plugins) plugins.push_back(plugin.get());
+  return plugins;
+}
+
+void OMPluginManager::volumeWillUnmount(std::string_view volumePath) const {
+  for (OMMediaManager* plugin : plugins()) plugin->volumeWillUnmount(volumePath);
+}
+
+void OMPluginManager::volumeDidMount(std::string_view volumePath) const {
+  for (OMMediaManager* plugin : plugins()) plugin->volumeDidMount(volumePath);
+}
+
 std::mutex& OMPluginManager::loadLockForIdentifier(std::string_view identifier) {
   static std::mutex tableMutex;
   static std::map<std::string, std::mutex> locks;

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/OMHostSettings.h"
 #include "host/OMMediaManager.h"
@@ -38,10 +39,17 @@ class OMPluginManager : public OMHostSettings {
   // Null when there is none.
   OMMediaManager* pluginForIdentifier(std::string_view identifier) const;
 
+  // The embedding program calls these with a mount point, and every plug-in is told. When the first returns,
+  // they have closed their files there and stopped watching them.
+  void volumeWillUnmount(std::string_view volumePath) const;
+  void volumeDidMount(std::string_view volumePath) const;
+
   // One for each identifier in the process, for plug-ins that must not load at the same time.
   static std::mutex& loadLockForIdentifier(std::string_view identifier);
 
  private:
+  std::vector<OMMediaManager*> plugins() const;
+
   mutable std::mutex _pluginsMutex;
   std::map<std::string, std::shared_ptr<OMMediaManager>, std::less<>> _plugins;
 };

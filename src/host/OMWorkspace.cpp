@@ -1,6 +1,7 @@
 #include "host/OMWorkspace.h"
 
 #include "platform/Files.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
 
@@ -11,6 +12,14 @@ std::optional<std::string> OMWorkspace::kindOfFile(std::string_view path) {
   if (files::isDirectory(path)) return "Folder";
   const std::string_view extension = paths::extension(path);
   return extension.empty() ? "Document" : strings::uppercased(extension) + " file";
+}
+
+void OMWorkspace::launchApplication(std::string_view name) {
+  logMessage("Asked to launch " + std::string(name));
+}
+
+void OMWorkspace::selectFileInFileViewer(std::string_view path) {
+  logMessage("Asked to reveal " + std::string(path));
 }
 
 }  // namespace ombrel

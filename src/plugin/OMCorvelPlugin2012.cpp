@@ -23,23 +23,27 @@ double preferredLoadThreadPriority() {
 
 OMCorvelPlugin2012::OMCorvelPlugin2012(const OMPluginContext& context)
     : CorvelPresentation(context),
-      _libraryLocation(LibraryLocation::fromPreferences(pluginManager().sharedPreferences())) {
+      _libraryLocation(LibraryLocation::fromPreferences(pluginManager().sharedPreferences())),
+      _pathWatcher(pluginManager().pathWatcher()),
+      _preferencesPath(paths::expandingTilde(OMQuilloPrefsPath())) {
   setModificationDate(Date::distantFuture());
   setLoadThreadPriority(preferredLoadThreadPriority());
+  _pathWatcher->watchPath_observer(_preferencesPath, *this);
 }
 
 void OMCorvelPlugin2012::shutDown() {
+  OMMediaManager::shutDown();
+  _pathWatcher->removeObserver(*this);
   {
-    const std::scoped_lock lock(_firstLoadMutex);
+    const std::scoped_lock lock(_watchedPathChangedLock);
     _observations.clear();
     _warmer.reset();
   }
-  OMMediaManager::shutDown();
   _currentLibrary.close();
 }
 
 void OMCorvelPlugin2012::loadData() {
-  const std::scoped_lock lock(_firstLoadMutex);
+  const std::scoped_lock lock(_watchedPathChangedLock);
   if (firstTimeCallingLoadData()) prepareForFirstLoad();
   OMMediaManager::loadData();
 }
@@ -51,18 +55,20 @@ void OMCorvelPlugin2012::prepareForFirstLoad() {
   _observations.push_back(
       NotificationCenter::local().addObserver(kTideFeedLibraryIdDidChangeNotification, reload));
 
-  const auto location = libraryLocation();
-  if (const auto mainFile = location ? location->dBasePath() : std::nullopt) _warmer.emplace(*mainFile);
+  _pathWatcher->watchPath_observer(_preferencesPath, *this);
+  if (!_startWatchingLibraryPath()) return;
+  if (const auto mainFile = libraryLocation()->dBasePath()) _warmer.emplace(*mainFile);
 }
 
 void OMCorvelPlugin2012::tideFeedConfigChanged(const Notification& notification) {
-  const bool isOwnEcho = notification.name == kTideFeedLibraryIdDidChangeNotification &&
-                         notification.object == static_cast<const OMMediaManager*>(this);
+  const bool isOwnEcho =
+      notification.name == kTideFeedLibraryIdDidChangeNotification && notification.object == asSender();
   if (!isOwnEcho) _loadDataIfNeeded();
 }
 
 void OMCorvelPlugin2012::unloadData() {
   OMMediaManager::unloadData();
+  _pathWatcher->refreshAllPaths(*this);
   setModificationDate(Date::distantPast());
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/OMPathWatcher.h"
 #include "plugin/CorvelPresentation.h"
 #include "plugin/loading/CurrentLibrary.h"
 #include "plugin/loading/LibraryLocation.h"
@@ -19,11 +20,12 @@ class OMPerfLoggerCorvel2012;
 
 // The principal class: presents the one library that the host's preferences name. It finds and gates the
 // library and drives its loads; what a load builds is in catalogue/ and groups/. Safe on any thread.
-class OMCorvelPlugin2012 final : public CorvelPresentation {
+class OMCorvelPlugin2012 final : public CorvelPresentation, private OMPathObserver {
  public:
   explicit OMCorvelPlugin2012(const OMPluginContext& context);
 
   std::string uniqueID() const override { return "Corvel Media Manager"; }
+  std::string_view className() const override { return kPluginClassName; }
   // None until a load has passed the gate.
   std::optional<std::string> applicationVersion() const override { return corvelApplicationVersion(); }
   std::optional<std::string> corvelApplicationVersion() const;
@@ -35,6 +37,8 @@ class OMCorvelPlugin2012 final : public CorvelPresentation {
   void unloadData() override;
   std::optional<std::string> defaultLoadingMessage() const override;
   void setExtendedAttributes(const Dictionary& attributes) override;
+  void volumeWillUnmount(std::string_view volumePath) override;
+  void volumeDidMount(std::string_view volumePath) override;
   void shutDown() override;
   // Whether any load of this process has passed the gate.
   static bool libraryGatePassed();
@@ -52,6 +56,19 @@ class OMCorvelPlugin2012 final : public CorvelPresentation {
   OMMediaGroupOperationCanceler& queryCanceler() { return _queryCanceler; }
   CurrentLibrary& currentLibrary() { return _currentLibrary; }
 
+  std::optional<OMMenu> contextMenuForMediaObject_inMediaGroup(const OMMediaObjectRef& object,
+                                                               const OMMediaGroupRef& group) override;
+  std::optional<OMMenu> contextMenuForMediaGroup(const OMMediaGroupRef& group) override;
+  // Only launches the photo application while there is no library that it could be asked to open.
+  void contextMenuOpen(const OMMenuItem& item) override;
+  void contextMenuReveal(const OMMenuItem& item) override;
+
+  Array supportedPasteboardTypes() const override;
+  bool writeMediaGroups_toPasteboard(const OMMediaGroups& groups, OMPasteboard& pasteboard) override;
+  bool writeMediaObjects_toPasteboard(const OMMediaObjects& objects, OMPasteboard& pasteboard) override;
+  std::optional<OMMediaGroups> mediaGroupsFromPasteboard(const OMPasteboard& pasteboard) override;
+  std::optional<OMMediaObjects> mediaObjectsFromPasteboard(const OMPasteboard& pasteboard) override;
+
   // None while the preferences name no library.
   std::optional<LibraryLocation> libraryLocation() const;
 
@@ -61,6 +78,21 @@ class OMCorvelPlugin2012 final : public CorvelPresentation {
   bool _showInvisibleItems() const;
   void prepareForFirstLoad();
   void tideFeedConfigChanged(const Notification& notification);
+  // The address under which the host knows the plug-in.
+  const OMMediaManager* asSender() const { return this; }
+
+  void watchedPathChanged_fileChangedEventFlags(std::string_view path, OMFileEventFlags flags) override;
+  // These four are called with _watchedPathChangedLock held.
+  bool _startWatchingLibraryPath();
+  void _stopWatchingLibraryPath();
+  // Answers whether the preferences name another library than before.
+  bool followPreferences();
+  void reloadOrMarkStale();
+
+  // False, and nothing is added, when the title is empty.
+  bool addItem(OMMenu& menu, std::string_view titleKey, OMMenuItem::Action action, Value represented);
+  void _addOpenInTavrinToMenu_forMediaGroup_mediaObject(OMMenu& menu, const OMMediaGroupRef& group,
+                                                        const OMMediaObjectRef& object) const;
 
   OMMediaGroupRef performLoadData() override;
   OMMediaGroupRef openAndBuild(const LibraryLocation& location, SchemaVersion schema,
@@ -72,7 +104,13 @@ class OMCorvelPlugin2012 final : public CorvelPresentation {
   std::optional<std::string> _corvelAppVersionString;
   OMMediaGroups _projectGroups;
 
-  std::mutex _firstLoadMutex;  // Guards the two fields below.
+  const std::shared_ptr<OMPathWatcher> _pathWatcher;
+  const std::string _preferencesPath;
+
+  // Lets one outside event in at a time: a load request, a changed path, a mount, an unmount. It is taken
+  // before the loading lock, and guards the three fields below.
+  std::mutex _watchedPathChangedLock;
+  std::optional<std::string> _libraryPathToWatch;  // None while the library is not watched.
   std::vector<NotificationCenter::Observation> _observations;
   std::optional<LibraryWarmer> _warmer;
 

@@ -75,6 +75,7 @@ OMMediaGroupRef OMCorvelPlugin2012::openAndBuild(const LibraryLocation& location
 
   const std::scoped_lock loadingLock(
       OMPluginManager::loadLockForIdentifier(OMTavrin9Corvel31LoadingLockIdentifier));
+  if (isCancelLoadRequestPending()) return nullptr;  // The volume may have gone while this waited.
   const Instant openStart = now();
   const auto database = std::make_shared<LXDatabase>(location.libraryPath());
   database->setSchemaMinorVersion(schema.minor);

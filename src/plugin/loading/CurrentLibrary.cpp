@@ -17,11 +17,16 @@ std::uint64_t LoadedLibrary::lockTimeoutCount() const {
   return count;
 }
 
-CurrentLibrary::Replacement::Replacement(CurrentLibrary& current) : _current(current) {
+CurrentLibrary::Replacement::Replacement(CurrentLibrary& current, std::thread::id replacer)
+    : _current(current) {
   std::unique_lock lock(current._mutex);
   current._changed.wait(lock, [&] { return !current._replacer; });
-  current._replacer = std::this_thread::get_id();
-  lock.unlock();
+  current._replacer = replacer;
+}
+
+// Delegates, so that the destructor runs even when closing throws.
+CurrentLibrary::Replacement::Replacement(CurrentLibrary& current)
+    : Replacement(current, std::this_thread::get_id()) {
   closeLibrary();
 }
 

@@ -45,6 +45,8 @@ class CurrentLibrary {
     void closeLibrary();
 
    private:
+    Replacement(CurrentLibrary& current, std::thread::id replacer);
+
     CurrentLibrary& _current;
   };
 

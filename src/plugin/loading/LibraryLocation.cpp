@@ -10,6 +10,15 @@
 #include "plugin/Plugin.h"
 
 namespace ombrel::plugin {
+namespace {
+
+// Empty when there is none.
+std::string_view preferredLibrary(const Dictionary& sharedPreferences) {
+  const auto libraries = sharedPreferences[OMQuilloPrefsCorvelKey].elements();
+  return libraries.empty() ? "" : libraries.front().asText().value_or("");
+}
+
+}  // namespace
 
 LibraryLocation::LibraryLocation(std::string_view preferredPath) : _timeStampFilePath(preferredPath) {
   if (paths::lastComponent(preferredPath) == kLibraryDataFileName) {
@@ -19,9 +28,14 @@ LibraryLocation::LibraryLocation(std::string_view preferredPath) : _timeStampFil
 }
 
 std::optional<LibraryLocation> LibraryLocation::fromPreferences(const Dictionary& sharedPreferences) {
-  const auto libraries = sharedPreferences[OMQuilloPrefsCorvelKey].elements();
-  const auto path = libraries.empty() ? std::nullopt : pathOfFileUrl(libraries.front().asText().value_or(""));
+  const auto path = pathOfFileUrl(preferredLibrary(sharedPreferences));
   return path ? std::optional(LibraryLocation(*path)) : std::nullopt;
+}
+
+std::optional<LibraryLocation> LibraryLocation::fromChangedPreferences(const Dictionary& sharedPreferences) {
+  const std::string_view entry = preferredLibrary(sharedPreferences);
+  if (entry.empty()) return std::nullopt;
+  return LibraryLocation(pathOfFileUrl(entry).value_or(std::string(entry)));
 }
 
 std::string LibraryLocation::ombrelSharedPath() const {

@@ -29,6 +29,8 @@ class LibraryLocation {
   explicit LibraryLocation(std::string_view preferredPath);
   // None unless the preference begins with a file URL.
   static std::optional<LibraryLocation> fromPreferences(const Dictionary& sharedPreferences);
+  // A preference that changes while the plug-in runs may be a plain path too.
+  static std::optional<LibraryLocation> fromChangedPreferences(const Dictionary& sharedPreferences);
 
   const std::string& timeStampFilePath() const { return _timeStampFilePath; }
   std::string ombrelSharedPath() const;

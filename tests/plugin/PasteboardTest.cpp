@@ -1,0 +1,158 @@
+#include "platform/PropertyList.h"
+#include "plugin/Browsing.h"
+
+namespace ombrel::test {
+namespace {
+
+using namespace testing;
+
+// As album dictionaries carry them.
+enum Type {
+  kAlbum = 1,
+  kProject = 4,
+  kLibraryFolder = 5,
+  kFolder = 6,
+  kAllPhotos = 94,
+  kAllProjects = 97,
+  kRoot = 98,
+  kMaster = 99
+};
+
+Value album(Type type, Value id, Value parent, Array keys = {}) {
+  return Dictionary{{OMCorvelAlbumTypeKey, type},
+                    {OMCorvelAlbumIDKey, id},
+                    {OMCorvelParentKey, parent},
+                    {OMCorvelKeyListKey, keys}};
+}
+
+Value photo(const char* name, Value type = "Image") {
+  return Dictionary{
+      {OMCorvelCaptionKey, name}, {OMMediaTypeKey, type}, {OMCorvelModDateAsTimerIntervalKey, 12.75}};
+}
+
+class Pasteboard : public Browsing {
+ protected:
+  void put(std::string_view type, Value contents) {
+    pasteboard.addTypes_owner({type}, nullptr);
+    pasteboard.setPropertyList_forType(std::move(contents), type);
+  }
+  // As on the way to another process and back.
+  void flatten() {
+    for (const std::string& type : pasteboard.types()) {
+      const std::string xml = propertyListXml(pasteboard.propertyListForType(type).value()).value();
+      put(type, parsePropertyList(bytesOf(xml)).value());
+    }
+  }
+  OMMediaGroups paste(Value albums, Value projects = {}) {
+    load();
+    put("CorvelFolderDataPboardType", Dictionary{{OMCorvelListOfAlbumsKey, albums},
+                                                 {OMCorvelMasterImageListKey, photos},
+                                                 {OMCorvelProjectListKey, projects}});
+    return plugin().mediaGroupsFromPasteboard(pasteboard).value();
+  }
+
+  OMPasteboard pasteboard;
+  const Dictionary photos = {{"1", photo("one")},
+                             {"2", photo("two", "Audio")},
+                             {"3", photo("three", "Movie")},
+                             {"4", photo("four", 7)},
+                             {"5", "no dictionary"}};
+};
+
+TEST_F(Pasteboard, GroupsThatWereNeverFetchedComeBackWithNamesOrderAndPaths) {
+  const std::string trips = library.addFolder("Trips").uuid;
+  for (const char* name : {"a", "b", "c"}) library.addPhoto(name);
+  auto& best = library.addAlbum("***Best", {1, 2, 3}, trips);
+  best.sortAscending = false;
+  ASSERT_TRUE(
+      plugin().writeMediaGroups_toPasteboard({group(best.uuid), group(trips), group("Corvel")}, pasteboard));
+  EXPECT_THAT(pasteboard.types(),
+              ElementsAre(OMGroupIDsPboardType, "AlbumDataListPboardType", "CorvelFolderDataPboardType"));
+  EXPECT_EQ(plugin().mediaObjectsFromPasteboard(pasteboard), std::nullopt);
+  const auto original = object(library.version(3));
+  host->volumeWillUnmount("/");
+  flatten();
+
+  const OMMediaGroups groups = plugin().mediaGroupsFromPasteboard(pasteboard).value();
+  ASSERT_THAT(namesOf(groups), ElementsAre("★★★Best", "Trips", "Corvel"));
+  EXPECT_EQ(groups[0]->typeIdentifier(), OMCorvelUserAlbumTypeIdentifier);
+  EXPECT_THAT(groups[1]->childGroups(), ElementsAre(groups[0]));
+  EXPECT_THAT(groups[2]->childGroups(), Not(Contains(groups[2])));  // The root is its own parent.
+  ASSERT_THAT(namesOf(groups[0]->mediaObjects()), ElementsAre("c", "b", "a"));
+  EXPECT_EQ(groups[0]->mediaObjects()[0]->path(), original->path());
+  EXPECT_EQ(groups[0]->mediaObjects()[0]->thumbnailPath(), original->thumbnailPath());
+}
+
+TEST_F(Pasteboard, ObjectsComeBackInTheOrderOfTheirIDsAndSoundsAsPictures) {
+  EXPECT_FALSE(plugin().writeMediaObjects_toPasteboard({}, pasteboard));
+  EXPECT_FALSE(plugin().writeMediaGroups_toPasteboard({}, pasteboard));
+  EXPECT_THAT(pasteboard.types(), IsEmpty());
+
+  put("CorvelImageDataPboardType", photos);
+  const OMMediaObjects objects = plugin().mediaObjectsFromPasteboard(pasteboard).value();
+  ASSERT_THAT(namesOf(objects), ElementsAre("one", "two", "three", "four"));
+  EXPECT_EQ(objects[1]->mediaType(), OMMediaType::kImage);
+  EXPECT_EQ(objects[2]->mediaType(), OMMediaType::kMovie);
+  EXPECT_EQ(objects[0]->modificationDate(), Date(12));
+}
+
+TEST_F(Pasteboard, DraggedObjectsCanBeDroppedBack) {
+  const auto& first = library.addPhoto("a");
+  const auto& second = library.addPhoto("b");
+  ASSERT_TRUE(plugin().writeMediaObjects_toPasteboard({object(first), object(second)}, pasteboard));
+  flatten();
+  const OMMediaObjects objects = plugin().mediaObjectsFromPasteboard(pasteboard).value();
+  ASSERT_THAT(namesOf(objects), ElementsAre("a", "b"));
+  EXPECT_EQ(objects[1]->path(), object(second)->path());
+  EXPECT_EQ(objects[1]->sourceProperties(), object(second)->sourceProperties());
+}
+
+TEST_F(Pasteboard, AWholeLibraryIsPutTogetherByType) {
+  const OMMediaGroups groups = paste(
+      Array{album(kFolder, 10, "root"), album(kRoot, "root", "root"),
+            album(kMaster, "master", "root", {"3", "2", "4"}), album(kAllPhotos, "photos", "root"),
+            album(kLibraryFolder, "library", "root"), album(kAllProjects, "projects", "root", {"1"}),
+            album(kProject, 11, 10, {"2", "1"}), album(kAlbum, 12, "11", {"1", "3"})},
+      Array{Dictionary{{OMCorvelProjectAlbumIDKey, 11}}, Dictionary{{OMCorvelProjectAlbumIDKey, "absent"}},
+            Dictionary{{OMCorvelProjectAlbumIDKey, 12}, {OMCorvelProjectKeyPhotoKey, "3"}}});
+  ASSERT_THAT(idsOf(groups), ElementsAre("root", "library", "10", "photos", "projects", "11", "12"));
+  EXPECT_THAT(idsOf(groups[0]->childGroups()), ElementsAre("library", "10", "photos", "projects"));
+  ASSERT_THAT(namesOf(groups[3]->mediaObjects()), ElementsAre("three", "two"));
+  EXPECT_EQ(groups[0]->mediaObjects().at(1)->mediaType(), OMMediaType::kAudio);
+
+  EXPECT_THAT(namesOf(groups[2]->mediaObjects()), ElementsAre("two", "one", "three"));
+  EXPECT_EQ(groups[2]->attributeForKey(OMCorvelKeyListKey), Value(Array{"2", "1", "3"}));
+  EXPECT_EQ(groups[2]->attributeForKey(OMCorvelPhotoCountKey), Value(3));
+
+  EXPECT_THAT(idsOf(groups[4]->childGroups()), ElementsAre("11", "12"));
+  EXPECT_THAT(namesOf(groups[4]->mediaObjects()), ElementsAre("two", "three"));
+  EXPECT_EQ(groups[5]->attributeForKey("KeyPhotoKey"), Value("2"));
+}
+
+TEST_F(Pasteboard, CirclesDepthAndValuesOfTheWrongKindDoNoHarm) {
+  Array albums = {album(kFolder, "a", "b"),
+                  album(kFolder, "b", "a"),
+                  album(kAlbum, "c", "b", {"1", Array(), 2.5}),
+                  album(kAllProjects, "all", "c"),
+                  "no dictionary",
+                  Dictionary{{OMCorvelAlbumTypeKey, 1e300},
+                             {OMCorvelAlbumNameKey, 3},
+                             {OMCorvelAlbumIDKey, Array()},
+                             {OMCorvelKeyListKey, "1"}}};
+  constexpr int kDepth = 30'000;
+  for (int id = 0; id < kDepth; ++id) albums.push_back(album(kAlbum, id, id + 1));
+
+  OMMediaGroups groups = paste(albums, Array{Dictionary{{OMCorvelProjectAlbumIDKey, "a"}},
+                                             Dictionary{{OMCorvelProjectAlbumIDKey, "all"}}, 1});
+  ASSERT_THAT(groups, SizeIs(5 + kDepth));
+  EXPECT_THAT(namesOf(groups[0]->mediaObjects()), ElementsAre("one"));
+  EXPECT_EQ(groups[4]->name(), std::nullopt);
+  const std::vector<std::weak_ptr<OMMediaGroup>> watched(groups.begin(), groups.end());
+  groups.clear();
+  EXPECT_TRUE(std::ranges::all_of(watched, &std::weak_ptr<OMMediaGroup>::expired));
+
+  EXPECT_THAT(paste("no array"), IsEmpty());
+}
+
+}  // namespace
+}  // namespace ombrel::test

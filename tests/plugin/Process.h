@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/types.h>
+
+#include "platform/Files.h"
+
+namespace ombrel::test {
+
+// A program of the build folder that runs beside the test, and is killed if it is still there at the end.
+class Process {
+ public:
+  Process(std::string_view program, std::vector<std::string> arguments);
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+  ~Process();
+
+  // Of its standard output and error, without the line end; none when it has ended. Throws when none comes.
+  std::optional<std::string> nextLine();
+  void closeInput() { _input = {}; }
+  void signal(int number) const;
+  // Its status; -1 for a signal.
+  int wait();
+
+ private:
+  pid_t _id = 0;
+  FileDescriptor _input;
+  FileDescriptor _output;
+};
+
+}  // namespace ombrel::test

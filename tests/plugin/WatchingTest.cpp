@@ -1,0 +1,283 @@
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <future>
+#include <random>
+#include <thread>
+
+#include <malloc.h>
+
+#include "platform/FileUrl.h"
+#include "platform/KeyValueObserving.h"
+#include "platform/Paths.h"
+#include "platform/PropertyList.h"
+#include "platform/Strings.h"
+#include "plugin/Browsing.h"
+#include "plugin/Process.h"
+#include "sample/Generate.h"
+#include "support/Inbox.h"
+
+namespace ombrel::test {
+namespace {
+
+using namespace testing;
+
+// Reports only what the test tells it to, on the test's thread.
+class ManualWatcher : public OMPathWatcher {
+ public:
+  void report(const std::string& path, OMFileEventFlags flags = kContentsChanged) const {
+    _observer->watchedPathChanged_fileChangedEventFlags(path, flags);
+  }
+
+  void watchPath_observer(std::string_view path, OMPathObserver& observer) override {
+    watched.emplace(path);
+    _observer = &observer;
+  }
+  void removePath_observer(std::string_view path, OMPathObserver&) override {
+    watched.erase(std::string(path));
+  }
+  void removeObserver(OMPathObserver&) override { watched.clear(); }
+  void refreshPath_observer(std::string_view path, OMPathObserver&) override { refreshed.emplace_back(path); }
+  void refreshAllPaths(OMPathObserver&) override { refreshed.emplace_back("all"); }
+
+  std::set<std::string> watched;
+  Names refreshed;
+
+ private:
+  OMPathObserver* _observer = nullptr;
+};
+
+std::size_t openFilesBelow(const std::string& folder) {
+  return std::ranges::count_if(files::namesInDirectory("/proc/self/fd"), [&](const std::string& number) {
+    return paths::isWithin(files::resolvingSymlinks("/proc/self/fd/" + number), folder);
+  });
+}
+
+class Watching : public Browsing {
+ protected:
+  Watching() { library.addPhoto("a", library.addProject("Rome").uuid); }
+
+  // With three pictures.
+  std::string writeOtherLibrary() const {
+    sample::Library other;
+    for (const char* name : {"x", "y", "z"}) other.addPhoto(name);
+    sample::write(other, folder / "Other");
+    return folder / "Other";
+  }
+  static std::string urlOf(const std::string& libraryPath) {
+    return fileUrlForPath(libraryPath + "/CorvelData.xml");
+  }
+  void prefer(const std::string& entry) const {
+    files::createDirectories(paths::deletingLastComponent(preferences));
+    ASSERT_TRUE(writePropertyList(Dictionary{{OMQuilloPrefsCorvelKey, Array(1, entry)}}, preferences));
+  }
+  // A plug-in that has loaded the library of the preference file, and whose further loads are counted.
+  std::shared_ptr<ManualWatcher> loadWithManualWatcher() {
+    const auto watcher = std::make_shared<ManualWatcher>();
+    host->setPathWatcher(watcher);
+    prefer(urlOf(writeLibrary()));
+    host->loadPlugin(OMPluginManager::installedBundlePath("Corvel"));
+    load();
+    _counting = plugin().addLoadObserver([this] { ++_loads; });
+    return watcher;
+  }
+  int newLoads() {
+    plugin().waitUntilLoaded();
+    return _loads.exchange(0);
+  }
+
+  const ScopedVariable configuration{"XDG_CONFIG_HOME", folder / "config"};
+  const std::string preferences = OMQuilloPrefsPath();
+  const std::string shared = path + "/OmbrelShared";
+
+ private:
+  std::atomic<int> _loads = 0;
+  NotificationCenter::Observation _counting;
+};
+
+TEST_F(Watching, TheCommandFollowsAWriterAndFoldsABurst) {
+  Process watch("ombrel", {"watch", writeLibrary()});
+  ASSERT_EQ(watch.nextLine(), "loaded 1");
+  ASSERT_EQ(Process("add-pictures", {path, "1"}).wait(), 0);
+  ASSERT_EQ(watch.nextLine(), "loaded 2");
+
+  ASSERT_EQ(Process("add-pictures", {path, "100"}).wait(), 0);
+  int loads = 1;
+  for (; watch.nextLine().value() != "loaded 102"; ++loads) continue;
+  RecordProperty("loads", loads);
+  EXPECT_LT(loads, 100);
+  watch.signal(SIGINT);
+  EXPECT_EQ(watch.wait(), 0);
+}
+
+TEST_F(Watching, TheCommandFollowsThePreferencesAndOutlivesTheirNamingNoLibrary) {
+  Process nothingToWatch("ombrel", {"watch", folder / "absent"});
+  EXPECT_THAT(nothingToWatch.nextLine(), Optional(HasSubstr("absent: no library there")));
+  EXPECT_EQ(nothingToWatch.wait(), 1);
+
+  prefer(urlOf(writeLibrary()));
+  Process watch("ombrel", {"watch"});
+  ASSERT_EQ(watch.nextLine(), "loaded 1");
+  prefer(urlOf(writeOtherLibrary()));
+  ASSERT_EQ(watch.nextLine(), "loaded 3");
+  prefer("");
+  ASSERT_THAT(watch.nextLine(), Optional(HasSubstr("the preferences name no library")));
+  prefer(urlOf(path));
+  ASSERT_EQ(watch.nextLine(), "loaded 1");
+  watch.signal(SIGTERM);
+  EXPECT_EQ(watch.wait(), 0);
+}
+
+TEST_F(Watching, OnlyAnotherLibraryInThePreferencesMovesTheWatchAndIsAnnounced) {
+  const auto watcher = loadWithManualWatcher();
+  Names notices;
+  const auto observation =
+      NotificationCenter::local().addObserver(kvo::kDidChangeNotification, [&](auto& note) {
+        if (note.object == &plugin()) notices.push_back(note.userInfo[kvo::kKeyPathKey].description());
+      });
+  watcher->report(preferences);
+  EXPECT_EQ(newLoads(), 0);
+  EXPECT_THAT(watcher->watched, UnorderedElementsAre(preferences, shared));
+
+  const std::string other = writeOtherLibrary();
+  prefer(other + "/CorvelData.xml");
+  watcher->report(preferences);
+  watcher->report(shared);
+  EXPECT_EQ(newLoads(), 1);
+  EXPECT_THAT(namesOf(plugin().mediaObjects()), UnorderedElementsAre("x", "y", "z"));
+  EXPECT_THAT(watcher->watched, UnorderedElementsAre(preferences, other + "/OmbrelShared"));
+
+  prefer("");
+  watcher->report(preferences);
+  EXPECT_EQ(plugin().waitUntilLoaded(), nullptr);
+  EXPECT_EQ(plugin().modificationDate(), Date::distantPast());
+  EXPECT_THAT(watcher->refreshed, ElementsAre("all"));
+  host->volumeDidMount("/");
+  EXPECT_THAT(watcher->watched, ElementsAre(preferences));
+  EXPECT_THAT(notices, ElementsAre("canLoadData"));
+}
+
+TEST_F(Watching, ALostWatchIsRenewedAndOnlyThatOfTheLibraryReloads) {
+  const auto watcher = loadWithManualWatcher();
+  prefer(urlOf(writeOtherLibrary()));
+  watcher->report(preferences, kWatchNeedsRenewal);
+  EXPECT_EQ(newLoads(), 0);
+  watcher->report(shared, kWatchNeedsRenewal);
+  EXPECT_EQ(newLoads(), 1);
+  EXPECT_THAT(watcher->refreshed, ElementsAre(preferences, shared));
+}
+
+TEST_F(Watching, AnUnmountOfItsOwnVolumeClosesTheLibraryAndEndsEveryFetch) {
+  library = sample::generate({.versionCount = 500, .albumCount = 40});
+  const auto watcher = loadWithManualWatcher();
+  const std::size_t count = plugin().mediaObjects().size();
+  host->volumeWillUnmount(folder / "My");
+  host->volumeWillUnmount("");
+  EXPECT_GT(openFilesBelow(path), 0);
+
+  std::vector<std::future<OMMediaObjects>> waiters;
+  for (const auto& each : plugin().mediaGroups()) {
+    if (!each->mediaObjectsAsync())
+      waiters.push_back(std::async(std::launch::async, &OMMediaGroup::mediaObjects, each));
+  }
+  plugin().loadData();
+  host->volumeWillUnmount(folder.path());
+  EXPECT_EQ(openFilesBelow(path), 0);
+  for (auto& waiter : waiters) waiter.get();
+
+  watcher->report(shared);  // One that was already on its way.
+  EXPECT_EQ(plugin().waitUntilLoaded(), nullptr);
+  EXPECT_EQ(openFilesBelow(path), 0);
+  EXPECT_EQ(plugin().modificationDate(), Date::distantPast());
+  EXPECT_THAT(watcher->watched, ElementsAre(preferences));
+
+  host->volumeDidMount(folder / "My");
+  EXPECT_EQ(plugin().waitUntilLoaded(), nullptr);
+  host->volumeDidMount(folder.path());
+  ASSERT_NE(plugin().waitUntilLoaded(), nullptr);
+  EXPECT_THAT(plugin().mediaObjects(), SizeIs(count));
+  EXPECT_THAT(watcher->watched, Contains(shared));
+}
+
+TEST_F(Watching, TwoHundredReloadsLeaveMemoryThreadsAndDescriptorsFlat) {
+  library = sample::demoLibrary();
+  const auto reload = [this](int times) {
+    for (int i = 0; i < times; ++i) {
+      ASSERT_NE(load(), nullptr);
+      for (const auto& each : plugin().mediaGroups()) each->mediaObjectsAsync();
+      plugin().changeManager().waitUntilIdle();
+    }
+  };
+  const auto countOf = [](const char* what) { return files::namesInDirectory(what).size(); };
+  reload(20);
+  const std::size_t bytes = mallinfo2().uordblks;
+  const std::size_t threads = countOf("/proc/self/task");
+  const std::size_t descriptors = countOf("/proc/self/fd");
+
+  constexpr int kReloads = 200;
+  reload(kReloads);
+  // The allocator counts what its threads have cached as used, and pools start their threads as needed.
+  EXPECT_LE(mallinfo2().uordblks, bytes + kReloads * 2048);
+  EXPECT_LE(countOf("/proc/self/task"), threads + std::thread::hardware_concurrency());
+  EXPECT_EQ(countOf("/proc/self/fd"), descriptors);
+}
+
+// Meant for the thread sanitizer, but a hang or a lost commit shows in any build.
+TEST_F(Watching, LoadsFetchesCancelsAndUnmountsFromEightThreadsNeverCostAWriterACommit) {
+  library = sample::demoLibrary();
+  ASSERT_NE(load(), nullptr);
+  const std::size_t countBefore = plugin().mediaObjects().size();
+  Inbox<bool> completedLoads;
+  const auto observation = plugin().addLoadObserver([&] { completedLoads.put(true); });
+
+  const auto useAtRandom = [this](const std::stop_token& stop, unsigned seed) {
+    std::minstd_rand random(seed);
+    OMMediaGroups groups;  // Kept across unmounts, as a browser's would be.
+    while (!stop.stop_requested()) {
+      if (auto current = plugin().mediaGroups(); !current.empty()) groups = std::move(current);
+      for (int step = 0; step < 20 && !groups.empty(); ++step) {
+        const OMMediaGroupRef& one = groups[random() % groups.size()];
+        OMPasteboard pasteboard;
+        switch (random() % 8) {
+          case 0: plugin().cancelMediaGroupLoadingExcludingMediaGroups({one}); break;
+          case 1: plugin().signalQueryCancelerForMediaGroup(one); break;
+          case 2: one->mediaObjectsProvider()->cancelEvaluation(); break;
+          case 3: one->mediaObjectsProvider()->containsMediaObjectsWithMediaTypeMask(kAllMediaMask); break;
+          case 4: plugin().writeMediaGroups_toPasteboard({one}, pasteboard); break;
+          case 5: one->mediaObjects(); break;
+          default: one->mediaObjectsAsync();
+        }
+      }
+      switch (random() % 16) {
+        case 0: host->volumeWillUnmount(folder.path()), host->volumeDidMount(folder.path()); break;
+        case 1: plugin().cancelLoad(); break;
+        case 2: plugin().unloadData(); break;
+        case 3: plugin().loadData(); break;
+        default: load();
+      }
+    }
+  };
+
+  Process writer("add-pictures", {path});
+  std::string commits;
+  {
+    std::vector<std::jthread> threads;
+    for (unsigned seed = 1; seed <= 8; ++seed) threads.emplace_back(useAtRandom, seed);
+    for (int round = 0; round < 40; ++round) {
+      completedLoads.take();
+      commits = writer.nextLine().value();
+    }
+    writer.closeInput();
+    while (const auto line = writer.nextLine()) commits = *line;
+  }
+  ASSERT_EQ(writer.wait(), 0) << commits;
+  RecordProperty("commits", commits);
+
+  // With the watch ended, so that no load but this one can be under way.
+  host->volumeWillUnmount(folder.path());
+  ASSERT_NE(load(), nullptr) << plugin().loadFailure();
+  EXPECT_EQ(plugin().mediaObjects().size(), countBefore + strings::integerValue(commits));
+}
+
+}  // namespace
+}  // namespace ombrel::test
