@@ -7,6 +7,9 @@
 
 namespace ombrel {
 
+// What users type between the items of a list: the semicolon and the comma, plain, full-width and small.
+inline constexpr std::string_view kListSeparators[] = {";", ",", "\uFF1B", "\uFF0C", "\uFE54", "\uFE50"};
+
 // A cursor over UTF-8 text that a user typed; the text must outlive it. Every step first skips Unicode white
 // space, and a step that fails leaves the cursor where it was. A set of characters is given as a text that
 // holds each of them. Copy the scanner to look ahead or to come back later.

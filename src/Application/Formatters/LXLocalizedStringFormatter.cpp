@@ -1,18 +1,12 @@
 #include "Application/Formatters/LXLocalizedStringFormatter.h"
 
 #include <algorithm>
-#include <array>
 
 #include "MorainDatabase/LXStrings.h"
+#include "platform/Scanner.h"
 #include "platform/Strings.h"
 
 namespace ombrel::CV2012 {
-namespace {
-
-// The semicolon and the comma, in their plain, full-width and small forms.
-constexpr std::array<std::string_view, 6> kSeparators = {";", ",", "\uFF1B", "\uFF0C", "\uFE54", "\uFE50"};
-
-}  // namespace
 
 std::map<std::int64_t, std::string> LXLocalizedStringFormatter::localizedStringsByNumber() const {
   std::map<std::int64_t, std::string> words;
@@ -33,7 +27,7 @@ std::string LXLocalizedStringFormatter::stringForObjectValue(const Value& value)
 std::optional<ValueNameFormatter::Numbers> LXLocalizedStringFormatter::possibleValuesForString_qualifier(
     std::string_view text, Qualifier qualifier) const {
   std::vector<std::string_view> pieces = {text};
-  for (const std::string_view separator : kSeparators) pieces = splitUpArray_viaString(pieces, separator);
+  for (const std::string_view separator : kListSeparators) pieces = splitUpArray_viaString(pieces, separator);
 
   Numbers named;
   Numbers others;

@@ -11,7 +11,6 @@ namespace ombrel::CV2012 {
 namespace {
 
 constexpr std::string_view kDotInKeyPath = "\x1D";
-constexpr std::string_view kSeparators[] = {";", ",", "\uFF1B", "\uFF0C", "\uFE54", "\uFE50"};
 constexpr std::string_view kNul("\0", 1);
 
 }  // namespace
@@ -52,7 +51,7 @@ std::string KeywordTexts::convertFromKeypath(std::string_view text) {
 
 std::vector<std::string> KeywordTexts::splitUpMultipleKeywords(std::string_view text) {
   std::vector<std::string> names = {std::string(text)};
-  for (const std::string_view separator : kSeparators) names = splitUpArray_viaString(names, separator);
+  for (const std::string_view separator : kListSeparators) names = splitUpArray_viaString(names, separator);
   for (std::string& name : names) name = cleanKeywordString(name);
   std::erase(names, "");
   return names;
@@ -69,7 +68,8 @@ std::vector<std::string> KeywordTexts::splitUpArray_viaString(const std::vector<
 
 std::string KeywordTexts::cleanKeywordString(std::string_view text) {
   std::string cleaned = strings::replacing(text, kNul, " ");
-  for (const std::string_view separator : kSeparators) cleaned = strings::replacing(cleaned, separator, " ");
+  for (const std::string_view separator : kListSeparators)
+    cleaned = strings::replacing(cleaned, separator, " ");
   return std::string(Scanner::trimmed(cleaned));
 }
 
