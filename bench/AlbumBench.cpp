@@ -85,7 +85,7 @@ void CustomOrderOf300kAgainstAJoin(benchmark::State& state) {
   OrderedLibrary files(300'000);
   const auto other = files.open();
   bench::measureRatio(
-      state, 2,
+      state, 1,
       [&] {
         const auto library = files.open();
         if (files.fetch(library, kLargeAlbum) != files.largeOrder()) state.SkipWithError("wrong order");

@@ -81,6 +81,13 @@ TEST_F(StackedVersions, AStackStandsOnceInItsOwnOrder) {
   EXPECT_EQ(library->versionEntity()->cachedModelCount(), 0U);
 }
 
+TEST_F(StackedVersions, AFewAmongManyAreLookedUpWithTheSameResult) {
+  const auto& album = addOrdered({"f", stack});
+  for (int i = 0; i < 200; ++i) records.addPhoto("other");
+  EXPECT_THAT(arranged(OpenLibrary(records), album, {"e", "c", "unknown", "a", "d", "f", "a"}),
+              ElementsAre("f", "d", "c", "a", "e"));
+}
+
 TEST_F(StackedVersions, PicksOnlyShowsTheAlbumsPickOrElseTheFirstMember) {
   const auto& plain = addOrdered({stack, "a"}, true);
   const auto& picked = addOrdered({stack, "a"}, true);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "MorainDatabase/LXDatabase.h"
+#include "MorainDatabase/LXRatingIndex.h"
 #include "MorainDatabase/Models/Album/LXAlbum.h"
 #include "MorainDatabase/Models/Album/LXCustomSortEntry.h"
 #include "MorainDatabase/Models/Album/LXCustomSortOrder.h"
@@ -22,20 +23,39 @@ using MembersByStack = std::unordered_map<std::string, Uuids>;
 // All that sorting needs of a version.
 struct VersionRow {
   Rid modelId;
-  std::string uuid;
+  std::string_view uuid;
   std::string stackUuid;
 };
 
+// Looking a row up by its uuid costs as much as scanning this many.
+constexpr std::size_t kRowsScannedPerLookup = 16;
+
+bool isScanCheaper(std::size_t wantedCount, const LXDatabase& library) {
+  const LXRatingIndex* ratings = library.ratingIndex();
+  const auto allIds = ratings ? ratings->allVersionIds() : nullptr;
+  return allIds && !allIds->isEmpty() && wantedCount * kRowsScannedPerLookup > allIds->count();
+}
+
+// By ascending id, and each uuid once. The rows view the texts of `uuids`.
 std::vector<VersionRow> readVersions(const Uuids& uuids, const LXDatabase& library) {
-  std::vector<VersionRow> versions;
   LXVersionEntity* table = library.versionEntity();
-  if (!table || uuids.empty()) return versions;
+  if (!table || uuids.empty()) return {};
+
+  std::vector<VersionRow> versions;
   versions.reserve(uuids.size());
-  table->forEachRow(table->sqlForSelect_where("modelId,uuid,stackUuid", "uuid in (#?)"),
-                    {Value::arrayOf(uuids)}, nullptr, [&](const QdKResultSet& row) {
-                      versions.push_back({row.ridForColumnIndex(0), row.stringForColumnIndex(1).value_or(""),
-                                          row.stringForColumnIndex(2).value_or("")});
-                    });
+  std::unordered_set<std::string_view> wanted(uuids.begin(), uuids.end(), uuids.size());
+  const auto takeIfWanted = [&](const QdKResultSet& row) {
+    if (const auto uuid = wanted.extract(row.bytesForColumnIndex(1).value_or(""))) {
+      versions.push_back({row.ridForColumnIndex(0), uuid.value(), row.stringForColumnIndex(2).value_or("")});
+    }
+  };
+  constexpr std::string_view kColumns = "modelId,uuid,stackUuid";
+  if (isScanCheaper(uuids.size(), library)) {
+    table->forEachRow(table->sqlForSelect_where(kColumns, {}), {}, nullptr, takeIfWanted);
+  } else {
+    table->forEachRow(table->sqlForSelect_where(kColumns, "uuid in (#?)"), {Value::arrayOf(uuids)}, nullptr,
+                      takeIfWanted);
+  }
   std::ranges::sort(versions, {}, &VersionRow::modelId);
   return versions;
 }
@@ -93,7 +113,7 @@ ModelsOf<LXVersion> LXCustomSortOrder::sortVersions_ascending(const ModelsOf<LXV
 Uuids LXCustomSortOrder::sortVersionUuids_forAlbum(const Uuids& uuids, const LXAlbum& album) const {
   const auto library = database();
   if (!library) return {};
-  std::vector<VersionRow> versions = readVersions(uuids, *library);
+  const std::vector<VersionRow> versions = readVersions(uuids, *library);
   MembersByStack membersByStack = shownStackMembers(versions, album, *library);
 
   std::vector<SortKey> keys;
@@ -103,9 +123,9 @@ Uuids LXCustomSortOrder::sortVersionUuids_forAlbum(const Uuids& uuids, const LXA
   Uuids sorted;
   sorted.reserve(versions.size());
   for (const std::size_t position : sortedPositions(keys, album.sortAscending())) {
-    VersionRow& version = versions[position];
+    const VersionRow& version = versions[position];
     if (version.stackUuid.empty()) {
-      sorted.push_back(std::move(version.uuid));
+      sorted.emplace_back(version.uuid);
     } else if (const auto stack = membersByStack.extract(version.stackUuid)) {
       sorted.insert(sorted.end(), stack.mapped().begin(), stack.mapped().end());
     }
