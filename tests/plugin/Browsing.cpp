@@ -1,5 +1,6 @@
 #include "plugin/Browsing.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -38,6 +39,13 @@ OMMediaManager& Browsing::plugin() {
   if (OMMediaManager* loaded = host->pluginForIdentifier("Corvel")) return *loaded;
   host->setLibraryPreference(writeLibrary());
   return host->loadPlugin(OMPluginManager::installedBundlePath("Corvel"));
+}
+
+OMMediaManager& Browsing::pluginThatHasNeverLoaded() {
+  const std::string bundle = folder / "Corvel.bundle";
+  std::filesystem::copy(OMPluginManager::installedBundlePath("Corvel"), bundle, std::filesystem::copy_options::recursive);
+  host->setLibraryPreference(writeLibrary());
+  return host->loadPlugin(bundle);
 }
 
 OMMediaGroupRef Browsing::load() {

@@ -32,6 +32,9 @@ class Browsing : public testing::Test {
   // Null when the load fails.
   OMMediaGroupRef load();
 
+  // In place of plugin(), from a copy of the module: what it keeps for the whole process starts afresh.
+  OMMediaManager& pluginThatHasNeverLoaded();
+
   // Of the last load, which the first call makes. Both throw when there is none.
   OMMediaGroupRef group(std::string_view groupID);
   OMMediaObjectRef object(const sample::Version& version, std::string_view groupID = "Corvel");

@@ -146,8 +146,8 @@ TEST_F(Menus, OnlyAFileOutsideTheLibraryCanBeRevealed) {
   EXPECT_THAT(desktop->requests, ElementsAre("select " + outside));
 }
 
-TEST_F(Menus, WithoutALibraryOpeningOnlyLaunchesAndAnItemMayOutliveThePlugin) {
-  host->loadPlugin(OMPluginManager::installedBundlePath("Corvel"));
+TEST_F(Menus, BeforeAnyLoadOpeningOnlyLaunchesAndAnItemMayOutliveThePlugin) {
+  pluginThatHasNeverLoaded();
   const OMMenuItem item =
       plugin().contextMenuForMediaGroup(groupOfType(OMCorvelBookTypeIdentifier))->items.at(0);
   item.perform();

@@ -44,7 +44,6 @@ class Pasteboard : public Browsing {
     }
   }
   OMMediaGroups paste(Value albums, Value projects = {}) {
-    load();
     put("CorvelFolderDataPboardType", Dictionary{{OMCorvelListOfAlbumsKey, albums},
                                                  {OMCorvelMasterImageListKey, photos},
                                                  {OMCorvelProjectListKey, projects}});
@@ -108,6 +107,7 @@ TEST_F(Pasteboard, DraggedObjectsCanBeDroppedBack) {
 }
 
 TEST_F(Pasteboard, AWholeLibraryIsPutTogetherByType) {
+  load();
   const OMMediaGroups groups = paste(
       Array{album(kFolder, 10, "root"), album(kRoot, "root", "root"),
             album(kMaster, "master", "root", {"3", "2", "4"}), album(kAllPhotos, "photos", "root"),
@@ -129,7 +129,14 @@ TEST_F(Pasteboard, AWholeLibraryIsPutTogetherByType) {
   EXPECT_EQ(groups[5]->attributeForKey("KeyPhotoKey"), Value("2"));
 }
 
+TEST_F(Pasteboard, BeforeAnyLoadAFolderGathersItsProjectsOnly) {
+  pluginThatHasNeverLoaded();
+  const OMMediaGroups groups = paste(Array{album(kFolder, 1, "root"), album(kAlbum, 2, 1, {"1"}), album(kProject, 3, 2, {"3"})});
+  EXPECT_THAT(namesOf(groups.at(0)->mediaObjects()), ElementsAre("three"));
+}
+
 TEST_F(Pasteboard, CirclesDepthAndValuesOfTheWrongKindDoNoHarm) {
+  load();
   Array albums = {album(kFolder, "a", "b"),
                   album(kFolder, "b", "a"),
                   album(kAlbum, "c", "b", {"1", Array(), 2.5}),

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "MorainDatabase/Tables/LXSearchPropertyEntity.h"
 #include "platform/Log.h"
 #include "platform/Strings.h"
 #include "sqlaccess/QdDatabase.h"
