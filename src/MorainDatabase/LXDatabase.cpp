@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "MorainDatabase/Database/LXDatabaseComponent.h"
 #include "platform/Exception.h"
 #include "platform/Files.h"
 #include "platform/Immortal.h"
@@ -169,6 +170,9 @@ void LXDatabase::closeDatabase() {
   _hasClosed = true;
   dropCaches();
   QdPIDFile(paths::append(databaseDirectoryPath(), kLockFileName)).removeLock();
+  if (LXDatabaseComponent::doesSharedInstanceExist()) {
+    if (const auto registry = LXDatabaseComponent::sharedInstance()) registry->removeFromOpenDatabases(*this);
+  }
 }
 
 // ---- Admin data

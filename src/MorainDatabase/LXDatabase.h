@@ -204,6 +204,10 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   void willSaveDatabase() override;
   void autoSaveDatabase();
 
+  // Matches the volumes, once, as soon as the shared LXDatabaseComponent says that its task view has started:
+  // at once, or on the background queue when called on the main thread. Asking makes that registry.
+  void beginStartupTasksWithReason(std::string reason);
+
   // ---- The file system
 
   // Best effort.
@@ -245,6 +249,7 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   void createLibraryInfoPlistFile() {}
   void updateLibraryInfoPlistFile() {}
   void testSomething() {}
+  void runOnceStartupTasks() {}
   void recreateDamagedDatabaseFiles() {}
   void startFaceDetectionOfUndetectedMastersWithReason(std::string_view /*reason*/) {}
   void createUpgradeProgressPanel() {}
@@ -270,6 +275,7 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   Guarded<std::string> _applicationIdentifier;
   std::atomic<bool> _isTavrinLibrary = false;
   bool _hadFacesFile = false;
+  std::atomic<bool> _startupTasksBegan = false;
 
   std::mutex _closeLock;
   std::atomic<bool> _hasClosed = false;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "MorainDatabase/Database/LXDatabaseComponent.h"
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/LXRatingIndex.h"
 #include "MorainDatabase/Models/Album/LXAlbum.h"
@@ -58,6 +59,19 @@ void LXDatabase::willSaveDatabase() {
 
 void LXDatabase::autoSaveDatabase() {
   if (!isAutoCommitPaused()) saveDatabase();
+}
+
+void LXDatabase::beginStartupTasksWithReason(std::string reason) {
+  const auto registry = _startupTasksBegan ? nullptr : LXDatabaseComponent::sharedInstance();
+  if (!registry || !registry->taskViewStarted()) return;
+  if (isMainThread()) {
+    addBackgroundBlock([self = weak_from_this(), reason = std::move(reason)] {
+      if (const auto held = self.lock()) static_cast<LXDatabase&>(*held).beginStartupTasksWithReason(reason);
+    });
+  } else if (!_startupTasksBegan.exchange(true)) {
+    LXDatabaseComponent::volumeManagerUpdateForDatabase(*this);
+    setStartupTasksCompleted(true);
+  }
 }
 
 }  // namespace ombrel::CV2012

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
 
 #include "MorainDatabase/Forward.h"
+#include "platform/Lazy.h"
 #include "platform/Text.h"
 #include "sqlaccess/model/QdModel.h"
+#include "sqlaccess/table/ReadWatch.h"
 
 // What the library's model classes are put together from.
 
@@ -32,9 +35,30 @@ ModelsOf<Model> sortedById(ModelsOf<Model> models) {
   return models;
 }
 
+// What a getter of MaybeText answers for the models, without repeats and without none.
+template <class Model, class Getter>
+Set distinctTexts(const ModelsOf<Model>& models, Getter getter) {
+  Set texts;
+  for (const auto& model : models) {
+    if (const MaybeText& text = std::invoke(getter, *model)) texts.emplace(*text);
+  }
+  return texts;
+}
+
+// As Cached::get(), except that what a failed or cancelled read has yielded is answered and not kept.
+template <class T, class Fill>
+std::shared_ptr<const T> keptIfWhole(const Cached<T>& cache, Fill fill) {
+  if (auto known = cache.peek()) return known;
+  const ReadWatch reads;
+  T value = fill();
+  if (!reads.complete()) return std::make_shared<const T>(std::move(value));
+  return cache.get([&] { return std::move(value); });
+}
+
 // One topic of a wide model class: a base of `Model` with a header and a source of its own. The header needs
 // only the model's name, and the source reaches the record and the other topics through self(). A topic
-// without state takes no room; one with state keeps it behind a Lazy, which is one pointer until it is used.
+// without state takes no room; one with state keeps it in a TopicState, which is one pointer until it is
+// used.
 //
 //   class VersionProxies : public ModelTopic<LXVersion, VersionProxies> { ... };
 //   class LXVersion : ..., public VersionProxies { ... };
@@ -48,6 +72,21 @@ class ModelTopic {
   std::shared_ptr<const Model> sharedSelf() const {
     return std::static_pointer_cast<const Model>(self().shared_from_this());
   }
+};
+
+// A topic's state, which is made when it is first reached. Its members guard themselves.
+template <class State>
+class TopicState {
+ public:
+  const State& operator*() const {
+    return _state.get([] { return State(); });
+  }
+  const State* operator->() const { return &**this; }
+  // Null until then.
+  const State* peek() const { return _state.peek(); }
+
+ private:
+  Lazy<State> _state;
 };
 
 // Gives the models of class `Base` a place for their most recent change.

@@ -7,6 +7,10 @@
 namespace ombrel::CV2012 {
 namespace {
 
+void cacheOriginalVersion(LXMaster& master, MaybeText uuid) {
+  master.cacheOriginalVersionUuid(std::move(uuid));
+}
+
 Columns<LXMaster> masterColumns() {
   return {
       column("modelId", kIntegerPrimaryKey),
@@ -24,8 +28,7 @@ Columns<LXMaster> masterColumns() {
                                                                                   kVarchar)
           .indexed()
           .unshared(),
-      column<&LXMaster::cacheOriginalVersionUuid, &LXMaster::originalVersionUuid>("originalVersionUuid",
-                                                                                  kVarchar)
+      column<&cacheOriginalVersion, &LXMaster::originalVersionUuid>("originalVersionUuid", kVarchar)
           .unshared()
           .since(kSchemaChange_LXMasterOriginalVersionUuid),
       column<&LXMaster::cacheOriginalVersionName, &LXMaster::originalVersionName>("originalVersionName",

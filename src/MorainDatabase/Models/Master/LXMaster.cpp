@@ -1,5 +1,7 @@
 #include "MorainDatabase/Models/Master/LXMaster.h"
 
+#include <mutex>
+
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Models/Folder/LXFolder.h"
 #include "MorainDatabase/Models/Master/LXImportGroup.h"
@@ -7,6 +9,8 @@
 #include "platform/ImageTypes.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
+#include "sqlaccess/model/QdUuidCreator.h"
+#include "sqlaccess/model/QdUuidMapper.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -19,7 +23,58 @@ std::shared_ptr<Model> related(const LXMaster& master, const MaybeText& uuid) {
   return uuid ? Model::modelForUuid_fromDatabase(*uuid, master.database().get()) : nullptr;
 }
 
+std::shared_ptr<LXMaster> newMasterIn(QdDatabase* database) {
+  auto master = LXMaster::initWithUuid_inDatabase(QdUuidCreator::universallyUniqueString(), database);
+  if (master) master->cacheVersions({});
+  return master;
+}
+
 }  // namespace
+
+std::shared_ptr<LXMaster> LXMaster::initWithMaster_database_uuidMapper(const LXMaster& source,
+                                                                       QdDatabase* database,
+                                                                       QdUuidMapper* mapper) {
+  auto copy = newMasterIn(database);
+  if (!copy) return nullptr;
+  Row& row = copy->_row = source._row;
+  copy->cacheOriginalVersionUuid(source.originalVersionUuid());
+  for (const std::uint32_t flag : {kIsTrulyRaw, kFileIsReference, kIsExternallyEditable, kIsMissing,
+                                   kIsInTrash, kHasAttachments, kHasNotes, kRewroteMasterMetadata}) {
+    copy->setModelFlagTo_forFlag(source.modelFlagForFlag(flag), flag);
+  }
+  for (MaybeText* uuid : {&row.projectUuid, &row.importGroupUuid, &row.alternateMasterUuid}) {
+    if (mapper && *uuid) *uuid = Text(mapper->convertUuid((*uuid)->str()));
+  }
+  return copy;
+}
+
+std::shared_ptr<LXMaster> LXMaster::initWithMaster(const LXMaster& source) {
+  return initWithMaster_database_uuidMapper(source, source.database().get(), nullptr);
+}
+
+std::shared_ptr<LXMaster> LXMaster::initForImportWithFileName_inDatabase(std::string_view fileName,
+                                                                         QdDatabase* database) {
+  auto master = newMasterIn(database);
+  if (!master) return nullptr;
+  master->_row.fileName = Text(fileName);
+  master->_row.name = master->_row.originalVersionName = Text(paths::deletingExtension(fileName));
+  return master;
+}
+
+// Its id may yet be given to another master.
+LXMaster::~LXMaster() {
+  if (!isPersisted()) clearVersionCache();
+}
+
+MaybeText LXMaster::originalVersionUuid() const {
+  const std::scoped_lock lock(shortLock());
+  return _originalVersionUuid;
+}
+
+void LXMaster::cacheOriginalVersionUuid(MaybeText uuid) const {
+  const std::scoped_lock lock(shortLock());
+  _originalVersionUuid = std::move(uuid);
+}
 
 std::shared_ptr<LXMaster> LXMaster::blankMasterForDatabase(QdDatabase* database) {
   return modelForUuid_fromDatabase(kBlankMasterUuid, database);
@@ -38,16 +93,18 @@ std::optional<std::string> LXMaster::infoDirectoryPath(std::string_view masterUu
                        masterUuid);
 }
 
-std::string LXMaster::extension() const { return strings::uppercased(paths::extension(viewOf(_fileName))); }
+std::string LXMaster::extension() const {
+  return strings::uppercased(paths::extension(viewOf(_row.fileName)));
+}
 
-std::shared_ptr<LXFolder> LXMaster::project() const { return related<LXFolder>(*this, _projectUuid); }
+std::shared_ptr<LXFolder> LXMaster::project() const { return related<LXFolder>(*this, _row.projectUuid); }
 
 void LXMaster::cacheImportGroup(const LXImportGroup* group) {
-  _importGroupUuid = group ? MaybeText(group->uuid()) : std::nullopt;
+  _row.importGroupUuid = group ? MaybeText(group->uuid()) : std::nullopt;
 }
 
 std::shared_ptr<LXImportGroup> LXMaster::importGroup() const {
-  return related<LXImportGroup>(*this, _importGroupUuid);
+  return related<LXImportGroup>(*this, _row.importGroupUuid);
 }
 
 MaybeText LXMaster::importGroupName() const {
@@ -56,19 +113,21 @@ MaybeText LXMaster::importGroupName() const {
 }
 
 std::shared_ptr<LXMaster> LXMaster::alternateMaster() const {
-  return related<LXMaster>(*this, _alternateMasterUuid);
+  return related<LXMaster>(*this, _row.alternateMasterUuid);
 }
 
-std::shared_ptr<LXVolume> LXMaster::fileVolume() const { return related<LXVolume>(*this, _fileVolumeUuid); }
+std::shared_ptr<LXVolume> LXMaster::fileVolume() const {
+  return related<LXVolume>(*this, _row.fileVolumeUuid);
+}
 
 void LXMaster::setAssetType(std::string_view extension) {
   const auto kind = fileTypeMappings().classify(extension, isTrulyRaw());
-  _type = kind ? MaybeText(kind->type) : std::nullopt;
-  _subtype = kind ? MaybeText(kind->subtype) : std::nullopt;
+  _row.type = kind ? MaybeText(kind->type) : std::nullopt;
+  _row.subtype = kind ? MaybeText(kind->subtype) : std::nullopt;
 }
 
 void LXMaster::cacheColorSpaceDefinition(std::optional<Bytes> profile) {
-  _colorSpaceDefinition = profile ? std::make_unique<const Bytes>(std::move(*profile)) : nullptr;
+  _row.colorSpaceDefinition = profile ? std::make_shared<const Bytes>(std::move(*profile)) : nullptr;
 }
 
 std::string_view LXMaster::minimumRawMethodVersion() { return kFirstRawMethodVersion; }
@@ -79,11 +138,11 @@ bool LXMaster::keepsFocusPointsInNotes() const {
 }
 
 std::optional<std::int64_t> LXMaster::hasFocusPoints() const {
-  return keepsFocusPointsInNotes() ? Number(hasNoteWithKey(kFocusPointsNote)) : _hasFocusPoints;
+  return keepsFocusPointsInNotes() ? Number(hasNoteWithKey(kFocusPointsNote)) : _row.hasFocusPoints;
 }
 
 bool LXMaster::checkedForFocusPoints() const {
-  if (!keepsFocusPointsInNotes()) return _hasFocusPoints.has_value();
+  if (!keepsFocusPointsInNotes()) return _row.hasFocusPoints.has_value();
   return hasNoteWithKey(kFocusPointsNote) || hasNoteWithKey(kNoFocusPointsNote);
 }
 

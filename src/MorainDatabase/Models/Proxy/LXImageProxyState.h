@@ -13,6 +13,9 @@
 
 namespace ombrel::CV2012 {
 
+inline constexpr std::string_view THUMBNAIL_PREVIEW_PREFIX = "thumb_";
+inline constexpr std::string_view IMAGE_PREVIEW_EXTENSION = "jpg";
+
 // The pictures that the photo application has rendered of one version. A column that the library's schema
 // lacks reads as zero or none.
 class LXImageProxyState final : public ThumbnailState<LXOpenableModel>, public QdQueries<LXImageProxyState> {
@@ -45,12 +48,13 @@ class LXImageProxyState final : public ThumbnailState<LXOpenableModel>, public Q
   std::int64_t previewToMasterRotation() const { return _previewToMasterRotation; }
   void cachePreviewToMasterRotation(std::int32_t degrees) { _previewToMasterRotation = degrees; }
 
-  DGSize_st previewJpegSize() const { return _previewSize; }
-  DGSize_st rawPreviewJpegSize() const { return _previewSize; }
-  void cachePreviewJpegSize(DGSize_st size) { _previewSize = size; }
-  std::uint64_t previewJpegWidth() const { return _previewSize.width; }
+  // A size that the row lacks may be measured later, so this pair is safe on any thread.
+  DGSize_st previewJpegSize() const;
+  void cachePreviewJpegSize(DGSize_st size);
+  DGSize_st rawPreviewJpegSize() const { return previewJpegSize(); }
+  std::uint64_t previewJpegWidth() const { return previewJpegSize().width; }
   void cachePreviewJpegWidth(double width) { _previewSize.width = pixelsOf(width); }
-  std::uint64_t previewJpegHeight() const { return _previewSize.height; }
+  std::uint64_t previewJpegHeight() const { return previewJpegSize().height; }
   void cachePreviewJpegHeight(double height) { _previewSize.height = pixelsOf(height); }
 
   // ---- The mini thumbnail, whose path is relative to the library's thumbnails folder
@@ -88,9 +92,19 @@ class LXImageProxyState final : public ThumbnailState<LXOpenableModel>, public Q
   std::uint64_t tinyThumbnailHeight() const { return _tinySize.height; }
   void cacheTinyThumbnailHeight(double height) { _tinySize.height = pixelsOf(height); }
 
-  // What the paths of the version's face tiles begin with, below the thumbnails folder.
-  const MaybeText& faceTilePath() const { return _faceTilePath; }
-  void cacheFaceTilePath(MaybeText path) { _faceTilePath = std::move(path); }
+  // What the paths of the version's face tiles begin with, below the thumbnails folder. It may be made up
+  // later, so this pair is safe on any thread.
+  MaybeText faceTilePath() const;
+  void cacheFaceTilePath(MaybeText path);
+
+  // ---- Whole paths. One that is stored as an absolute path is answered as it is.
+
+  std::optional<std::string> fullSizePreviewAbsolutePath() const;
+  // Of the mini thumbnail.
+  std::optional<std::string> thumbnailPreviewAbsolutePath() const;
+  // "a/IMG_1.jpeg" gives "a/thumb_IMG_1.jpg"; the second takes and answers a bare name.
+  static std::optional<std::string> thumbnailPreviewPathFromFullSizePreviewPath(std::string_view path);
+  static std::string thumbnailNameFor(std::string_view fileName);
 
   // Inert in a read-only library: the only proxy states are loaded rows.
   static Made initForVersion(const LXVersion* /*version*/) { return nullptr; }

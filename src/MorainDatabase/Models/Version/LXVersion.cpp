@@ -10,6 +10,13 @@
 
 namespace ombrel::CV2012 {
 
+// Its id may yet be given to another version.
+LXVersion::~LXVersion() {
+  if (isPersisted()) return;
+  clearKeywordCache();
+  clearPlaceIdsCache();
+}
+
 void LXVersion::initialize() {
   constexpr int kDefaultRenderVersion = 2;
   UserDefaults::standard().registerDefaults({{kDefaultRenderVersionKey, kDefaultRenderVersion}});
@@ -49,6 +56,23 @@ std::string LXVersion::_versionNameForString_number(std::string_view base, std::
 std::string LXVersion::description() const {
   const std::string model = LXModel::description();
   return _stackUuid ? fmt::format("{} stackUuid: {}", model, _stackUuid->view()) : model;
+}
+
+bool LXVersion::flushModel() {
+  if (isDeleted() || !isPersisted()) return false;
+  clearSearchablePropertyCache();
+  return LXModel::flushModel();
+}
+
+ModelsOf<LXNote> LXVersion::notes() const { return hasNotes() ? LXModel::notes() : ModelsOf<LXNote>(); }
+
+std::shared_ptr<LXNote> LXVersion::noteForKey(std::string_view key) const {
+  return hasNotes() ? LXModel::noteForKey(key) : nullptr;
+}
+
+std::optional<Date> LXVersion::lastModifiedDate() const {
+  return _exportMetadataChangeDate > _exportImageChangeDate ? exportMetadataChangeDate()
+                                                            : exportImageChangeDate();
 }
 
 std::optional<CalendarDate> LXVersion::imageCalendarDate() const {

@@ -10,7 +10,20 @@
 
 #include "MorainDatabase/Models/LXModel.h"
 #include "MorainDatabase/Models/ModelParts.h"
+#include "MorainDatabase/Models/Version/Images/VersionAdjustments.h"
+#include "MorainDatabase/Models/Version/Images/VersionGeometry.h"
+#include "MorainDatabase/Models/Version/Images/VersionImagePaths.h"
+#include "MorainDatabase/Models/Version/Metadata/VersionBadges.h"
+#include "MorainDatabase/Models/Version/Metadata/VersionBasicProperties.h"
+#include "MorainDatabase/Models/Version/Metadata/VersionKeywords.h"
+#include "MorainDatabase/Models/Version/Metadata/VersionMetadata.h"
+#include "MorainDatabase/Models/Version/Metadata/VersionPlaces.h"
+#include "MorainDatabase/Models/Version/Metadata/VersionValues.h"
+#include "MorainDatabase/Models/Version/Sets/VersionPrefetch.h"
+#include "MorainDatabase/Models/Version/Sets/VersionSets.h"
+#include "MorainDatabase/Models/Version/Sets/VersionSorting.h"
 #include "MorainDatabase/Models/Version/VersionChanges.h"
+#include "MorainDatabase/Models/Version/VersionDerivedValues.h"
 #include "MorainDatabase/Models/Version/VersionFileStatus.h"
 #include "MorainDatabase/Models/Version/VersionInfoFile.h"
 #include "MorainDatabase/Models/Version/VersionProxies.h"
@@ -27,13 +40,31 @@ inline constexpr std::string_view kDefaultRenderVersionKey = "defaultRenderVersi
 // loader, and for a new version until it is shared. Everything else is safe on any thread.
 class LXVersion final : public KeepsRecentChange<LXOpenableModel>,
                         public QdQueries<LXVersion>,
+                        public VersionAdjustments,
+                        public VersionBadges,
+                        public VersionBasicProperties,
                         public VersionChanges,
+                        public VersionDerivedValues,
                         public VersionFileStatus,
+                        public VersionGeometry,
+                        public VersionImagePaths,
                         public VersionInfoFile,
-                        public VersionProxies {
+                        public VersionKeywords,
+                        public VersionMetadata,
+                        public VersionPlaces,
+                        public VersionPrefetch,
+                        public VersionProxies,
+                        public VersionSets,
+                        public VersionSorting,
+                        public VersionValues {
   using Number = std::optional<std::int64_t>;
 
  public:
+  using VersionPrefetch::prefetchAllObjectRelationships;
+  using VersionPrefetch::prefetchRelationships_forObjects;
+
+  ~LXVersion() override;
+
   // Registers the class's user defaults. Every version table calls it.
   static void initialize();
 
@@ -53,6 +84,15 @@ class LXVersion final : public KeepsRecentChange<LXOpenableModel>,
   const LXVersion& version() const { return *this; }
   std::string description() const override;
   std::optional<std::string> infoDictionaryPath() const override { return ownInfoDictionaryPath(); }
+
+  // Drops the loaded metadata, even of a version that has to stay.
+  bool flushModel() override;
+
+  // Notes are looked for only when the row says that there are some, and attachments only by their type.
+  ModelsOf<LXNote> notes() const override;
+  std::shared_ptr<LXNote> noteForKey(std::string_view key) const override;
+  bool hasAttachments() const override { return false; }
+  ModelsOf<LXAttachment> attachments() const override { return {}; }
 
   // ---- Names and relations
 
@@ -91,6 +131,8 @@ class LXVersion final : public KeepsRecentChange<LXOpenableModel>,
   void cacheImageTimeZone(std::optional<TimeZone> zone) { _look.imageTimeZone = zone; }
 
   std::optional<Date> createDate() const override { return dateUnlessZero(_createDate); }
+  // The later of the two export dates.
+  std::optional<Date> lastModifiedDate() const override;
   double createDateAsInterval() const { return _createDate; }
   void cacheCreateDateAsInterval(double seconds) { _createDate = seconds; }
   void cacheCreateDate(Date date) { _createDate = date.seconds(); }
@@ -183,6 +225,7 @@ class LXVersion final : public KeepsRecentChange<LXOpenableModel>,
   void cacheRenderVersion(std::int64_t version) { _look.renderVersion = version; }
   std::int64_t adjSequenceNumber() const { return _adjSequenceNumber; }
   void cacheAdjSequenceNumber(std::int32_t number) { _adjSequenceNumber = number; }
+  void cacheAdjSeqNum(std::int32_t number) { cacheAdjSequenceNumber(number); }
   std::int32_t supportedStatus() const { return _supportedStatus; }
   void cacheSupportedStatus(std::int32_t status) { _supportedStatus = status; }
 

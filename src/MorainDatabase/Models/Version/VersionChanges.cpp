@@ -12,4 +12,10 @@ void VersionChanges::kvoNotifyOnKey(std::string_view key) const {
   kvo::didChangeValueForKey(&self(), key);
 }
 
+void VersionChanges::notifyChangeForVersions_forKeyPath(const Versions& versions, std::string_view keyPath) {
+  for (const auto& version : versions) version->updatePropertiesForKeyPath(keyPath);
+  if (!LXVersion::keyPathAffectsBadges(keyPath)) return;
+  for (const auto& version : versions) version->notifyOnAllBadges();
+}
+
 }  // namespace ombrel::CV2012

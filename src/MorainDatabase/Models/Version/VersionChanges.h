@@ -15,6 +15,8 @@ class VersionChanges : public ModelTopic<LXVersion, VersionChanges> {
  public:
   // Tells the version's key-value observers. Does nothing except on the main thread.
   void kvoNotifyOnKey(std::string_view key) const;
+  // Refreshes the basic properties and the badges that depend on the key path.
+  static void notifyChangeForVersions_forKeyPath(const Versions& versions, std::string_view keyPath);
 
   // Inert in a read-only library, where nothing changes...
   void sendNotifyOfChangeForKeyPath(std::string_view /*keyPath*/) const {}

@@ -43,6 +43,7 @@ std::shared_ptr<LXMaster> VersionFileStatus::async_master() const {
   if (!isMainThread()) {
     auto loaded = master();
     setAsyncMasterRequested(false);
+    self().notifyOnAllBadges();
     return loaded;
   }
   const auto library = self().lxDatabase();

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "MorainDatabase/Database/LXDatabaseComponent.h"
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Models/Volume/LXVolumeCache.h"
 #include "MorainDatabase/Utilities/Pathname.h"
@@ -214,6 +215,11 @@ void LXVolumeManager::didUnmountDisk(const Disk& disk) {
 }
 
 // The mount point may have gone with its volume, so it is not asked for its status.
+void LXVolumeManager::_didUnmountVolume(std::string_view path) {
+  if (const auto registry = LXDatabaseComponent::sharedInstance())
+    _didUnmountVolume(path, registry->openDatabases());
+}
+
 void LXVolumeManager::_didUnmountVolume(std::string_view path,
                                         const std::vector<std::shared_ptr<LXDatabase>>& libraries) {
   const std::string root = paths::standardized(path);

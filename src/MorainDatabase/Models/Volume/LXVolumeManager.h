@@ -68,6 +68,8 @@ class LXVolumeManager {
   void _didMountPath_disk(std::string_view path, const Disk* disk);
   void _diskPathChanged(const Disk& disk);
   void didUnmountDisk(const Disk& disk);
+  // The first form is for the libraries of the shared LXDatabaseComponent.
+  void _didUnmountVolume(std::string_view path);
   void _didUnmountVolume(std::string_view path, const std::vector<std::shared_ptr<LXDatabase>>& libraries);
   // Those reported as mounted.
   std::vector<Disk> disks() const { return _disks.copy(); }
