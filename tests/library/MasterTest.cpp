@@ -14,16 +14,14 @@
 #include "support/Environment.h"
 #include "support/FakeVolumes.h"
 #include "support/OpenLibrary.h"
+#include "support/Versions.h"
 
 namespace ombrel::CV2012 {
 namespace {
 
+using test::masterOf;
 using test::OpenLibrary;
 using testing::ElementsAre;
-
-std::shared_ptr<LXMaster> masterOf(const OpenLibrary& library, Rid id) {
-  return LXMaster::modelForId_fromDatabase(id, library.get());
-}
 
 sample::Library libraryWithImportGroup() {
   sample::Library records;

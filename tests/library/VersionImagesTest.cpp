@@ -20,7 +20,6 @@ namespace {
 using test::OpenLibrary;
 using test::versionOf;
 using testing::ElementsAre;
-using enum ImageStyle;
 
 TEST(VersionPaths, OnlyAnUntouchedManagedPictureIsItsOwnPreview) {
   sample::Library records;
@@ -59,19 +58,20 @@ TEST(VersionPaths, StoredPathsHoldAndNewOnesStayInTheVersionsFolder) {
   const std::string day = "2012/01/02/20120102-101112/";
   const std::string thumbnails = library.path() + "/Thumbnails/";
 
-  EXPECT_EQ(versionOf(library, 1)->absoluteProxyWritePath(kMini),
+  EXPECT_EQ(versionOf(library, 1)->absoluteProxyWritePath(ImageStyle::kMini),
             thumbnails + day + "version-1/thumb_Beach.jpg");
-  EXPECT_EQ(versionOf(library, 1)->proxyWritePath(kThumbnail), day + "version-1/thumb_Beach_1024.jpg");
-  EXPECT_EQ(versionOf(library, 2)->proxyWritePath(kFullSizeJpeg), day + "version-2/.._.._x.jpg");
+  EXPECT_EQ(versionOf(library, 1)->proxyWritePath(ImageStyle::kThumbnail),
+            day + "version-1/thumb_Beach_1024.jpg");
+  EXPECT_EQ(versionOf(library, 2)->proxyWritePath(ImageStyle::kFullSizeJpeg), day + "version-2/.._.._x.jpg");
   EXPECT_EQ(versionOf(library, 2)->previewsDirectoryPath(),
             library.path() + "/Previews/" + day + "version-2");
   EXPECT_EQ(versionOf(library, 3)->fileSystemSafeName(), "__");
-  EXPECT_EQ(versionOf(library, 4)->proxyWritePath(kFullSizeJpeg), day + "version-4/IMG_1.MOV");
+  EXPECT_EQ(versionOf(library, 4)->proxyWritePath(ImageStyle::kFullSizeJpeg), day + "version-4/IMG_1.MOV");
 
   const auto stored = versionOf(library, 5);
-  EXPECT_EQ(stored->absoluteProxyReadPath(kMini), thumbnails + "abs/thumb_a.jpg");
+  EXPECT_EQ(stored->absoluteProxyReadPath(ImageStyle::kMini), thumbnails + "abs/thumb_a.jpg");
   EXPECT_EQ(stored->imageProxyState()->thumbnailPreviewAbsolutePath(), "/abs/thumb_a.jpg");
-  EXPECT_EQ(stored->proxyWritePath(kThumbnail), std::nullopt) << "it has no import group";
+  EXPECT_EQ(stored->proxyWritePath(ImageStyle::kThumbnail), std::nullopt) << "it has no import group";
   EXPECT_EQ(stored->absoluteFaceTileReadPath(3), std::nullopt);
   EXPECT_EQ(stored->absoluteFaceTileWritePath(3), thumbnails + "abs/thumb_a_face3.jpg");
   EXPECT_EQ(stored->absoluteFaceTileReadPath(-1), thumbnails + "abs/thumb_a");
@@ -79,7 +79,7 @@ TEST(VersionPaths, StoredPathsHoldAndNewOnesStayInTheVersionsFolder) {
             "a/thumb_IMG_1.jpg");
 
   const test::CapturedLog log;
-  EXPECT_EQ(stored->proxyReadPath(kTiny), std::nullopt);
+  EXPECT_EQ(stored->proxyReadPath(ImageStyle::kTiny), std::nullopt);
   EXPECT_THAT(log.lines(), ElementsAre("proxyReadPath called with invalid proxyType LXImageStyleTiny"));
 }
 
@@ -100,7 +100,7 @@ TEST(VersionPaths, APreviewOfUnknownSizeIsMeasuredUnlessItIsDamaged) {
   }
   ASSERT_TRUE(files::write(path, header));
   EXPECT_EQ(version->previewJpegSize(), DGMakeSize(300, 200));
-  EXPECT_EQ(version->proxySizeForStyle(kFullSizeJpeg), DGMakeSize(300, 200));
+  EXPECT_EQ(version->proxySizeForStyle(ImageStyle::kFullSizeJpeg), DGMakeSize(300, 200));
 }
 
 TEST(VersionGeometry, OddSizesAndAnglesAreHarmless) {

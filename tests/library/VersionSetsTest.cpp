@@ -24,6 +24,7 @@
 namespace ombrel::CV2012 {
 namespace {
 
+using test::masterOf;
 using test::offMainThread;
 using test::OpenLibrary;
 using test::StatementCounter;
@@ -36,10 +37,6 @@ std::vector<Rid> idsOf(const auto& models) {
   std::vector<Rid> ids;
   for (const auto& model : models) ids.push_back(model->modelId());
   return ids;
-}
-
-std::shared_ptr<LXMaster> masterOf(const OpenLibrary& library, Rid id) {
-  return LXMaster::modelForId_fromDatabase(id, library.get());
 }
 
 TEST(VersionSorting, EachKeyPathHasItsOrderAndMissingPropertiesComeLast) {

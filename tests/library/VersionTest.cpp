@@ -17,15 +17,13 @@
 #include "sqlaccess/containers/QdDispatchQueue.h"
 #include "support/Environment.h"
 #include "support/OpenLibrary.h"
+#include "support/Versions.h"
 
 namespace ombrel::CV2012 {
 namespace {
 
 using test::OpenLibrary;
-
-std::shared_ptr<LXVersion> versionOf(const OpenLibrary& library, Rid id) {
-  return LXVersion::modelForId_fromDatabase(id, library.get());
-}
+using test::versionOf;
 
 TEST(Version, ItsImageDateIsInItsOwnZoneOrElseTheLocalOne) {
   const test::ScopedVariable zone("TZ", "Europe/Paris");

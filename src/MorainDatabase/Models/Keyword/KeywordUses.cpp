@@ -55,4 +55,17 @@ std::uint64_t LXKeyword::countOfUniqueVersionsUsingKeywords_keywordNamesUsed(con
   return versionIds.count();
 }
 
+void LXKeyword::notifyVersionsOfChange() const {
+  const ModelsOf<LXVersion> tagged = versions();
+  LXVersion::beginNotifyChange();
+  for (const auto& version : tagged) version->loadIptcKeywords();
+  LXVersion::notifyChangeForVersions_forKeyPath(tagged, "iptcProperties.Keywords");
+  LXVersion::endNotifyChange();
+}
+
+void LXKeyword::notifyChildVersionsOfChange() const {
+  notifyVersionsOfChange();
+  for (const Ptr& child : allChildren()) child->notifyVersionsOfChange();
+}
+
 }  // namespace ombrel::CV2012

@@ -182,6 +182,10 @@ class LXKeyword final : public KeepsRecentChange<LXOpenableModel>,
   static std::uint64_t countOfUniqueVersionsUsingKeywords_keywordNamesUsed(const Keywords& keywords,
                                                                            std::set<std::string>& names);
 
+  // Has this keyword's versions reload their keywords; the second, those of its descendants too.
+  void notifyVersionsOfChange() const;
+  void notifyChildVersionsOfChange() const;
+
   // ---- Adding. No keyword can be made, so these answer the one that exists, and null if it or any of its
   // ancestors is missing. Names may be in key-path form.
 
