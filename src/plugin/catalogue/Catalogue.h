@@ -1,18 +1,13 @@
 #pragma once
 
-#include <cstddef>
 #include <functional>
 #include <map>
-#include <optional>
-#include <span>
-#include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "MorainDatabase/Models/Stack/StackPicks.h"
 #include "host/OMMediaObject.h"
-#include "plugin/Plugin.h"
+#include "plugin/catalogue/IdTable.h"
 #include "sqlaccess/containers/QdRidList.h"
 
 namespace ombrel::plugin {
@@ -37,34 +32,9 @@ struct CataloguedVersion {
   bool showInLibrary = true;
 };
 
-// The versions of one load, found by id and by uuid.
-class MasterImageList {
- public:
-  MasterImageList() = default;
-  explicit MasterImageList(std::vector<CataloguedVersion> versions);
-  MasterImageList(MasterImageList&&) = default;
-  MasterImageList& operator=(MasterImageList&&) = default;
-
-  // Ascending by id.
-  std::span<const CataloguedVersion> versions() const { return _versions; }
-  std::size_t indexOf(const CataloguedVersion& version) const {
-    return static_cast<std::size_t>(&version - _versions.data());
-  }
-  // Null when there is none.
-  const CataloguedVersion* versionForId(Rid id) const;
-  // Finds only versions that have an object.
-  const CataloguedVersion* versionForUuid(std::string_view uuid) const {
-    return valueOrEmpty(_versionsByUuid, uuid);
-  }
-
- private:
-  std::vector<CataloguedVersion> _versions;
-  std::unordered_map<std::string_view, const CataloguedVersion*> _versionsByUuid;
-};
-
 // One media object for each visible version, from which every group's contents are chosen.
 struct Catalogue {
-  MasterImageList masterImageList;
+  UuidTable<CataloguedVersion> masterImageList;
   QdRidList versionIdList;
   // Of the versions that have an object and show in the library.
   std::map<OMMediaType, QdRidList> versionIdListForMediaType;

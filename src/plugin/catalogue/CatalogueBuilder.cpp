@@ -85,7 +85,7 @@ OMMediaObjectRef makeOrSkip(MediaObjectFactory& factory, const VersionRow& versi
 }
 
 void walkVersions(LXDatabase& database, MediaObjectFactory& factory, Catalogue& catalogue) {
-  std::vector<CataloguedVersion> versions;
+  auto versions = roomFor<CataloguedVersion>(catalogue.versionIdList);
   scan(database, kLibraryFileName, kVersionsSql, [&](const QdKResultSet& row) {
     if (!catalogue.versionIdList.isSet(row.ridForColumnIndex(0))) return;
     const VersionRow version = readVersionRow(row);
@@ -96,12 +96,12 @@ void walkVersions(LXDatabase& database, MediaObjectFactory& factory, Catalogue& 
     versions.push_back({version.id, version.uuid, std::move(object), version.stackUuid.value_or(Text()),
                         version.showInLibrary});
   });
-  catalogue.masterImageList = MasterImageList(std::move(versions));
+  catalogue.masterImageList = UuidTable<CataloguedVersion>(std::move(versions));
 }
 
 void readStackPicks(LXDatabase& database, Catalogue& catalogue) {
   Set stackUuids;
-  for (const CataloguedVersion& version : catalogue.masterImageList.versions()) {
+  for (const CataloguedVersion& version : catalogue.masterImageList.rows()) {
     if (version.object && !version.stackUuid.empty()) stackUuids.emplace(version.stackUuid);
   }
   catalogue.stackPickUuidForStackUuid =

@@ -50,32 +50,31 @@ MediaObjectFactory::MediaObjectFactory(LXDatabase& database, const OMMediaManage
       _audioThumbnailPath(host.pluginBundle().pathForResource("Audio-512x512.tiff")) {}
 
 OMMediaObjectRef MediaObjectFactory::make(const VersionRow& version) {
-  const SideTables::Preview& preview = valueOrEmpty(_tables.previewsByVersionId, version.id);
+  const Text& previewPath = _tables.fullSizePreviewPathLookup(version.id);
   const auto type = mediaTypeOf(version);
-  if (!preview.path || !type) return nullptr;
-  const auto found =
-      version.masterUuid ? _tables.mastersByUuid.find(*version.masterUuid) : _tables.mastersByUuid.end();
-  const SideTables::Master* master = found != _tables.mastersByUuid.end() ? &found->second : nullptr;
+  if (previewPath.empty() || !type) return nullptr;
+  const auto* proxy = _tables.proxies.rowForId(version.id);
+  const auto* master = version.masterUuid ? _tables.masters.rowForUuid(*version.masterUuid, version.masterId) : nullptr;
 
   auto object = OMMediaManager::newMediaObjectWithType_name_objectID(*type, version.name, version.uuid);
   object->setMediaSourceType(OMMediaSourceType::kCorvel);
-  object->setModificationDate(preview.changeDate.value_or(Date::distantPast()));
+  object->setModificationDate(proxy && proxy->changeDate ? *proxy->changeDate : Date::distantPast());
   if (type == OMMediaType::kImage) {
-    object->setPath(preview.path);
+    object->setPath(previewPath);
   } else if (master) {
     object->setPath(master->filePath);
   }
   if (type == OMMediaType::kAudio) {
     object->setThumbnailPath(_audioThumbnailPath);
     object->setIcon(_audioIcon);
-  } else {
-    object->setThumbnailPath(valueOrEmpty(_tables.miniThumbnailPathsByVersionUuid, version.uuid));
+  } else if (const auto* own = _tables.proxies.rowForUuid(version.uuid, version.id); own && !own->miniThumbnailPath.empty()) {
+object->setThumbnailPath(own->miniThumbnailPath);
   }
 
   const Resolution& resolution = resolutionOf(version);
   object->setAttributes(
-      dictionaryOfPresent({{_keys.resolution, resolution.size}, {_keys.faceTilePath, preview.faceTilePath}}));
-  object->setSourceProperties(sourceProperties(version, *object, *preview.path, master, resolution));
+      dictionaryOfPresent({{_keys.resolution, resolution.size}, {_keys.faceTilePath, proxy ? Value(proxy->faceTilePath) : Value()}}));
+  object->setSourceProperties(sourceProperties(version, *object, previewPath, master, resolution));
   return object;
 }
 
@@ -84,12 +83,13 @@ Dictionary MediaObjectFactory::sourceProperties(const VersionRow& version, const
                                                 const Resolution& resolution) {
   const OMMediaType type = object.mediaType();
   const ProjectFacts& project = _projects.forProjectUuid(version.projectUuid);
-  Array keywords = keywordsOf(version, project);
+  const auto* caption = _tables.captions.rowForId(version.id);
+Array keywords = keywordsOf(version, project);
   Value keywordText = joinedKeywords(keywords);
   return dictionaryOfPresent({
       {_keys.id, version.uuid},
       {_keys.caption, version.name},
-      {_keys.comment, valueOrEmpty(_tables.captionsByVersionId, version.id)},
+      {_keys.comment, caption ? Value(caption->value) : Value()},
       {_keys.date, version.imageDate.value_or(Date::distantPast()).seconds()},
       {_keys.flagged, version.isFlagged},
       {_keys.imagePath, type == OMMediaType::kMovie ? Value(object.path()) : Value(previewPath)},
@@ -138,8 +138,7 @@ const MediaObjectFactory::Resolution& MediaObjectFactory::resolutionOf(const Ver
 }
 
 Array MediaObjectFactory::keywordsOf(const VersionRow& version, const ProjectFacts& project) const {
-  const auto assigned =
-      std::ranges::equal_range(_tables.versionAndKeywordIds, version.id, {}, &std::pair<Rid, Rid>::first);
+  const auto assigned = _tables.keywordIds.rowsForId(version.id);
   Array keywords;
   keywords.reserve(assigned.size() + project.keywords.size());
   for (const auto& [versionId, keywordId] : assigned) {

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <vector>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "plugin/Plugin.h"
+#include "sqlaccess/containers/QdRidList.h"
 #include "sqlaccess/connection/QdKResultSet.h"
 
 namespace ombrel::plugin {
@@ -14,6 +18,15 @@ namespace ombrel::plugin {
 // no rows; a read that breaks off is logged, and the rows before the break stand.
 void scan(LXDatabase& database, std::string_view fileName, const std::string& sql,
           const std::function<void(const QdKResultSet& row)>& visit);
+
+// An empty array with room for about one row to each id. A damaged set can claim any size, hence the limit.
+template <class Row>
+std::vector<Row> roomFor(const QdRidList& ids) {
+  constexpr std::uint64_t kLimit = 1'000'000;
+  std::vector<Row> rows;
+  rows.reserve(std::min(ids.count() + ids.count() / 4, kLimit));
+  return rows;
+}
 
 inline std::optional<Text> sharedTextAt(const QdKResultSet& row, int column) {
   const auto text = row.textForColumnIndex(column);

@@ -18,38 +18,30 @@
 namespace ombrel::plugin {
 namespace {
 
+Text pathBelow(std::string_view folder, std::string_view path) { return path.empty() ? Text() : Text(paths::append(folder, path)); }
+
 void readImageProxies(LXDatabase& database, const QdRidList& versionIds, SideTables& tables) {
-  enum Column {
-    kVersionId,
-    kVersionUuid,
-    kThumbnailPath,
-    kIsUpToDate,
-    kPreviewPath,
-    kChangeDate,
-    kFaceTilePath
-  };
+  enum Column { kVersionId, kVersionUuid, kThumbnailPath, kIsUpToDate, kPreviewPath, kChangeDate, kFaceTilePath };
   const std::string sql =
       "select versionId, versionUuid, miniThumbnailPath, fullSizePreviewUpToDate=1, fullSizePreviewPath, "
       "fullSizePreviewChangeDate, faceTilePath from LXImageProxyState";
   const std::string previews = paths::append(database.libraryPath(), "Previews");
   const std::string& thumbnails = database.thumbnailsDirectoryPath();
 
+  auto proxies = roomFor<SideTables::Proxy>(versionIds);
   scan(database, kImageProxiesFileName, sql, [&](const QdKResultSet& row) {
     const std::string_view thumbnail = row.textForColumnIndex(kThumbnailPath).value_or("");
-    if (auto uuid = thumbnail.empty() ? std::nullopt : sharedTextAt(row, kVersionUuid)) {
-      tables.miniThumbnailPathsByVersionUuid.insert_or_assign(
-          std::move(*uuid),
-          paths::isAbsolute(thumbnail) ? Text(thumbnail) : Text(paths::append(thumbnails, thumbnail)));
-    }
-
-    const auto id = idAt(row, kVersionId);
-    if (!id || !versionIds.isSet(*id)) return;
-    SideTables::Preview& preview = tables.previewsByVersionId[*id];
-    const std::string_view path = row.textForColumnIndex(kPreviewPath).value_or("");
-    if (!path.empty() && row.boolForColumnIndex(kIsUpToDate)) preview.path = paths::append(previews, path);
-    if (const auto date = row.dateForColumnIndex(kChangeDate)) preview.changeDate = date;
-    if (auto tile = sharedTextAt(row, kFaceTilePath)) preview.faceTilePath = std::move(tile);
+    const auto preview = row.boolForColumnIndex(kIsUpToDate) ? row.textForColumnIndex(kPreviewPath) : std::nullopt;
+    proxies.push_back({
+        .id = row.ridForColumnIndex(kVersionId),
+        .uuid = row.textForColumnIndex(kVersionUuid).value_or(""),
+        .previewPath = pathBelow(previews, preview.value_or("")),
+        .miniThumbnailPath = paths::isAbsolute(thumbnail) ? Text(thumbnail) : pathBelow(thumbnails, thumbnail),
+        .faceTilePath = sharedTextAt(row, kFaceTilePath),
+        .changeDate = row.dateForColumnIndex(kChangeDate),
+    });
   });
+  tables.proxies = UuidTable<SideTables::Proxy>(std::move(proxies));
 }
 
 std::optional<std::string> pathToShowFor(const LXMaster& master) {
@@ -60,11 +52,8 @@ std::optional<std::string> pathToShowFor(const LXMaster& master) {
   return moved ? moved : path;
 }
 
-// A version without an up-to-date preview is shown by its master's file.
-void completeFullSizePreviewPathLookup(LXDatabase& database, QdRidList versionIds, SideTables& tables) {
-  for (const auto& [id, preview] : tables.previewsByVersionId) {
-    if (preview.path) versionIds.clearRid(id);
-  }
+void readMasterPathsOfVersionsWithoutPreview(LXDatabase& database, QdRidList versionIds, SideTables& tables) {
+  for (const auto& proxy : tables.proxies.rows()) { if (!proxy.previewPath.empty()) versionIds.clearRid(proxy.id); }
   if (versionIds.isEmpty()) return;
 
   const auto masterIds = database.versionEntity()->dictionaryForKey_value_defaultValue_where(
@@ -72,12 +61,12 @@ void completeFullSizePreviewPathLookup(LXDatabase& database, QdRidList versionId
   QdRidList wanted;
   for (const auto& [versionId, masterId] : masterIds)
     wanted.setRid(static_cast<Rid>(masterId.integerValue()));
-  std::unordered_map<Rid, std::optional<Text>> pathsByMasterId;
+  std::unordered_map<Rid, Text> pathsByMasterId;
   for (const auto& master : LXMaster::modelsForIdList_fromDatabase(wanted, &database)) {
-    pathsByMasterId.emplace(master->modelId(), pathToShowFor(*master));
+    pathsByMasterId.emplace(master->modelId(), pathToShowFor(*master).value_or(""));
   }
   for (const auto& [versionId, masterId] : masterIds) {
-    tables.previewsByVersionId[static_cast<Rid>(versionId.integerValue())].path =
+    tables.masterPathsOfVersionsWithoutPreview[static_cast<Rid>(versionId.integerValue())] =
         valueOrEmpty(pathsByMasterId, static_cast<Rid>(masterId.integerValue()));
   }
 }
@@ -86,15 +75,17 @@ void readCaptions(LXDatabase& database, const QdRidList& versionIds, SideTables&
   const std::string sql =
       "select versionId, stringProperty from LXIptcProperty "
       "cross join LXUniqueString on LXUniqueString.modelId = stringId where propertyKey = 'Caption/Abstract'";
-  scan(database, kPropertiesFileName, sql, [&](const QdKResultSet& row) {
+  std::vector<SideTables::OfVersion<Text>> captions;
+scan(database, kPropertiesFileName, sql, [&](const QdKResultSet& row) {
     const auto id = idAt(row, 0);
     if (!id || !versionIds.isSet(*id)) return;
     if (const auto caption = row.textForColumnIndex(1))
-      tables.captionsByVersionId.insert_or_assign(*id, *caption);
-  });
+      captions.push_back({*id, *caption});
+});
+tables.captions = IdTable(std::move(captions));
 }
 
-void readMasters(LXDatabase& database, SideTables& tables) {
+void readMasters(LXDatabase& database, const QdRidList& versionIds, SideTables& tables) {
   static constexpr std::pair<OMMediaType, std::string_view> kFileTypes[] = {
       {OMMediaType::kImage, LXImageFileType},
       {OMMediaType::kAudio, LXAudioFileType},
@@ -106,32 +97,27 @@ void readMasters(LXDatabase& database, SideTables& tables) {
     }
   }
 
-  enum Column { kUuid, kImagePath, kIsReference, kVolumeUuid, kDuration };
+  enum Column { kId, kUuid, kImagePath, kIsReference, kVolumeUuid, kDuration };
+  const std::string sql = "select modelId, uuid, imagePath, fileIsReference, fileVolumeUuid, duration from LXMaster";
   const MasterLocator locator(&database);
-  scan(database, kLibraryFileName,
-       "select uuid, imagePath, fileIsReference, fileVolumeUuid, duration from LXMaster",
-       [&](const QdKResultSet& row) {
-         auto uuid = sharedTextAt(row, kUuid);
-         if (!uuid) return;
-         const MasterLocation location = {row.textForColumnIndex(kImagePath).value_or(""),
-                                          row.boolForColumnIndex(kIsReference),
-                                          row.textForColumnIndex(kVolumeUuid)};
-         tables.mastersByUuid.try_emplace(
-             std::move(*uuid),
-             SideTables::Master{locator.masterFilePath(location), row.doubleForColumnIndex(kDuration)});
-       });
+  auto masters = roomFor<SideTables::Master>(versionIds);
+  scan(database, kLibraryFileName, sql, [&](const QdKResultSet& row) {
+    const MasterLocation location = {row.textForColumnIndex(kImagePath).value_or(""), row.boolForColumnIndex(kIsReference), row.textForColumnIndex(kVolumeUuid)};
+    masters.push_back({row.ridForColumnIndex(kId), row.textForColumnIndex(kUuid).value_or(""), locator.masterFilePath(location), row.doubleForColumnIndex(kDuration)});
+  });
+  tables.masters = UuidTable<SideTables::Master>(std::move(masters));
 }
 
 void readKeywords(LXDatabase& database, SideTables& tables) {
-  auto& pairs = tables.versionAndKeywordIds;
-  scan(database, kLibraryFileName, "select versionId, keywordId from LXKeywordForVersion",
-       [&](const QdKResultSet& row) {
-         const auto versionId = idAt(row, 0);
-         const auto keywordId = idAt(row, 1);
-         if (versionId && keywordId) pairs.emplace_back(*versionId, *keywordId);
-       });
-  std::ranges::sort(pairs);
-  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  std::vector<SideTables::OfVersion<Rid>> assignments;
+  scan(database, kLibraryFileName, "select versionId, keywordId from LXKeywordForVersion", [&](const QdKResultSet& row) {
+    const auto versionId = idAt(row, 0);
+    const auto keywordId = idAt(row, 1);
+    if (versionId && keywordId) assignments.push_back({*versionId, *keywordId});
+  });
+  std::ranges::sort(assignments);
+  assignments.erase(std::unique(assignments.begin(), assignments.end()), assignments.end());
+  tables.keywordIds = IdTable(std::move(assignments));
 
   scan(database, kLibraryFileName, "select modelId, name from LXKeyword", [&](const QdKResultSet& row) {
     if (const auto name = row.textForColumnIndex(1))
@@ -141,13 +127,20 @@ void readKeywords(LXDatabase& database, SideTables& tables) {
 
 }  // namespace
 
+const Text& SideTables::fullSizePreviewPathLookup(Rid versionId) const {
+  for (const Proxy& proxy : proxies.rowsForId(versionId)) {
+    if (!proxy.previewPath.empty()) return proxy.previewPath;
+  }
+  return valueOrEmpty(masterPathsOfVersionsWithoutPreview, versionId);
+}
+
 SideTables readSideTables(LXDatabase& database, const QdRidList& versionIds,
                           OMPerfLoggerCorvel2012& perfLogger) {
   // Each thread has a connection, and members of the result, to itself.
   SideTables tables;
   auto proxies = std::async(std::launch::async, [&, start = now()] {
     readImageProxies(database, versionIds, tables);
-    completeFullSizePreviewPathLookup(database, versionIds, tables);
+    readMasterPathsOfVersionsWithoutPreview(database, versionIds, tables);
     perfLogger.recordPreviewPathLookupTime(start);
   });
   auto captions = std::async(std::launch::async, [&, start = now()] {
@@ -156,7 +149,7 @@ SideTables readSideTables(LXDatabase& database, const QdRidList& versionIds,
   });
 
   const Instant mastersStart = now();
-  readMasters(database, tables);
+  readMasters(database, versionIds, tables);
   perfLogger.recordGetRidIndexesTime(mastersStart);
   const Instant keywordsStart = now();
   readKeywords(database, tables);

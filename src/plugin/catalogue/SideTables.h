@@ -14,22 +14,39 @@ class OMPerfLoggerCorvel2012;
 // What the media objects need from other tables than that of the versions. Paths are absolute, but for that
 // of the face tile.
 struct SideTables {
-  struct Preview {
-    std::optional<Text> path;
-    std::optional<Date> changeDate;
+  // Under its version's id and uuid.
+  struct Proxy {
+    Rid id = 0;
+    Text uuid;
+    Text previewPath;  // Empty unless the preview is up to date.
+    Text miniThumbnailPath;
     std::optional<Text> faceTilePath;
+    std::optional<Date> changeDate;
   };
   struct Master {
+    Rid id = 0;
+    Text uuid;
     std::optional<Text> filePath;
     double duration = 0;
   };
+  // Something that belongs to the version with that id.
+  template <class T>
+  struct OfVersion {
+    Rid id = 0;
+    T value;
 
-  std::unordered_map<Rid, Preview> previewsByVersionId;
-  TextMap<std::optional<Text>> miniThumbnailPathsByVersionUuid;
-  std::unordered_map<Rid, Value> captionsByVersionId;
-  TextMap<Master> mastersByUuid;
+    friend auto operator<=>(const OfVersion&, const OfVersion&) = default;
+  };
+
+  // The file that shows the version: its preview, or else its master's. Empty when there is neither.
+  const Text& fullSizePreviewPathLookup(Rid versionId) const;
+
+  UuidTable<Proxy> proxies;
+  std::unordered_map<Rid, Text> masterPathsOfVersionsWithoutPreview;
+  IdTable<OfVersion<Text>> captions;
+  UuidTable<Master> masters;
   std::vector<std::pair<OMMediaType, QdRidList>> masterIdsByType;  // The first set that holds an id decides.
-  std::vector<std::pair<Rid, Rid>> versionAndKeywordIds;           // Ascending, each pair once.
+  IdTable<OfVersion<Rid>> keywordIds;
   std::unordered_map<Rid, Value> keywordNamesById;
 };
 

@@ -161,7 +161,7 @@ OMMediaGroupRef personGroup(const TreeContext& tree, const Person& person,
   GroupContents::Versions versions;
   std::optional<std::uint64_t> keyFaceIndex;
   for (const VersionFaceIndex& face : faces) {
-    const CataloguedVersion* version = tree.catalogue.masterImageList.versionForId(face.versionId);
+    const CataloguedVersion* version = tree.catalogue.masterImageList.rowForId(face.versionId);
     if (!version) continue;
     versions.push_back(version);
     if (person.keyVersionUuid == version->uuid.view())

@@ -100,7 +100,7 @@ OMMediaObjects GroupContents::mediaObjectsForFolder_inGroup(const LXFolder& fold
 GroupContents::Versions GroupContents::versionUuidsForVersionIds(const QdRidList& ids) const {
   Versions versions;
   for (const Rid id : ids) {
-    if (const auto* version = _catalogue.masterImageList.versionForId(id)) versions.push_back(version);
+    if (const auto* version = _catalogue.masterImageList.rowForId(id)) versions.push_back(version);
   }
   return versions;
 }
@@ -118,7 +118,7 @@ GroupContents::Versions GroupContents::versionsOfChildren(const OMMediaGroup& gr
   std::unordered_set<const CataloguedVersion*> seen;
   for (const auto& child : group.childGroups()) {
     for (const auto& object : presentMediaObjects(*child)) {
-      const auto* version = _catalogue.masterImageList.versionForUuid(object->objectID());
+      const auto* version = _catalogue.masterImageList.rowForUuid(object->objectID());
       if (version && seen.insert(version).second) versions.push_back(version);
     }
   }
@@ -134,7 +134,7 @@ GroupContents::Versions GroupContents::customSortVersionUuids_forAlbum(Versions 
 
   versions.clear();
   for (const std::string& uuid : album->customSortOrder()->sortVersionUuids_forAlbum(uuids, *album)) {
-    if (const auto* version = _catalogue.masterImageList.versionForUuid(uuid)) versions.push_back(version);
+    if (const auto* version = _catalogue.masterImageList.rowForUuid(uuid)) versions.push_back(version);
   }
   return versions;
 }
@@ -190,7 +190,8 @@ void GroupContents::setAttributesForObjects(const LXContainer* container, OMMedi
 
   Value key = container ? container->posterVersionUuid() : keyPhoto;
   if (key.isNull()) key = attributes[kKeyPhotoUuidKey];
-  if (!_catalogue.masterImageList.versionForUuid(key.asText().value_or(""))) {
+  const auto* keyVersion = key.isText() ? _catalogue.masterImageList.rowForUuid(*key.asText()) : nullptr;
+if (!keyVersion || !keyVersion->object) {
     key = objects.empty() ? Value() : Value(objects.front()->objectID());
   }
   attributes.erase(OMCorvelProjectKeyPhotoKey);

@@ -68,13 +68,13 @@ class PlacesBuilder {
       : _tree(tree),
         _versions(tree.catalogue.masterImageList),
         _englishCountryNames(englishCountryNames(tree.database)),
-        _placesByVersion(_versions.versions().size()) {}
+        _placesByVersion(_versions.rows().size()) {}
 
   void addPlaceGroupsTo(OMMediaGroup& top) {
     readPlaces();
     scan(_tree.database, kLibraryFileName, "select versionId, placeId from LXPlaceForVersion order by rowid",
          [this](const QdKResultSet& row) { assign(row.ridForColumnIndex(0), row.ridForColumnIndex(1)); });
-    for (const CataloguedVersion& version : _versions.versions()) {
+    for (const CataloguedVersion& version : _versions.rows()) {
       const Levels& levels = _placesByVersion[_versions.indexOf(version)];
       if (levels != Levels()) version.object->setAttribute(_placesKey, linkAndName(levels, top));
     }
@@ -111,7 +111,7 @@ class PlacesBuilder {
   }
 
   void assign(Rid versionId, Rid placeId) {
-    const CataloguedVersion* version = _versions.versionForId(versionId);
+    const CataloguedVersion* version = _versions.rowForId(versionId);
     const auto found = _placesById.find(placeId);
     if (!version || !version->object || !version->showInLibrary || found == _placesById.end()) return;
     Place& place = found->second;
@@ -154,7 +154,7 @@ class PlacesBuilder {
   }
 
   const TreeContext& _tree;
-  const MasterImageList& _versions;
+  const IdTable<CataloguedVersion>& _versions;
   const std::unordered_map<Rid, std::string> _englishCountryNames;
   const Text _placesKey = OMCorvelPlacesAttributeKey;
   std::unordered_map<Rid, Place> _placesById;
