@@ -109,6 +109,22 @@ TEST_F(Catalogue, MoviesSoundsAndPicturesWithoutAPreviewAreShownByTheirMasters) 
               AllOf(EndsWith("/Audio-512x512.tiff"), Truly(files::isRegularFile)));
 }
 
+TEST_F(Catalogue, ThumbnailsAndMastersAreFoundByUuidWhereTheIdsDisagree) {
+  auto& first = library.addPhoto("first");
+  auto& second = library.addPhoto("second");
+  first.columns.set("masterUuid", library.masterOf(second).uuid);
+  first.proxyColumns.set("versionUuid", second.uuid);
+  second.proxyColumns.set("versionUuid", first.uuid);
+  EXPECT_THAT(object(first)->thumbnailPath()->str(), EndsWith("thumb_second.jpg"));
+  EXPECT_THAT(object(first)->attributeForKey(OMCorvelOriginalPathKey).description(), EndsWith("/second.jpg"));
+}
+
+TEST_F(Catalogue, NoVersionIsLostBetweenTheBatchesOfALargerLibrary) {
+  Names expected;
+  for (int i = 0; i < 5000; ++i) expected.push_back(library.addPhoto(std::to_string(i)).name);
+  EXPECT_EQ(namesIn("Corvel"), expected);
+}
+
 TEST_F(Catalogue, ALibraryWithoutItsOptionalFilesStillLoads) {
   library.addPhoto("Forum", library.addProject("Rome").uuid);
   for (const char* name : {"ImageProxies.cvdb", "Faces.db"})

@@ -1,9 +1,12 @@
 #include "plugin/catalogue/CatalogueBuilder.h"
 
+#include <algorithm>
+#include <deque>
+#include <future>
+#include <iterator>
 #include <optional>
 #include <utility>
-
-#include <fmt/format.h>
+#include <vector>
 
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/LXRatingIndex.h"
@@ -12,7 +15,6 @@
 #include "MorainDatabase/SchemaVersions.h"
 #include "MorainDatabase/Tables/LXImageProxyStateEntity.h"
 #include "MorainDatabase/Tables/LXVersionEntity.h"
-#include "platform/Exception.h"
 #include "plugin/catalogue/MediaObjectFactory.h"
 #include "plugin/catalogue/Scan.h"
 #include "plugin/loading/LibraryLocation.h"
@@ -44,59 +46,65 @@ QdRidList visibleVersionIds(LXDatabase& database, bool showInvisibleItems) {
   return ids;
 }
 
-const std::string kVersionsSql =
-    "select modelId, uuid, name, fileName, stackUuid, imageDate, masterUuid, masterId, projectUuid, "
-    "exifLatitude, "
-    "exifLongitude, isFlagged, mainRating, processedWidth, processedHeight, showInLibrary, editState from "
-    "LXVersion";
+// Turns rows into objects on other threads while the next rows are read, and keeps them in their order.
+class ObjectPipeline {
+ public:
+  ObjectPipeline(const OMMediaManager& host, const SideTables& tables, const QdRidList& versionIds)
+      : _host(host), _tables(tables), _versions(roomFor<CataloguedVersion>(versionIds)) {}
 
-VersionRow readVersionRow(const QdKResultSet& row) {
-  constexpr std::int64_t kEditedState = 2;
-  int column = 0;  // The members of a braced list are evaluated in order.
-  return {
-      .id = row.ridForColumnIndex(column++),
-      .uuid = row.textForColumnIndex(column++).value_or(""),
-      .name = sharedTextAt(row, column++),
-      .fileName = sharedTextAt(row, column++),
-      .stackUuid = sharedTextAt(row, column++),
-      .imageDate = row.dateForColumnIndex(column++),
-      .masterUuid = row.textForColumnIndex(column++),
-      .masterId = idAt(row, column++),
-      .projectUuid = row.textForColumnIndex(column++),
-      .latitude = row.doubleNumberForColumnIndex(column++),
-      .longitude = row.doubleNumberForColumnIndex(column++),
-      .isFlagged = row.intNumberForColumnIndex(column++),
-      .rating = row.intNumberForColumnIndex(column++),
-      .width = row.intNumberForColumnIndex(column++),
-      .height = row.intNumberForColumnIndex(column++),
-      .showInLibrary = row.intNumberForColumnIndex(column++) != 0,
-      .isEdited = row.intNumberForColumnIndex(column++) == kEditedState,
-  };
-}
-
-OMMediaObjectRef makeOrSkip(MediaObjectFactory& factory, const VersionRow& version) {
-  try {
-    return factory.make(version);
-  } catch (const Exception& error) {
-    logLoadEvent(fmt::format("masterImageList: Caught exception: {}\nreason: {}\nversionData: {} {}",
-                             error.name(), error.reason(), version.id, version.uuid.view()));
-    return nullptr;
+  void add(VersionRow row) {
+    _rows.push_back(std::move(row));
+    if (_rows.size() < kBatchSize) return;
+    collectUntil(kThreadCount - 1);
+    _batches.push_back(
+        std::async(std::launch::async, &ObjectPipeline::makeObjects, this, std::exchange(_rows, {})));
+    _rows.reserve(kBatchSize);
   }
-}
 
-void walkVersions(LXDatabase& database, MediaObjectFactory& factory, Catalogue& catalogue) {
-  auto versions = roomFor<CataloguedVersion>(catalogue.versionIdList);
-  scan(database, kLibraryFileName, kVersionsSql, [&](const QdKResultSet& row) {
-    if (!catalogue.versionIdList.isSet(row.ridForColumnIndex(0))) return;
-    const VersionRow version = readVersionRow(row);
-    if (version.uuid.empty()) return;
-    OMMediaObjectRef object = makeOrSkip(factory, version);
-    if (object && version.showInLibrary)
-      catalogue.versionIdListForMediaType[object->mediaType()].setRid(version.id);
-    versions.push_back({version.id, version.uuid, std::move(object), version.stackUuid.value_or(Text()),
-                        version.showInLibrary});
+  std::vector<CataloguedVersion> finish() {
+    _batches.push_back(
+        std::async(std::launch::deferred, &ObjectPipeline::makeObjects, this, std::move(_rows)));
+    collectUntil(0);
+    return std::move(_versions);
+  }
+
+ private:
+  static constexpr std::size_t kBatchSize = 2048;
+  static constexpr std::size_t kThreadCount = 4;
+
+  std::vector<CataloguedVersion> makeObjects(const std::vector<VersionRow>& rows) const {
+    const MediaObjectFactory factory(_host, _tables);
+    std::vector<CataloguedVersion> versions;
+    versions.reserve(rows.size());
+    for (const VersionRow& row : rows) {
+      versions.push_back(
+          {row.id, row.uuid, factory.make(row), row.stackUuid.value_or(Text()), row.showInLibrary});
+    }
+    return versions;
+  }
+
+  void collectUntil(std::size_t batchesLeft) {
+    for (; _batches.size() > batchesLeft; _batches.pop_front())
+      std::ranges::move(_batches.front().get(), std::back_inserter(_versions));
+  }
+
+  const OMMediaManager& _host;
+  const SideTables& _tables;
+  std::vector<VersionRow> _rows;
+  std::vector<CataloguedVersion> _versions;
+  std::deque<std::future<std::vector<CataloguedVersion>>> _batches;
+};
+
+void walkVersions(LXDatabase& database, VersionReader& reader, ObjectPipeline& pipeline,
+                  Catalogue& catalogue) {
+  scan(database, kLibraryFileName, std::string(VersionReader::kSql), [&](const QdKResultSet& row) {
+    if (auto version = reader.read(row, catalogue.versionIdList)) pipeline.add(std::move(*version));
   });
-  catalogue.masterImageList = UuidTable<CataloguedVersion>(std::move(versions));
+  catalogue.masterImageList = UuidTable<CataloguedVersion>(pipeline.finish());
+  for (const CataloguedVersion& version : catalogue.masterImageList.rows()) {
+    if (version.object && version.showInLibrary)
+      catalogue.versionIdListForMediaType[version.object->mediaType()].setRid(version.id);
+  }
 }
 
 void readStackPicks(LXDatabase& database, Catalogue& catalogue) {
@@ -118,10 +126,11 @@ void addMediaObjects(LXDatabase& database, const OMMediaManager& host, OMPerfLog
   ProjectFactsCache projects(database);
   perfLogger.recordProjectDatePrefetchTime(std::exchange(start, now()));
 
-  MediaObjectFactory factory(database, host, *tables, projects);
+  VersionReader reader(database, *tables, projects);
+  ObjectPipeline pipeline(host, *tables, catalogue.versionIdList);
   perfLogger.recordSetupVersionIteratorTime(std::exchange(start, now()));
 
-  walkVersions(database, factory, catalogue);
+  walkVersions(database, reader, pipeline, catalogue);
   catalogue.commentsByEventUuid = projects.takeNotes();
   perfLogger.recordVersionIterationTime(std::exchange(start, now()));
 

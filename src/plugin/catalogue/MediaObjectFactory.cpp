@@ -1,11 +1,9 @@
 #include "plugin/catalogue/MediaObjectFactory.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
-
-#include "MorainDatabase/LXDatabase.h"
-#include "MorainDatabase/Models/Proxy/LXImageProxyState.h"
-#include "platform/Saturate.h"
 
 namespace ombrel::plugin {
 namespace {
@@ -35,56 +33,48 @@ Value joinedKeywords(const Array& keywords) {
   return text;
 }
 
-std::shared_ptr<LXImageProxyState> _proxyStateFromEntity_forVersionId(LXDatabase& database, Rid versionId) {
-  return LXImageProxyState::anyModelFromDatabase_where(&database, "versionId = ?", {versionId});
-}
-
 }  // namespace
 
-MediaObjectFactory::MediaObjectFactory(LXDatabase& database, const OMMediaManager& host,
-                                       const SideTables& tables, ProjectFactsCache& projects)
-    : _database(database),
-      _tables(tables),
-      _projects(projects),
+MediaObjectFactory::MediaObjectFactory(const OMMediaManager& host, const SideTables& tables)
+    : _tables(tables),
       _audioIcon(host.iconNamed("audio")),
       _audioThumbnailPath(host.pluginBundle().pathForResource("Audio-512x512.tiff")) {}
 
-OMMediaObjectRef MediaObjectFactory::make(const VersionRow& version) {
+OMMediaObjectRef MediaObjectFactory::make(const VersionRow& version) const {
   const Text& previewPath = _tables.fullSizePreviewPathLookup(version.id);
-  const auto type = mediaTypeOf(version);
+  const auto type = version.mediaType;
   if (previewPath.empty() || !type) return nullptr;
   const auto* proxy = _tables.proxies.rowForId(version.id);
-  const auto* master = version.masterUuid ? _tables.masters.rowForUuid(*version.masterUuid, version.masterId) : nullptr;
 
   auto object = OMMediaManager::newMediaObjectWithType_name_objectID(*type, version.name, version.uuid);
   object->setMediaSourceType(OMMediaSourceType::kCorvel);
   object->setModificationDate(proxy && proxy->changeDate ? *proxy->changeDate : Date::distantPast());
   if (type == OMMediaType::kImage) {
     object->setPath(previewPath);
-  } else if (master) {
-    object->setPath(master->filePath);
+  } else if (version.master) {
+    object->setPath(version.master->filePath);
   }
   if (type == OMMediaType::kAudio) {
     object->setThumbnailPath(_audioThumbnailPath);
     object->setIcon(_audioIcon);
-  } else if (const auto* own = _tables.proxies.rowForUuid(version.uuid, version.id); own && !own->miniThumbnailPath.empty()) {
-object->setThumbnailPath(own->miniThumbnailPath);
+  } else if (const auto* own = _tables.proxies.rowForUuid(version.uuid, version.id);
+             own && !own->miniThumbnailPath.empty()) {
+    object->setThumbnailPath(own->miniThumbnailPath);
   }
 
-  const Resolution& resolution = resolutionOf(version);
   object->setAttributes(
-      dictionaryOfPresent({{_keys.resolution, resolution.size}, {_keys.faceTilePath, proxy ? Value(proxy->faceTilePath) : Value()}}));
-  object->setSourceProperties(sourceProperties(version, *object, previewPath, master, resolution));
+      dictionaryOfPresent({{_keys.resolution, version.resolution->size},
+                           {_keys.faceTilePath, proxy ? Value(proxy->faceTilePath) : Value()}}));
+  object->setSourceProperties(sourceProperties(version, *object, previewPath));
   return object;
 }
 
 Dictionary MediaObjectFactory::sourceProperties(const VersionRow& version, const OMMediaObject& object,
-                                                const Text& previewPath, const SideTables::Master* master,
-                                                const Resolution& resolution) {
+                                                const Text& previewPath) const {
   const OMMediaType type = object.mediaType();
-  const ProjectFacts& project = _projects.forProjectUuid(version.projectUuid);
+  const SideTables::Master* master = version.master;
   const auto* caption = _tables.captions.rowForId(version.id);
-Array keywords = keywordsOf(version, project);
+  Array keywords = keywordsOf(version);
   Value keywordText = joinedKeywords(keywords);
   return dictionaryOfPresent({
       {_keys.id, version.uuid},
@@ -102,42 +92,19 @@ Array keywords = keywordsOf(version, project);
       {_keys.thumbPath, object.thumbnailPath()},
       {_keys.duration, master && type != OMMediaType::kImage ? Value(master->duration) : Value()},
       {_keys.keywords, keywords.empty() ? Value() : Value(std::move(keywords))},
-      {_keys.resolutionText, resolution.text},
+      {_keys.resolutionText, version.resolution->text},
       {_keys.name, version.name},
       {_keys.fileName, version.fileName},
       {_keys.keywordText, std::move(keywordText)},
       {_keys.modelId, version.id},
-      {_keys.projectDate, project.date},
+      {_keys.projectDate, version.project->date},
       {_keys.showInLibrary, version.showInLibrary},
       {_keys.stackUuid, version.stackUuid},
   });
 }
 
-std::optional<OMMediaType> MediaObjectFactory::mediaTypeOf(const VersionRow& version) const {
-  for (const auto& [type, masterIds] : _tables.masterIdsByType) {
-    if (version.masterId && masterIds.isSet(*version.masterId)) return type;
-  }
-  return std::nullopt;
-}
-
-const MediaObjectFactory::Resolution& MediaObjectFactory::resolutionOf(const VersionRow& version) {
-  std::int64_t width = version.width.value_or(0);
-  std::int64_t height = version.height.value_or(0);
-  if (version.isEdited && (!version.width || !version.height)) {
-    if (const auto proxy = _proxyStateFromEntity_forVersionId(_database, version.id)) {
-      width = version.width.value_or(saturatingCast<std::int64_t>(proxy->previewJpegWidth()));
-      height = version.height.value_or(saturatingCast<std::int64_t>(proxy->previewJpegHeight()));
-    }
-  }
-  const auto [known, isNew] = _resolutions.try_emplace({width, height});
-  if (isNew) {
-    const Size size = {static_cast<double>(width), static_cast<double>(height)};
-    known->second = {size, size.description()};
-  }
-  return known->second;
-}
-
-Array MediaObjectFactory::keywordsOf(const VersionRow& version, const ProjectFacts& project) const {
+Array MediaObjectFactory::keywordsOf(const VersionRow& version) const {
+  const ProjectFacts& project = *version.project;
   const auto assigned = _tables.keywordIds.rowsForId(version.id);
   Array keywords;
   keywords.reserve(assigned.size() + project.keywords.size());

@@ -1,0 +1,103 @@
+#include "plugin/catalogue/VersionReader.h"
+
+#include <fmt/format.h>
+
+#include "MorainDatabase/LXDatabase.h"
+#include "MorainDatabase/Models/Proxy/LXImageProxyState.h"
+#include "platform/Exception.h"
+#include "platform/Saturate.h"
+#include "plugin/catalogue/Scan.h"
+
+namespace ombrel::plugin {
+namespace {
+
+// As in VersionReader::kSql.
+enum Column {
+  kId,
+  kUuid,
+  kName,
+  kFileName,
+  kStackUuid,
+  kImageDate,
+  kLatitude,
+  kLongitude,
+  kIsFlagged,
+  kRating,
+  kShowInLibrary,
+  kMasterId,
+  kMasterUuid,
+  kProjectUuid,
+  kWidth,
+  kHeight,
+  kEditState
+};
+
+constexpr std::int64_t kEditedState = 2;
+
+std::shared_ptr<LXImageProxyState> _proxyStateFromEntity_forVersionId(LXDatabase& database, Rid versionId) {
+  return LXImageProxyState::anyModelFromDatabase_where(&database, "versionId = ?", {versionId});
+}
+
+}  // namespace
+
+std::optional<VersionRow> VersionReader::read(const QdKResultSet& row, const QdRidList& wanted) {
+  if (!wanted.isSet(row.ridForColumnIndex(kId))) return std::nullopt;
+  try {
+    VersionRow version = readWhole(row);
+    if (!version.uuid.empty()) return version;
+  } catch (const Exception& error) {
+    logLoadEvent(fmt::format("masterImageList: Caught exception: {}\nreason: {}\nversionData: {} {}",
+                             error.name(), error.reason(), row.ridForColumnIndex(kId),
+                             row.textForColumnIndex(kUuid).value_or("")));
+  }
+  return std::nullopt;
+}
+
+VersionRow VersionReader::readWhole(const QdKResultSet& row) {
+  const auto masterId = idAt(row, kMasterId);
+  const auto masterUuid = row.textForColumnIndex(kMasterUuid);
+  return {
+      .id = row.ridForColumnIndex(kId),
+      .uuid = row.textForColumnIndex(kUuid).value_or(""),
+      .name = sharedTextAt(row, kName),
+      .fileName = sharedTextAt(row, kFileName),
+      .stackUuid = sharedTextAt(row, kStackUuid),
+      .imageDate = row.dateForColumnIndex(kImageDate),
+      .latitude = row.doubleNumberForColumnIndex(kLatitude),
+      .longitude = row.doubleNumberForColumnIndex(kLongitude),
+      .isFlagged = row.intNumberForColumnIndex(kIsFlagged),
+      .rating = row.intNumberForColumnIndex(kRating),
+      .showInLibrary = row.intNumberForColumnIndex(kShowInLibrary).value_or(1) != 0,
+      .mediaType = masterId ? mediaTypeOfMaster(*masterId) : std::nullopt,
+      .master = masterUuid ? _tables.masters.rowForUuid(*masterUuid, masterId) : nullptr,
+      .project = &_projects.forProjectUuid(row.textForColumnIndex(kProjectUuid)),
+      .resolution = &resolutionOf(row),
+  };
+}
+
+std::optional<OMMediaType> VersionReader::mediaTypeOfMaster(Rid masterId) const {
+  for (const auto& [type, masterIds] : _tables.masterIdsByType) {
+    if (masterIds.isSet(masterId)) return type;
+  }
+  return std::nullopt;
+}
+
+// An edited version that lacks a size has that of its preview.
+const Resolution& VersionReader::resolutionOf(const QdKResultSet& row) {
+  auto width = row.intNumberForColumnIndex(kWidth);
+  auto height = row.intNumberForColumnIndex(kHeight);
+  if ((!width || !height) && row.longLongForColumnIndex(kEditState) == kEditedState) {
+    if (const auto proxy = _proxyStateFromEntity_forVersionId(_database, row.ridForColumnIndex(kId))) {
+      width = width.value_or(saturatingCast<std::int64_t>(proxy->previewJpegWidth()));
+      height = height.value_or(saturatingCast<std::int64_t>(proxy->previewJpegHeight()));
+    }
+  }
+  const auto [known, isNew] = _resolutions.try_emplace({width.value_or(0), height.value_or(0)});
+  if (isNew) {
+    const Size size = {static_cast<double>(known->first.first), static_cast<double>(known->first.second)};
+    known->second = {size, size.description()};
+  }
+  return known->second;
+}
+
+}  // namespace ombrel::plugin
