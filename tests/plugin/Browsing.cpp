@@ -43,7 +43,8 @@ OMMediaManager& Browsing::plugin() {
 
 OMMediaManager& Browsing::pluginThatHasNeverLoaded() {
   const std::string bundle = folder / "Corvel.bundle";
-  std::filesystem::copy(OMPluginManager::installedBundlePath("Corvel"), bundle, std::filesystem::copy_options::recursive);
+  std::filesystem::copy(OMPluginManager::installedBundlePath("Corvel"), bundle,
+                        std::filesystem::copy_options::recursive);
   host->setLibraryPreference(writeLibrary());
   return host->loadPlugin(bundle);
 }

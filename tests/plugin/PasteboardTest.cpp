@@ -131,7 +131,8 @@ TEST_F(Pasteboard, AWholeLibraryIsPutTogetherByType) {
 
 TEST_F(Pasteboard, BeforeAnyLoadAFolderGathersItsProjectsOnly) {
   pluginThatHasNeverLoaded();
-  const OMMediaGroups groups = paste(Array{album(kFolder, 1, "root"), album(kAlbum, 2, 1, {"1"}), album(kProject, 3, 2, {"3"})});
+  const OMMediaGroups groups =
+      paste(Array{album(kFolder, 1, "root"), album(kAlbum, 2, 1, {"1"}), album(kProject, 3, 2, {"3"})});
   EXPECT_THAT(namesOf(groups.at(0)->mediaObjects()), ElementsAre("three"));
 }
 
