@@ -35,8 +35,8 @@ fuzz: ## Each fuzzer for FUZZ_SECONDS
 	@scripts/run-fuzzers build/fuzz $(FUZZ_SECONDS)
 
 lint: check-format ## Formatting and clang-tidy
-	@scripts/install-packages build test && cmake --preset dev >/dev/null
-	@run-clang-tidy-16 -p build/dev -j $(JOBS) -quiet '$(CURDIR)/src/'
+	@scripts/install-packages build test && cmake --preset asan >/dev/null
+	@run-clang-tidy-16 -p build/asan -j $(JOBS) -quiet '$(CURDIR)/(build/asan/)?src/'
 
 format:
 	@scripts/install-packages lint && clang-format-16 -i $(SOURCES)
