@@ -27,7 +27,7 @@ struct Photos {
                     "create index photo_uuid on photo (uuid);"
                     "create table list as select * from photo",
                     kRows));
-    ids = db.listOfNumbersForQuery("select modelId from photo");
+    ids = db.listOfNumbersForQuery_withArgs("select modelId from photo");
     uuids = Value::arrayOf(db.arrayOfStringsForQuery("select uuid from photo"));
   }
 

@@ -23,8 +23,9 @@ constexpr int kReservationRetries = 10;
 template <class Step, class... Arguments>
 void tellEach(const std::vector<std::shared_ptr<QdKDatabaseManager>>& connections, Step step,
               Arguments... arguments) {
-  for (const auto& connection : connections)
+  for (const auto& connection : connections) {
     withoutRaising([&] { std::invoke(step, *connection, arguments...); });
+  }
 }
 
 // Adds the ids that `accepts` lets pass.
@@ -76,14 +77,14 @@ void QdDatabase::didOpenDatabase() {
 
 void QdDatabase::closeDatabaseForQuit(bool quit) {
   const auto self = weak_from_this().lock();  // the registry may hold the last other reference
-  if (_connections.count() == 0 || _isClosing.exchange(true)) return;
+  if (_databaseMgrsByName.count() == 0 || _isClosing.exchange(true)) return;
 
   _backgroundActionQueue->waitUntilAllOperationsAreFinished();
   saveDatabase();
   const std::vector<QdEntity*> tables = allEntities();
   quiesceTables(tables);
 
-  const std::vector<Connection> connections = _connections.allValues();
+  const std::vector<Connection> connections = _databaseMgrsByName.allValues();
   tellEach(connections, &QdKDatabaseManager::finalizePreparedStatements);  // waits for running queries
   for (QdEntity* table : tables) {
     table->waitForOutstandingWrites();
@@ -96,7 +97,7 @@ void QdDatabase::closeDatabaseForQuit(bool quit) {
   commit();
   tellEach(connections, &QdKDatabaseManager::setBusyRetryTimeout, kBusyRetriesAtClose);
   tellEach(connections, &QdKDatabaseManager::close);
-  _connections.removeAllObjects();
+  _databaseMgrsByName.removeAllObjects();
   _isOpen = false;
   releaseAllReservations();
   resignAsDefault();
@@ -120,17 +121,17 @@ void QdDatabase::quiesceTables(const std::vector<QdEntity*>& tables) {
 
 void QdDatabase::addDatabaseManager_forName(Connection connection, std::string_view fileName) {
   if (!connection || fileName.empty()) return;
-  _connections.setObject_forKey(std::move(connection), fileName);
+  _databaseMgrsByName.setObject_forKey(std::move(connection), fileName);
   _isOpen = true;
 }
 
 QdDatabase::Connection QdDatabase::databaseManagerForName(std::string_view fileName) const {
-  return _connections.objectForKey(fileName);
+  return _databaseMgrsByName.objectForKey(fileName);
 }
 
 std::vector<QdDatabase::Connection> QdDatabase::writableConnections() const {
   if (readOnly()) return {};
-  std::vector<Connection> connections = _connections.allValues();
+  std::vector<Connection> connections = _databaseMgrsByName.allValues();
   std::erase_if(connections, [](const Connection& connection) { return connection->readOnly(); });
   return connections;
 }
@@ -167,8 +168,9 @@ bool QdDatabase::insertIntoRidList_fromDatabaseMgr_canceler_idsForQuery(QdRidLis
 bool QdDatabase::insertIntoRidList_fromDatabaseMgr_limitedTo_canceler_idsForQuery(
     QdRidList& list, QdKDatabaseManager* connection, const QdRidList* limit, const QdKCanceler* canceler,
     const QdKSql& sql, QdKArgs args) {
-  if (limit == nullptr)
+  if (limit == nullptr) {
     return insertIntoRidList_fromDatabaseMgr_canceler_idsForQuery(list, connection, canceler, sql, args);
+  }
   if (limit->isEmpty() || connection == nullptr) return true;
   const Rid first = limit->firstRid();
   const Rid last = limit->lastRid();
@@ -218,11 +220,11 @@ void QdDatabase::waitForOutstandingWrites() {
 // ---- For every connection
 
 void QdDatabase::setLockingModeToExclusive(bool exclusive) {
-  tellEach(_connections.allValues(), &QdKDatabaseManager::setLockingModeToExclusive, exclusive);
+  tellEach(_databaseMgrsByName.allValues(), &QdKDatabaseManager::setLockingModeToExclusive, exclusive);
 }
 
 void QdDatabase::setBackgroundWritingEnabled(bool enabled) {
-  tellEach(_connections.allValues(), &QdKDatabaseManager::setBackgroundWritingEnabled, enabled);
+  tellEach(_databaseMgrsByName.allValues(), &QdKDatabaseManager::setBackgroundWritingEnabled, enabled);
 }
 
 bool QdDatabase::hasChanges() const {

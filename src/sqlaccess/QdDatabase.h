@@ -65,8 +65,7 @@ class QdDatabase : public std::enable_shared_from_this<QdDatabase> {
   static std::shared_ptr<QdDatabase> defaultDatabaseForModelClass(ModelClass modelClass);
   static void setDefaultDatabase_forModelClass_overwriteExisting(std::shared_ptr<QdDatabase> database,
                                                                  ModelClass modelClass, bool overwrite);
-  // The class's table in `database` (null: in the class's default), in a pointer that keeps the database
-  // alive.
+  // The class's table in `database` (null: the class's default), in a pointer that keeps the database alive.
   static std::shared_ptr<QdEntity> tableForModelClass(QdDatabase* database, ModelClass modelClass);
   // Only the first lookup counts. Without one, no database is found.
   static void setDatabaseUuidLookup(std::shared_ptr<QdDatabaseUuidLookupProtocol> lookup);
@@ -210,7 +209,7 @@ class QdDatabase : public std::enable_shared_from_this<QdDatabase> {
   std::atomic<bool> _isVault{false};
   std::atomic<bool> _isClosing{false};
 
-  QdLockedDictionary<std::string, Connection> _connections;
+  QdLockedDictionary<std::string, Connection> _databaseMgrsByName;
   Guarded<std::vector<std::shared_ptr<QdEntity>>> _ownedTables;
   QdLockedDictionary<ModelClass, QdEntity*> _entitiesByClass;
   QdLockedDictionary<std::string, QdEntity*> _entitiesByTable;

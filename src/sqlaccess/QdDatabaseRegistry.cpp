@@ -7,8 +7,7 @@
 namespace ombrel::QORA_CORVEL_2012 {
 namespace {
 
-// A database that is replaced here must die outside the lock: its destructor closes it, which looks here
-// again.
+// A database that is replaced here must die outside the lock, because its destructor looks here again.
 struct Registry {
   std::shared_ptr<QdDatabase> defaultDatabase;
   std::unordered_map<ModelClass, std::shared_ptr<QdDatabase>> defaultsByClass;

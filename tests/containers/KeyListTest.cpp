@@ -25,8 +25,8 @@ PlainMap contentsOf(const QdKeyList& list) {
 
 std::vector<std::size_t> pageSizesOf(const QdKeyList& list) {
   std::vector<std::size_t> sizes;
-  for (std::size_t index = 0; index < list.pageCount(); ++index)
-    sizes.push_back(list.pageAtIndex(index)->count());
+  for (std::size_t index = 0; index < list._pageCount(); ++index)
+    sizes.push_back(list._pageAtIndex(index)->count());
   return sizes;
 }
 
@@ -62,7 +62,7 @@ TEST(KeyList, FillsSplitsAndMergesItsPages) {
   EXPECT_THAT(pageSizesOf(list), ElementsAre(131, 127, 2));
   list.removeKey(512);
   EXPECT_THAT(pageSizesOf(list), ElementsAre(131, 128));
-  while (list.pageCount() == 2) list.removeKey(list.firstKey());
+  while (list._pageCount() == 2) list.removeKey(list.firstKey());
   EXPECT_THAT(pageSizesOf(list), ElementsAre(50 + 128));
 }
 

@@ -53,7 +53,7 @@ TEST(LockedArray, EditsWithinItsContentsAndIgnoresEditsBeyondThem) {
          n.removeObjectsInArray({1, 5});
        },
        {2}},
-      {[](Numbers& n) { n.sortUsingFunction(std::greater<>()); }, {2, 1, 1}},
+      {[](Numbers& n) { n.sortUsingSelector(std::greater<>()); }, {2, 1, 1}},
       {[](Numbers& n) { n.removeObjectAtIndex(3); }, {1, 2, 1}},
       {[](Numbers& n) {
          n.removeObjectsInRange({1, SIZE_MAX});
@@ -107,7 +107,7 @@ TEST(LockedContainers, NeverStoreNullPointers) {
 TEST(LockedContainers, EnumerateOneSnapshotWithNoLockHeld) {
   Numbers array(std::vector<int>(40, 7));
   int visited = 0;
-  array.makeObjectsPerform([&](int) {
+  array.makeObjectsPerformSelector([&](int) {
     array.removeObjectAtIndex(0);
     ++visited;
   });
@@ -116,7 +116,7 @@ TEST(LockedContainers, EnumerateOneSnapshotWithNoLockHeld) {
   QdLockedSet<int> set{1, 2};
   const auto before = set.sharedObjects();
   EXPECT_EQ(set.sharedObjects(), before);
-  set.makeObjectsPerform([&](int member) { set.addObject(member + 10); });
+  set.makeObjectsPerformSelector([&](int member) { set.addObject(member + 10); });
   EXPECT_THAT(*before, UnorderedElementsAre(1, 2));
   EXPECT_THAT(set.valueForKey([](int member) { return member / 10; }), UnorderedElementsAre(0, 1));
 
@@ -152,7 +152,7 @@ TEST(LockedContainers, RacingThreadsLoseNoMemberAndAgreeOnCachedValues) {
 TEST(LockedContainers, TravelThroughPropertyListFiles) {
   const test::TempDir folder;
   const QdLockedDictionary<std::string, int> sizes{{"width", 3}, {"height", 2}};
-  EXPECT_THAT(sizes.keysSortedByValue(), ElementsAre("height", "width"));
+  EXPECT_THAT(sizes.keysSortedByValueUsingSelector(), ElementsAre("height", "width"));
   ASSERT_TRUE(containers::writeToFile_atomically(sizes, folder / "sizes", true));
   EXPECT_EQ(containers::dictionaryWithContentsOfFile(folder / "sizes").value().objectForKey("width"),
             Value(3));

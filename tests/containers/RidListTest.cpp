@@ -164,8 +164,8 @@ TEST(RidList, ConvertsTextsNumbersAndPages) {
   EXPECT_THAT(range(0, 2047).asArrayOfLimitedArraysOfNumbers(3000), ElementsAre(SizeIs(2048), SizeIs(0)));
 
   QdRidList source{1, 2048, 9000};
-  ids.addArray(*source.extractLastRidArray());
-  ids.addArray(*source.extractFirstRidArray());  // its place is taken
+  ids._addArray(*source.extractLastRidArray());
+  ids._addArray(*source.extractFirstRidArray());  // its place is taken
   expectSame(ids, {0, 3, 7, 9000});
   expectSame(source, {2048});
 }

@@ -227,7 +227,8 @@ TEST_F(Connection, QueuedWritesRunInOrderBeforeTheCommitAndTheClose) {
   db->close();
 
   EXPECT_EQ(table->finishedWrites, 2);
-  EXPECT_THAT(connect(true)->listOfNumbersForQuery("select modelId from photo"), ElementsAre(1, 2, 3, 4, 5));
+  EXPECT_THAT(connect(true)->listOfNumbersForQuery_withArgs("select modelId from photo"),
+              ElementsAre(1, 2, 3, 4, 5));
 }
 
 TEST(FileSize, AllocatesWithoutChangingTheLengthAndReportsRefusals) {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "PhotoFixture.h"
+#include "sqlaccess/containers/QdDispatchQueue.h"
 
 namespace ombrel::QORA_CORVEL_2012::photos {
 namespace {
@@ -46,6 +47,52 @@ TEST_F(DatabaseTest, ALimitedIdQueryCutsTheWholeListDown) {
   EXPECT_EQ(query(nullptr), QdRidList({1, 2, 3, 100}));
   EXPECT_EQ(query(&some), QdRidList{2});
   EXPECT_EQ(query(&none), QdRidList{100});
+}
+
+TEST_F(DatabaseTest, AThreadInARowLoopDoesNotWaitForWritesThatNeedItsLock) {
+  db->setBackgroundWritingEnabled(true);
+  const auto queue = file->backgroundWriteQueue();
+  {
+    const QdKResultSet rows = file->query("select * from Photo");
+    table->update("delete from Photo where modelId=1");
+    const ReadWatch reads;
+    EXPECT_EQ(table->countOfModelsWhere(""), 4u);
+    EXPECT_FALSE(reads.complete());
+    file->close();
+  }
+  queue->waitUntilAllBlocksAreFinished();
+  EXPECT_FALSE(file->isOpen());
+  open();
+  EXPECT_EQ(table->countOfModelsWhere(""), 3u);
+}
+
+TEST_F(DatabaseTest, ADatabaseWhoseLastHolderIsAQueuedWriteStillSavesAndCloses) {
+  db->setBackgroundWritingEnabled(true);
+  const auto queue = file->backgroundWriteQueue();
+  std::latch released(1);
+  queue->addBlock([&] { released.wait(); });
+  table->ridIndexForFieldName("album")->updateIndexForId_forValue(1, "home");
+  table->update("update Photo set album='home' where modelId=1");
+  db.reset();
+  released.count_down();
+  queue->waitUntilAllBlocksAreFinished();
+
+  open();
+  EXPECT_THAT(indexed("home"), ElementsAre(1, 3));
+}
+
+TEST_F(DatabaseTest, ATableLeavesTheWaitForALockedFileToTheQueryThatCanBeCancelled) {
+  const auto reader = std::make_shared<QdKDatabaseManager>(path);
+  ASSERT_TRUE(reader->openAsReadOnly(true));
+  PhotoTable photos("Photo", reader, nullptr);
+  QdKCanceler canceler;
+  canceler.setCanceled(true);
+
+  run("begin exclusive");
+  EXPECT_TRUE(photos.modelIdListFromQuery(QdQuery("", {}, &canceler)).isEmpty());
+  EXPECT_EQ(reader->lockTimeoutCount(), 0u);
+  run("commit");
+  EXPECT_TRUE(photos.sqlForSelectDistinct_where("modelId", "")->isPrepared());
 }
 
 TEST_F(DatabaseTest, NoWriterChangesAByteOfAReadOnlyFile) {

@@ -138,8 +138,8 @@ class FilterTest : public SideTableFixture {
   }
 
   QdRidList sqliteIds(const Clause& clause, std::string_view column = QdModelId) {
-    return file->listOfNumbersForQuery(fmt::format("select {} from Item where {}", column, clause.where),
-                                       clause.args);
+    return file->listOfNumbersForQuery_withArgs(
+        fmt::format("select {} from Item where {}", column, clause.where), clause.args);
   }
 
   // Calls check(filter, args, ids that SQLite selects) for many random clauses.

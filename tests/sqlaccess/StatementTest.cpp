@@ -72,8 +72,8 @@ TEST_F(Statement, ALongListComparesAsAShortOneDoes) {
     for (const char* test : {"in", "not in"}) {
       const std::string sql = fmt::format("select rowid from cell where {} {} (#?)", column, test);
       for (const Value& sample : samples) {
-        EXPECT_EQ(db->listOfNumbersForQuery(sql, {Array(kLongList, sample)}).asVector(),
-                  db->listOfNumbersForQuery(sql, {Array(3, sample)}).asVector())
+        EXPECT_EQ(db->listOfNumbersForQuery_withArgs(sql, {Array(kLongList, sample)}).asVector(),
+                  db->listOfNumbersForQuery_withArgs(sql, {Array(3, sample)}).asVector())
             << sql << " with " << sample.description();
       }
     }
@@ -213,7 +213,7 @@ TEST_F(Cursor, CollectsColumnsWithoutTheirNulls) {
   db->execute("insert into photo values (4, null), (5000000000, 'a')");
   EXPECT_THAT(db->arrayOfStringsForQuery("select name from photo"), ElementsAre("a", "b", "c", "a"));
   EXPECT_THAT(db->setOfStringsForQuery("select name from photo"), ElementsAre("a", "b", "c"));
-  EXPECT_THAT(db->listOfNumbersForQuery("select modelId from photo where name = 'a'"),
+  EXPECT_THAT(db->listOfNumbersForQuery_withArgs("select modelId from photo where name = 'a'"),
               ElementsAre(1, 5'000'000'000));
   EXPECT_THAT(db->dictionaryOfDatesForQuery("select name, modelId from photo"),
               ElementsAre(Pair("a", Date(5e9)), Pair("b", Date(2)), Pair("c", Date(3))));

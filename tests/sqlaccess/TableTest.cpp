@@ -75,6 +75,13 @@ TEST_F(TableTest, ACachedSelectMayRunInsideItsOwnRowLoop) {
   EXPECT_THAT(innerCounts, ElementsAre(3, 2, 1, 0));
 }
 
+TEST_F(TableTest, AFilterOnAColumnWithoutAGetterIsLeftToSql) {
+  ASSERT_TRUE(table->registerEntityMemoryFilterForWhere("preview is not null"));
+  table->modelsWhere("");
+  ASSERT_TRUE(table->allModelsLoaded());
+  EXPECT_EQ(table->modelUuidsWhere("preview is not null"), Set{"u1"});
+}
+
 TEST_F(TableTest, ValuesAreTypedByTheirDeclarations) {
   EXPECT_THAT(table->selectObjects_where({"name", "modDate", "preview"}, "modelId in (1,4)"),
               ElementsAre(Array{"dawn", Date(10), Bytes{1, 2}}, Array{nullptr, Date(5), nullptr}));
@@ -84,7 +91,7 @@ TEST_F(TableTest, ValuesAreTypedByTheirDeclarations) {
   EXPECT_EQ(table->selectOneObject_where("sum(rating)", ""), Value(11));
   EXPECT_EQ(table->selectDistinct_where("rating+1", ""), Set({"4", "6"}));
   EXPECT_EQ(table->selectDistinctList_where("rating", ""), QdRidList({0, 3, 5}));
-  EXPECT_EQ(table->select_orderedBy_where("name", "name desc", ""), Array({"noon", "dusk", "dawn"}));
+  EXPECT_EQ(table->select_orderedBy_where_args("name", "name desc", ""), Array({"noon", "dusk", "dawn"}));
   EXPECT_TRUE(table->modelExistsWhere("name is null"));
   EXPECT_FALSE(table->modelExistsWhere("rating=?", {1}));
 }

@@ -9,12 +9,10 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// How values become SQLite parameters. Whatever is bound is copied or shared, so the caller's value may go
-// away.
+// How values become SQLite parameters. What is bound is copied or shared, so the caller's value may go away.
 namespace ombrel::QORA_CORVEL_2012::binding {
 
-// Booleans bind as 0 and 1, dates as their seconds, texts up to a zero byte, collections as their
-// description.
+// Booleans bind as 0 and 1, dates as seconds, texts up to a zero byte, collections as their description.
 void bindObject_toColumn_inStatement(const Value& value, int parameter, sqlite3_stmt* statement);
 
 // A list is an array, a set, an id set, or null for the empty list. Nothing for any other value.
@@ -23,8 +21,7 @@ std::optional<std::size_t> listLength(const Value& value);
 void bindElements(const Value& list, int firstParameter, sqlite3_stmt* statement);
 
 // A select of the elements of the list that bindTable() gives to its one parameter, on a database prepared
-// with addListTable(). The "+" takes away the column's affinity, so that the elements compare exactly as "?"
-// does.
+// with addListTable(). The "+" takes away the column's affinity, so that elements compare just as "?" does.
 inline constexpr std::string_view kSelectFromTable = "select +element from qd_bound_list(?)";
 bool addListTable(sqlite3* database);
 void bindTable(const Value& list, int parameter, sqlite3_stmt* statement);

@@ -48,14 +48,20 @@ bool CallSupervisor::sleep(std::chrono::microseconds duration) const {
   return false;
 }
 
+int CallSupervisor::callWithoutWaiting(const std::function<int()>& call) {
+  _mayWait = false;
+  const int result = call();
+  _mayWait = true;
+  return result;
+}
+
 int CallSupervisor::callWithRetries(const QdKCanceler* canceler, std::int64_t timeout,
                                     const std::function<int()>& call) {
   _mayWait = timeout > 0 || Clock::now() >= _impatientUntil;
   const int result = callOnce(canceler, [&] {
     int code = call();
-    for (auto left = std::max(timeout, kDefaultTimeout); left >= 0 && isBusy(code) && sleep(kRetryPause);
-         --left)
-      code = call();
+    std::int64_t retriesLeft = std::max(timeout, kDefaultTimeout);
+    while (retriesLeft-- >= 0 && isBusy(code) && sleep(kRetryPause)) code = call();
     return code;
   });
   _mayWait = true;

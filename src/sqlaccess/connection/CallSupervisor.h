@@ -18,7 +18,7 @@ class CallSupervisor {
   // Installs SQLite's busy and progress handlers, which point to this object.
   void supervise(sqlite3* database);
 
-  // Both answer the call's result code. One call waits for a locked file for about a second.
+  // All three answer the call's result code. One call waits for a locked file for about a second.
   template <class Call>
   int callOnce(const QdKCanceler* canceler, const Call& call) {
     _canceler = canceler;
@@ -26,6 +26,7 @@ class CallSupervisor {
     _canceler = nullptr;
     return result;
   }
+  int callWithoutWaiting(const std::function<int()>& call);
   // Tries again `timeout` + 1 times while the file is locked. With a timeout of 0 it does so twice, and calls
   // that follow right on one that gave up do not wait at all: a long lock then costs a series of queries one
   // wait, not one each.

@@ -23,8 +23,7 @@ std::shared_ptr<T> sharedOrBorrowed(T& object) {
   return shared ? shared : borrowed(object);
 }
 
-// What `work` answers, or that type's empty value when a throwing connection raises. The failure is counted
-// by then.
+// What `work` answers, or that type's empty value when a throwing connection raises a failure it has counted.
 template <class Work>
 auto withoutRaising(Work work) {
   try {

@@ -61,7 +61,8 @@ std::int64_t prealloc_file(const char* path, std::int64_t bytes) {
   if (!file) return kFailed;
 
   const std::int64_t unused = sizes->larger() - sizes->smaller();
-  if (static_cast<float>(sizes->smaller()) <= kNearlyFull * static_cast<float>(sizes->larger()))
+  if (static_cast<float>(sizes->smaller()) <= kNearlyFull * static_cast<float>(sizes->larger())) {
     return unused;
+  }
   return allocate(file, sizes->larger(), bytes) ? unused + bytes : kFailed;
 }

@@ -46,6 +46,14 @@ void runEach(sqlite3* database, std::initializer_list<const char*> statements) {
   for (const char* sql : statements) sqlite3_exec(database, sql, nullptr, nullptr, nullptr);
 }
 
+int prepare(sqlite3* database, const std::string& sql, StatementHandle& statement) {
+  if (database == nullptr) return SQLITE_MISUSE;
+  sqlite3_stmt* compiled = nullptr;
+  const int result = sqlite3_prepare_v2(database, sql.c_str(), -1, &compiled, nullptr);
+  statement.reset(compiled);
+  return result;
+}
+
 }  // namespace
 
 QdKDatabaseManager::QdKDatabaseManager(std::string path) : _databasePath(std::move(path)) {
@@ -115,7 +123,13 @@ bool QdKDatabaseManager::openAsReadOnly_attemptJournalCleanup(bool readOnly, boo
 
 void QdKDatabaseManager::close() {
   if (!isOpen()) return;
-  if (const auto queue = backgroundWriteQueue()) queue->waitUntilAllBlocksAreFinished();
+  if (const auto queue = backgroundWriteQueue()) {
+    if (!_dbLock.isHeldByCaller()) {
+      queue->waitUntilAllBlocksAreFinished();
+    } else if (queue->count() > 0) {
+      return queue->addBlock([self = sharedOrBorrowed(*this)] { self->close(); });
+    }
+  }
 
   const auto lock = scopedLock();
   if (!_db) return;
@@ -139,13 +153,12 @@ void QdKDatabaseManager::close() {
 
 int QdKDatabaseManager::compile(const std::string& sql, const QdKCanceler* canceler,
                                 StatementHandle& statement) {
-  if (!_db) return SQLITE_MISUSE;
-  return _supervisor.callWithRetries(canceler, _busyRetryTimeout, [&] {
-    sqlite3_stmt* compiled = nullptr;
-    const int result = sqlite3_prepare_v2(db(), sql.c_str(), -1, &compiled, nullptr);
-    statement.reset(compiled);
-    return result;
-  });
+  return _supervisor.callWithRetries(canceler, _busyRetryTimeout,
+                                     [&] { return prepare(db(), sql, statement); });
+}
+
+int QdKDatabaseManager::compileWithoutWaiting(const std::string& sql, StatementHandle& statement) {
+  return _supervisor.callWithoutWaiting([&] { return prepare(db(), sql, statement); });
 }
 
 int QdKDatabaseManager::step(sqlite3_stmt* statement, const QdKCanceler* canceler, bool mayRetry) {
@@ -170,7 +183,7 @@ bool QdKDatabaseManager::execute(const std::string& script) {
 
 void QdKDatabaseManager::finalizePreparedStatements() {
   const auto lock = scopedLock();
-  for (QdKPreparedSql* statement : std::exchange(_preparedStatements, {})) statement->finalizeSql();
+  for (QdKPreparedSql* statement : std::exchange(_preparedStatements, {})) statement->finalizeSqlNoLock();
 }
 
 // ---- Errors

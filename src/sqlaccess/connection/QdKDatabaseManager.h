@@ -17,12 +17,17 @@
 
 #include "platform/Value.h"
 #include "sqlaccess/connection/CallSupervisor.h"
+#include "sqlaccess/connection/ConnectionLock.h"
 #include "sqlaccess/connection/QdKArgs.h"
 #include "sqlaccess/connection/QdKCanceler.h"
 #include "sqlaccess/connection/QdKPreparedSql.h"
 #include "sqlaccess/connection/QdKResultSet.h"
 #include "sqlaccess/connection/SqliteHandles.h"
 #include "sqlaccess/containers/QdRidList.h"
+
+namespace ombrel {
+class Operation;
+}
 
 namespace ombrel::QORA_CORVEL_2012 {
 
@@ -42,8 +47,7 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   QdKDatabaseManager(const QdKDatabaseManager&) = delete;
   QdKDatabaseManager& operator=(const QdKDatabaseManager&) = delete;
 
-  // The process's first connection while it lives, and a new unopened one for its path. Null before there was
-  // one.
+  // The process's first connection while it lives, and a new unopened one for its path; null until then.
   static QdKDatabaseManager* firstInstance();
   static std::shared_ptr<QdKDatabaseManager> newInstance();
   static std::string sqliteLibVersion();
@@ -56,7 +60,8 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   // The cleanup lets SQLite roll back a leftover journal before a read-only open, and so writes to the file.
   bool openAsReadOnly_attemptJournalCleanup(bool readOnly, bool attemptJournalCleanup);
   // Waits for queued writes and for other threads' cursors, and does not commit. A cursor of the calling
-  // thread gets no more rows; a connection that throws raises instead and stays open.
+  // thread gets no more rows; a connection that throws raises instead and stays open. Queued writes cannot
+  // run while the caller holds the lock, so the close is then queued behind them.
   void close();
 
   bool isOpen() const { return _isOpen; }
@@ -65,9 +70,7 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   // Null when closed. Use it only while holding the lock.
   sqlite3* db() const { return _db.get(); }
 
-  [[nodiscard]] std::unique_lock<std::recursive_mutex> scopedLock() const {
-    return std::unique_lock(_dbLock);
-  }
+  [[nodiscard]] std::unique_lock<ConnectionLock> scopedLock() const { return std::unique_lock(_dbLock); }
   void lockDatabase() { _dbLock.lock(); }
   void unlockDatabase() { _dbLock.unlock(); }
 
@@ -98,24 +101,23 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   std::optional<Bytes> dataForQuery(const QdKSql& sql, QdKArgs args = {});
   std::optional<Date> dateForQuery(const QdKSql& sql, QdKArgs args = {});
 
-  // ---- Column 0 of every row, without the NULLs; after a failure, what was read before it. Never raise
-  // Exception.
+  // ---- Column 0 of every row read, without the NULLs. These never raise Exception either.
 
   std::set<std::string> setOfStringsForQuery(const QdKSql& sql, QdKArgs args = {});
   std::vector<std::string> arrayOfStringsForQuery(const QdKSql& sql, QdKArgs args = {});
   Set setOfNumbersForQuery(const QdKSql& sql, QdKArgs args = {});
-  std::set<Date> setOfDatesForQuery(const QdKSql& sql, QdKArgs args = {});
+  std::set<Date> setOfDatesForQuery_withArgs(const QdKSql& sql, QdKArgs args = {});
   // Here NULL reads as the id 0.
-  QdRidList listOfNumbersForQuery(const QdKSql& sql, QdKArgs args = {});
+  QdRidList listOfNumbersForQuery_withArgs(const QdKSql& sql, QdKArgs args = {});
 
   // Column 0 to column 1. Rows with a NULL are skipped, and a later row replaces an earlier one.
   std::map<std::string, std::string> dictionaryOfStringsForQuery(const QdKSql& sql, QdKArgs args = {});
   std::map<std::string, Date> dictionaryOfDatesForQuery(const QdKSql& sql, QdKArgs args = {});
   template <class T>
-  using ColumnGetter = std::optional<T> (QdKResultSet::*)(int) const;
+  using CellReader = std::optional<T> (QdKResultSet::*)(int) const;
   template <class K, class V>
-  std::map<K, V> dictionaryWithKeySelector_valueSelector_forQuery_withArgs(ColumnGetter<K> keyGetter,
-                                                                           ColumnGetter<V> valueGetter,
+  std::map<K, V> dictionaryWithKeySelector_valueSelector_forQuery_withArgs(CellReader<K> keyGetter,
+                                                                           CellReader<V> valueGetter,
                                                                            const QdKSql& sql, QdKArgs args) {
     std::map<K, V> dictionary;
     forEachRow(sql, args, [&](const QdKResultSet& row) {
@@ -126,12 +128,10 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
     return dictionary;
   }
 
-  // ---- Transactions. Each answers whether it took effect; the first three are false on a read-only
-  // connection.
+  // ---- Transactions. Each answers whether it took effect, which the first three never do when read-only.
 
   bool beginTransaction();
-  // True when no transaction is open. A transaction that fails to commit stays open unless SQLite rolled it
-  // back.
+  // True when no transaction is open. One that fails to commit stays open, unless SQLite rolled it back.
   bool commit();
   bool commitAndBeginNewTransaction();
   bool beginDeferredTransaction();
@@ -146,6 +146,10 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   void setBackgroundWritingEnabled_onQueue(bool enabled, std::shared_ptr<QdBlockQueue> queue);
   bool backgroundWritingEnabled() const { return backgroundWriteQueue() != nullptr; }
   std::shared_ptr<QdBlockQueue> backgroundWriteQueue() const;
+  // Queues the write, or runs it at once without a queue and on the queue's own thread, which cannot wait.
+  void submitWrite(std::shared_ptr<Operation> write);
+  // False, at once, if the caller holds the lock that the queued writes need.
+  bool waitForQueuedWrites();
   // Commit behind the queued writes, or at once without a queue.
   void backgroundCommit();
   void backgroundCommitAndBeginNewTransaction();
@@ -164,8 +168,7 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   bool throwExceptionOnError() const { return _throwExceptionOnError; }
   void setThrowExceptionOnError(bool throws) { _throwExceptionOnError = throws; }
 
-  // About how many seconds more a statement waits for a locked file, or 0 for the default (see
-  // CallSupervisor).
+  // About how many seconds more a statement waits for a locked file; 0 for CallSupervisor's default.
   std::int64_t busyRetryTimeout() const { return _busyRetryTimeout; }
   void setBusyRetryTimeout(std::int64_t retries) { _busyRetryTimeout = retries; }
 
@@ -211,12 +214,14 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   friend class QdKPreparedSql;
   friend class QdKResultSet;
 
-  // Both run under the lock and answer SQLite's result code.
+  // These three run under the lock and answer SQLite's result code.
   int compile(const std::string& sql, const QdKCanceler* canceler, StatementHandle& statement);
+  int compileWithoutWaiting(const std::string& sql, StatementHandle& statement);
   int step(sqlite3_stmt* statement, const QdKCanceler* canceler, bool mayRetry);
   DatabaseHandle openHandle(int flags);
   void cleanUpJournal();
 
+  void setActiveResultSet(const QdKResultSet* rows) { _activeResultSet = rows; }
   void registerPreparedStatement(QdKPreparedSql& statement) { _preparedStatements.insert(&statement); }
   void unregisterPreparedStatement(QdKPreparedSql& statement) { _preparedStatements.erase(&statement); }
   QdKPreparedSql& commitSql();
@@ -230,7 +235,7 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
 
   const std::string _databasePath;
 
-  mutable std::recursive_mutex _dbLock;  // guards this group
+  mutable ConnectionLock _dbLock;  // guards this group
   CallSupervisor _supervisor;
   DatabaseHandle _db;
   const QdKResultSet* _activeResultSet = nullptr;
@@ -238,7 +243,7 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   std::unordered_set<QdKPreparedSql*> _preparedStatements;
   std::unique_ptr<QdKPreparedSql> _commitSql;
   std::unique_ptr<QdKPreparedSql> _beginTransactionSql;
-  std::map<std::string, std::vector<std::string>, std::less<>> _columnsByTable;
+  std::map<std::string, std::vector<std::string>, std::less<>> _colXref;
 
   mutable std::mutex _queueLock;
   std::shared_ptr<QdBlockQueue> _backgroundWriteQueue;

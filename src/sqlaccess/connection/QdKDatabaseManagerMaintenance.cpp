@@ -101,14 +101,14 @@ bool QdKDatabaseManager::goodConnection() {
 
 std::optional<std::vector<std::string>> QdKDatabaseManager::columnsForTable(std::string_view table) {
   const auto lock = scopedLock();
-  if (const auto known = _columnsByTable.find(table); known != _columnsByTable.end()) return known->second;
+  if (const auto known = _colXref.find(table); known != _colXref.end()) return known->second;
 
   std::vector<std::string> names;
   forEachRow(fmt::format("SELECT * FROM {} LIMIT 1", quoted(table)), {}, [&](const QdKResultSet& row) {
     for (int index = 0; index < row.columnCount(); ++index) names.push_back(row.columnNameForIndex(index));
   });
   if (names.empty()) return std::nullopt;
-  _columnsByTable.emplace(table, names);
+  _colXref.emplace(table, names);
   return names;
 }
 

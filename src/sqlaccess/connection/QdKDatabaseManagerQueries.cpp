@@ -78,19 +78,20 @@ std::vector<std::string> QdKDatabaseManager::arrayOfStringsForQuery(const QdKSql
 Set QdKDatabaseManager::setOfNumbersForQuery(const QdKSql& sql, QdKArgs args) {
   Set numbers;
   forEachRow(sql, args, [&](const QdKResultSet& row) {
-    if (Value number = row.numberForColumnIndex(0); !number.isNull())
+    if (Value number = row.numberForColumnIndex(0); !number.isNull()) {
       numbers.insert(numbers.end(), std::move(number));
+    }
   });
   return numbers;
 }
 
-std::set<Date> QdKDatabaseManager::setOfDatesForQuery(const QdKSql& sql, QdKArgs args) {
+std::set<Date> QdKDatabaseManager::setOfDatesForQuery_withArgs(const QdKSql& sql, QdKArgs args) {
   std::set<Date> dates;
   forEachRow(sql, args, [&](const QdKResultSet& row) { addIfPresent(dates, row.dateForColumnIndex(0)); });
   return dates;
 }
 
-QdRidList QdKDatabaseManager::listOfNumbersForQuery(const QdKSql& sql, QdKArgs args) {
+QdRidList QdKDatabaseManager::listOfNumbersForQuery_withArgs(const QdKSql& sql, QdKArgs args) {
   QdRidList ids;
   forEachRow(sql, args, [&](const QdKResultSet& row) { ids.setRid(row.ridForColumnIndex(0)); });
   return ids;

@@ -75,13 +75,30 @@ bool QdKDatabaseManager::rollback() {
 void QdKDatabaseManager::setBackgroundWritingEnabled_onQueue(bool enabled,
                                                              std::shared_ptr<QdBlockQueue> queue) {
   const std::lock_guard lock(_queueLock);
-  if (enabled && !_backgroundWriteQueue)
+  if (enabled && !_backgroundWriteQueue) {
     _backgroundWriteQueue = queue ? std::move(queue) : std::make_shared<QdBlockQueue>();
+  }
 }
 
 std::shared_ptr<QdBlockQueue> QdKDatabaseManager::backgroundWriteQueue() const {
   const std::lock_guard lock(_queueLock);
   return _backgroundWriteQueue;
+}
+
+void QdKDatabaseManager::submitWrite(std::shared_ptr<Operation> write) {
+  if (const auto queue = backgroundWriteQueue(); queue && !queue->runQueue().isCurrent()) {
+    queue->addOperation(std::move(write));
+  } else {
+    write->main();
+  }
+}
+
+bool QdKDatabaseManager::waitForQueuedWrites() {
+  const auto queue = backgroundWriteQueue();
+  if (!queue) return true;
+  if (_dbLock.isHeldByCaller()) return false;
+  queue->waitForOutstandingBlocks();
+  return true;
 }
 
 void QdKDatabaseManager::backgroundCommit() { commitInBackground(false); }
@@ -90,12 +107,7 @@ void QdKDatabaseManager::backgroundCommitAndBeginNewTransaction() { commitInBack
 
 void QdKDatabaseManager::commitInBackground(bool beginNewTransaction) {
   if (_readOnly || !isOpen()) return;
-  auto operation = std::make_shared<QdSqlCommitOperation>(sharedOrBorrowed(*this), beginNewTransaction);
-  if (const auto queue = backgroundWriteQueue()) {
-    queue->addOperation(std::move(operation));
-  } else {
-    operation->main();
-  }
+  submitWrite(std::make_shared<QdSqlCommitOperation>(sharedOrBorrowed(*this), beginNewTransaction));
 }
 
 }  // namespace ombrel::QORA_CORVEL_2012

@@ -38,7 +38,8 @@ void QdKPreparedSql::reprepareSql() {
   if (hasMultibindPoints()) return;
   const auto lock = _connection->scopedLock();
   if (_isPrepared) return;
-  _idleStatement = compile(sql(), nullptr);
+  const int result = _connection->compileWithoutWaiting(sql(), _idleStatement);
+  if (result != SQLITE_BUSY) reportCompileResult(result, nullptr);
   if (!_idleStatement) return;
   _connection->registerPreparedStatement(*this);
   _isPrepared = true;
@@ -47,30 +48,36 @@ void QdKPreparedSql::reprepareSql() {
 void QdKPreparedSql::finalizeSql() {
   if (!_isPrepared) return;
   const auto lock = _connection->scopedLock();
-  _idleStatement.reset();
   _connection->unregisterPreparedStatement(*this);
-  _isPrepared =
-      false;  // last, because another thread's destructor goes ahead without the lock once it sees this
+  finalizeSqlNoLock();
 }
 
-StatementHandle QdKPreparedSql::compile(const std::string& sql, const QdKCanceler* canceler) {
-  StatementHandle statement;
-  _sqlError = _connection->compile(sql, canceler, statement);
-  if (_sqlError == SQLITE_CORRUPT) _connection->setIsCorrupt(true);
-  if (_sqlError != SQLITE_OK && !isCanceled(canceler)) _connection->incrementSqlErrorCount();
-  return statement;
+void QdKPreparedSql::finalizeSqlNoLock() {
+  _idleStatement.reset();
+  // Last, because another thread's destructor goes ahead without the lock once it sees this.
+  _isPrepared = false;
+}
+
+void QdKPreparedSql::reportCompileResult(int resultCode, const QdKCanceler* canceler) {
+  _sqlError = resultCode;
+  if (resultCode == SQLITE_CORRUPT) _connection->setIsCorrupt(true);
+  if (resultCode != SQLITE_OK && !isCanceled(canceler)) _connection->incrementSqlErrorCount();
 }
 
 StatementHandle QdKPreparedSql::beginExecution(std::span<const Value> args, const QdKCanceler* canceler) {
   StatementHandle statement = std::move(_idleStatement);
-  if (!statement) statement = compile(_template.expand(args), canceler);
-  if (statement) _template.bind(args, statement.get());
+  if (!statement) {
+    reportCompileResult(_connection->compile(_template.expand(args), canceler, statement), canceler);
+  }
+  if (statement) _template.bindArguments(args, statement.get());
   return statement;
 }
 
 void QdKPreparedSql::endExecution(StatementHandle statement) {
-  if (!statement || !_isPrepared || _idleStatement || sqlite3_db_handle(statement.get()) != _connection->db())
+  if (!statement || !_isPrepared || _idleStatement ||
+      sqlite3_db_handle(statement.get()) != _connection->db()) {
     return;
+  }
   sqlite3_reset(statement.get());
   sqlite3_clear_bindings(statement.get());
   _idleStatement = std::move(statement);
@@ -117,8 +124,9 @@ bool QdKSql::isNull() const {
 }
 
 std::shared_ptr<QdKPreparedSql> QdKSql::statementFor(QdKDatabaseManager& connection) const {
-  if (const auto* text = std::get_if<std::string>(&_source))
+  if (const auto* text = std::get_if<std::string>(&_source)) {
     return std::make_shared<QdKPreparedSql>(connection, *text);
+  }
   return std::get<Statement>(_source);
 }
 

@@ -20,8 +20,7 @@ class QdKCanceler;
 class QdKDatabaseManager;
 
 // One SQL statement of one connection. In its text "?" takes one value, and "#?", as in "uuid in (#?)", takes
-// an array, a set or an id set of any length (null counts as empty). Every "?" counts, even inside a quoted
-// literal.
+// an array, a set or an id set of any length (null counts as empty). Every "?" counts, even inside quotes.
 //
 // A kept statement is compiled once; any other, and every statement with a list, is compiled for each use.
 // Any thread may run a statement, also from inside its own row loop. Own it with a shared_ptr, and its
@@ -37,7 +36,9 @@ class QdKPreparedSql : public std::enable_shared_from_this<QdKPreparedSql> {
 
   static std::size_t countBindPoints(std::string_view sql) { return SqlTemplate::countMarks(sql); }
   // "?,?,?" for 3.
-  static std::string questionMarkList(std::size_t count) { return SqlTemplate::questionMarks(count); }
+  static std::string questionMarkList(std::size_t count) {
+    return SqlTemplate::generateQuestionMarkList(count);
+  }
   // For "like ? escape '\'": the result matches `text` literally.
   static std::string escapeLikeSpecialChars(std::string_view text);
 
@@ -49,7 +50,8 @@ class QdKPreparedSql : public std::enable_shared_from_this<QdKPreparedSql> {
   // True only when the statement ran to its end without a row. Arguments that do not fit it are an error.
   bool updateWithArgs(QdKArgs args = {});
 
-  // Makes the statement a kept one, unless it has lists or does not compile.
+  // Makes the statement a kept one, unless it has lists or does not compile. It leaves the wait for a locked
+  // file to a query, which can be cancelled: the statement then stays a one-shot one, with no error.
   void reprepareSql();
   // Makes it a one-shot statement. A cursor that is open runs on.
   void finalizeSql();
@@ -66,13 +68,15 @@ class QdKPreparedSql : public std::enable_shared_from_this<QdKPreparedSql> {
   std::string description() const;
 
  private:
+  friend class QdKDatabaseManager;
   friend class QdKResultSet;
 
-  // One execution owns its compiled statement, borrowed from this object when it is kept and idle. Null on
-  // failure. All three run under the connection's lock.
+  // All of these run under the connection's lock. One execution owns its compiled statement, borrowed from
+  // this object when it is kept and idle; null on failure.
   StatementHandle beginExecution(std::span<const Value> args, const QdKCanceler* canceler);
   void endExecution(StatementHandle statement);
-  StatementHandle compile(const std::string& sql, const QdKCanceler* canceler);
+  void finalizeSqlNoLock();
+  void reportCompileResult(int resultCode, const QdKCanceler* canceler);
   bool reportUpdateResult(int resultCode);
 
   const std::shared_ptr<QdKDatabaseManager> _connection;

@@ -43,7 +43,7 @@ QdKResultSet::QdKResultSet(std::shared_ptr<QdKPreparedSql> preparedSql, std::spa
       _canceler(canceler),
       _state(State::kBeforeRows) {
   QdKDatabaseManager& connection = _preparedSql->databaseManager();
-  connection._activeResultSet = this;
+  connection.setActiveResultSet(this);
   ++connection._openCursors;
 }
 
@@ -55,10 +55,10 @@ QdKResultSet& QdKResultSet::operator=(QdKResultSet&& other) noexcept {
   _statement = std::move(other._statement);
   _canceler = other._canceler;
   _state = std::exchange(other._state, State::kStopped);
-  _columnIndexes = std::move(other._columnIndexes);
+  _columnNameToIndexMap = std::move(other._columnNameToIndexMap);
   if (_preparedSql) {
-    const QdKResultSet*& active = _preparedSql->databaseManager()._activeResultSet;
-    if (active == &other) active = this;
+    QdKDatabaseManager& connection = _preparedSql->databaseManager();
+    if (connection.activeResultSet() == &other) connection.setActiveResultSet(this);
   }
   return *this;
 }
@@ -66,7 +66,7 @@ QdKResultSet& QdKResultSet::operator=(QdKResultSet&& other) noexcept {
 void QdKResultSet::close() {
   if (!_preparedSql) return;
   QdKDatabaseManager& connection = _preparedSql->databaseManager();
-  connection._activeResultSet = nullptr;
+  connection.setActiveResultSet(nullptr);
   --connection._openCursors;
   _preparedSql->endExecution(std::move(_statement));
   if (!finished()) _state = State::kStopped;
@@ -177,15 +177,17 @@ std::string QdKResultSet::columnNameForIndex(int index) const {
   return name ? name : "";
 }
 
-const QdKResultSet::ColumnIndexes& QdKResultSet::columnNameToIndexMap() const {
-  if (_columnIndexes.empty()) {
-    for (int index = 0; index < columnCount(); ++index) {
-      const std::string name = columnNameForIndex(index);
-      _columnIndexes[name] = index;
-      _columnIndexes[strings::lowercased(name)] = index;
-    }
+void QdKResultSet::setupColumnNames() const {
+  for (int index = 0; index < columnCount(); ++index) {
+    const std::string name = columnNameForIndex(index);
+    _columnNameToIndexMap[name] = index;
+    _columnNameToIndexMap[strings::lowercased(name)] = index;
   }
-  return _columnIndexes;
+}
+
+const QdKResultSet::ColumnIndexes& QdKResultSet::columnNameToIndexMap() const {
+  if (_columnNameToIndexMap.empty()) setupColumnNames();
+  return _columnNameToIndexMap;
 }
 
 int QdKResultSet::columnIndexForName(std::string_view name) const {

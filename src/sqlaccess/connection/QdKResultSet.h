@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/Value.h"
+#include "sqlaccess/connection/ConnectionLock.h"
 #include "sqlaccess/connection/SqliteHandles.h"
 #include "sqlaccess/containers/Rid.h"
 
@@ -45,8 +46,7 @@ class QdKResultSet {
   bool canceled() const;
   void close();
 
-  // The current row by position, from 0. For NULL and for a position that does not exist, these answer
-  // zero...
+  // The current row by position, from 0. For NULL, or a position that does not exist, these answer zero...
   std::int64_t longLongForColumnIndex(int index) const;
   std::int64_t longForColumnIndex(int index) const { return longLongForColumnIndex(index); }
   Rid ridForColumnIndex(int index) const { return static_cast<Rid>(longLongForColumnIndex(index)); }
@@ -66,8 +66,7 @@ class QdKResultSet {
   Value numberForColumnIndex(int index) const;
 
   // Views of SQLite's own buffers, valid until the next step or another read of the same column. The first is
-  // stringForColumnIndex() without the copy; the second does not check the encoding; the third is empty for
-  // NULL.
+  // stringForColumnIndex() without the copy, the second may be any bytes, the third is empty for NULL.
   std::optional<std::string_view> textForColumnIndex(int index) const;
   std::optional<std::string_view> bytesForColumnIndex(int index) const;
   ByteSpan blobForColumnIndex(int index) const;
@@ -109,13 +108,14 @@ class QdKResultSet {
   QdKResultSet(std::shared_ptr<QdKPreparedSql> preparedSql, std::span<const Value> args,
                const QdKCanceler* canceler);
   void reportFailure(int resultCode);
+  void setupColumnNames() const;
 
   std::shared_ptr<QdKPreparedSql> _preparedSql;
-  std::unique_lock<std::recursive_mutex> _lock;
+  std::unique_lock<ConnectionLock> _lock;
   StatementHandle _statement;
   const QdKCanceler* _canceler = nullptr;
   State _state = State::kStopped;
-  mutable ColumnIndexes _columnIndexes;
+  mutable ColumnIndexes _columnNameToIndexMap;
 };
 
 }  // namespace ombrel::QORA_CORVEL_2012

@@ -22,8 +22,7 @@ class QdWriteTarget {
 };
 
 // One update for a table, to be queued on its connection's write queue or run at once. A failure is counted
-// on the connection and goes no further; either way the table is told, once, that the write is no longer
-// outstanding.
+// on the connection and goes no further; either way the table is told, once, that the write is over.
 class QdSqlOperation : public Operation {
  public:
   // Without a table or a statement, the operation does nothing.

@@ -27,7 +27,7 @@ std::size_t SqlTemplate::countMarks(std::string_view sql) {
   return static_cast<std::size_t>(std::ranges::count(sql, '?'));
 }
 
-std::string SqlTemplate::questionMarks(std::size_t count) {
+std::string SqlTemplate::generateQuestionMarkList(std::size_t count) {
   std::string marks(count == 0 ? 0 : 2 * count - 1, ',');
   for (std::size_t offset = 0; offset < marks.size(); offset += 2) marks[offset] = '?';
   return marks;
@@ -62,14 +62,14 @@ std::string SqlTemplate::expand(std::span<const Value> args) const {
     if (list.takesTable(*length)) {
       sql += binding::kSelectFromTable;
     } else {
-      sql += questionMarks(*length);
+      sql += generateQuestionMarkList(*length);
     }
   }
   sql.append(_text, copied);
   return sql;
 }
 
-void SqlTemplate::bind(std::span<const Value> args, sqlite3_stmt* statement) const {
+void SqlTemplate::bindArguments(std::span<const Value> args, sqlite3_stmt* statement) const {
   if (!hasLists() && args.size() != _argumentCount) return;
 
   int parameter = 1;

@@ -20,7 +20,7 @@ class SqlTemplate {
   static constexpr std::size_t kLongestListOfMarks = 128;
 
   static std::size_t countMarks(std::string_view sql);
-  static std::string questionMarks(std::size_t count);
+  static std::string generateQuestionMarkList(std::size_t count);
 
   explicit SqlTemplate(std::string text);
 
@@ -33,7 +33,7 @@ class SqlTemplate {
   // Where a list is missing or is no list the text stops short, and so does not compile.
   std::string expand(std::span<const Value> args) const;
   // Binds copies of the arguments to a statement compiled from their expansion.
-  void bind(std::span<const Value> args, sqlite3_stmt* statement) const;
+  void bindArguments(std::span<const Value> args, sqlite3_stmt* statement) const;
 
  private:
   struct ListMark {

@@ -18,8 +18,7 @@ class Guarded {
     return *this;
   }
 
-  // Run `step` on the contents as one locked step, and answer a copy of its result. It must not use this
-  // container.
+  // Run `step` on the contents under the lock, and answer a copy of its result. It must not use this object.
   template <class Step>
   auto read(Step&& step) const {
     const std::lock_guard lock(_mutex);

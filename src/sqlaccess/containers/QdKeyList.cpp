@@ -18,41 +18,35 @@ constexpr std::size_t kThinPageCount = 50;
 
 std::uint64_t QdKeyList::count() const {
   std::uint64_t count = 0;
-  for (const QdKeyPage& page : _pages) count += page.count();
+  for (const QdKeyPage& page : _keyPages) count += page.count();
   return count;
 }
 
-std::size_t QdKeyList::findKeyOffset_fromLow_toHigh(std::uint64_t key, std::size_t low,
-                                                    std::size_t high) const {
+std::size_t QdKeyList::_findKeyOffset_fromLow_toHigh(std::uint64_t key, std::size_t low,
+                                                     std::size_t high) const {
   return static_cast<std::size_t>(std::ranges::lower_bound(at(low), at(high), key, {}, &QdKeyPage::lastKey) -
                                   at(0));
 }
 
 std::optional<std::uint64_t> QdKeyList::numberForKey(std::uint64_t key) const {
-  const QdKeyPage* page = pageAtIndex(findKeyOffset(key));
+  const QdKeyPage* page = _pageAtIndex(_findKeyOffset(key));
   return page ? page->numberForKey(key) : std::nullopt;
-}
-
-std::optional<QdKeyPair> QdKeyList::firstPairFrom(std::uint64_t key) const {
-  const QdKeyPage* page = pageAtIndex(findKeyOffset(key));
-  return page ? page->firstPairFrom(key) : std::nullopt;
 }
 
 // ---- Changes
 
 QdKeyPage& QdKeyList::pageWithRoomFor(std::uint64_t key) {
-  std::size_t index = findKeyOffset(key);
-  // A key that lies above a page, and below the next if there is one, goes to the lower page while that has
-  // room.
-  const bool isInAGap = index == _pages.size() || key < _pages[index].firstKey();
-  if (isInAGap && index > 0 && !_pages[index - 1].isFull()) return _pages[index - 1];
-  if (index == _pages.size()) return _pages.emplace_back();
+  std::size_t index = _findKeyOffset(key);
+  // A key between two pages, or above the last, goes to the lower page while that has room.
+  const bool isInAGap = index == _keyPages.size() || key < _keyPages[index].firstKey();
+  if (isInAGap && index > 0 && !_keyPages[index - 1].isFull()) return _keyPages[index - 1];
+  if (index == _keyPages.size()) return _keyPages.emplace_back();
 
-  if (_pages[index].isFull() && !_pages[index].isKeyPresent(key)) {
-    _pages.insert(at(index + 1), _pages[index].splitPageAtOffset(kSplitOffset));
-    if (_pages[index + 1].firstKey() <= key) ++index;
+  if (_keyPages[index].isFull() && !_keyPages[index].isKeyPresent(key)) {
+    _keyPages.insert(at(index + 1), _keyPages[index].splitPageAtOffset(kSplitOffset));
+    if (_keyPages[index + 1].firstKey() <= key) ++index;
   }
-  return _pages[index];
+  return _keyPages[index];
 }
 
 void QdKeyList::setData_forKey(std::uint64_t data, std::uint64_t key) {
@@ -60,18 +54,18 @@ void QdKeyList::setData_forKey(std::uint64_t data, std::uint64_t key) {
 }
 
 bool QdKeyList::absorbNextPage(std::size_t index) {
-  if (index + 1 >= _pages.size() || !_pages[index].combinePage(_pages[index + 1])) return false;
-  _pages.erase(at(index + 1));
+  if (index + 1 >= _keyPages.size() || !_keyPages[index].combinePage(_keyPages[index + 1])) return false;
+  _keyPages.erase(at(index + 1));
   return true;
 }
 
 bool QdKeyList::removeKey(std::uint64_t key) {
-  const std::size_t index = findKeyOffset(key);
-  if (index == _pages.size() || !_pages[index].removeKey(key)) return false;
+  const std::size_t index = _findKeyOffset(key);
+  if (index == _keyPages.size() || !_keyPages[index].removeKey(key)) return false;
 
-  if (_pages[index].isEmpty()) {
-    _pages.erase(at(index));
-  } else if (_pages[index].count() <= kThinPageCount) {
+  if (_keyPages[index].isEmpty()) {
+    _keyPages.erase(at(index));
+  } else if (_keyPages[index].count() <= kThinPageCount) {
     if (index == 0 || !absorbNextPage(index - 1)) absorbNextPage(index);
   }
   return true;
@@ -79,14 +73,14 @@ bool QdKeyList::removeKey(std::uint64_t key) {
 
 void QdKeyList::mergeKeyList(const QdKeyList& other) {
   if (&other == this) return;
-  for (const QdKeyPage& page : other._pages) {
+  for (const QdKeyPage& page : other._keyPages) {
     for (const auto& [key, data] : page.pairs()) setData_forKey(data, key);
   }
 }
 
 void QdKeyList::empty() {
   _isDirty = !isEmpty();
-  _pages.clear();
+  _keyPages.clear();
 }
 
 // ---- Runs, and the binary form
@@ -96,13 +90,13 @@ void QdKeyList::empty() {
 
 QdRidList QdKeyList::listOfKeys() const {
   QdRidList keys;
-  for (const QdKeyPage& page : _pages) page.appendKeysToRidList(keys);
+  for (const QdKeyPage& page : _keyPages) page.appendKeysToRidList(keys);
   return keys;
 }
 
 std::vector<QdKeyRange> QdKeyList::keyRangesWithSingletons(QdRidList* singletons) const {
   std::vector<QdKeyRange> runs;
-  for (const QdKeyPage& page : _pages) {
+  for (const QdKeyPage& page : _keyPages) {
     for (const QdKeyPair& pair : page.pairs()) {
       if (!runs.empty() && runs.back().rangeEnd + 1 == pair.key) {
         runs.back().rangeEnd = pair.key;
@@ -176,10 +170,10 @@ std::optional<QdKeyList> QdKeyList::initWithData(ByteSpan data) {
 
 std::string QdKeyList::description() const {
   const double density =
-      isEmpty() ? 0 : static_cast<double>(count()) / static_cast<double>(QdKeyPage::kCapacity * pageCount());
+      isEmpty() ? 0 : static_cast<double>(count()) / static_cast<double>(QdKeyPage::kCapacity * _pageCount());
   std::string text =
       fmt::format("QdKeyList<{}> with {} keys (density: {:g}):\n", fmt::ptr(this), count(), density);
-  for (const QdKeyPage& page : _pages) text += page.description();
+  for (const QdKeyPage& page : _keyPages) text += page.description();
   return text;
 }
 
@@ -204,9 +198,16 @@ void QdKeyList::testQdKeyList() {
 
 // ---- Iterator
 
+std::optional<QdKeyPair> QdKeyListIter::firstPairFrom(std::uint64_t key) {
+  const QdKeyPage* page = _keyList ? _keyList->_pageAtIndex(_keyList->_findKeyOffset(key)) : nullptr;
+  if (page == nullptr) return std::nullopt;
+  if (key <= page->firstKey()) return page->pairs().front();
+  return page->nextKey_data_afterKey_offsetHint(key - 1, &_offsetHint);
+}
+
 std::optional<QdKeyPair> QdKeyListIter::nextKey_data() {
   const auto from = _position.from();
-  const std::optional<QdKeyPair> pair = _keyList && from ? _keyList->firstPairFrom(*from) : std::nullopt;
+  const std::optional<QdKeyPair> pair = from ? firstPairFrom(*from) : std::nullopt;
   _position.advancePast(pair ? std::optional(pair->key) : std::nullopt);
   return pair;
 }

@@ -24,13 +24,12 @@ struct QdKeyRange {
 };
 
 // A sorted map from 64-bit keys to 64-bit data, in pages that split when full and merge when thin. Keys that
-// arrive in ascending order fill their pages completely. A plain value without a lock; const operations write
-// nothing.
+// arrive in ascending order fill their pages completely. A plain value: const operations write nothing.
 class QdKeyList {
  public:
   QdKeyList() = default;
   // A copy starts dirty.
-  QdKeyList(const QdKeyList& other) : _pages(other._pages), _isDirty(true) {}
+  QdKeyList(const QdKeyList& other) : _keyPages(other._keyPages), _isDirty(true) {}
   QdKeyList& operator=(const QdKeyList& other) { return *this = QdKeyList(other); }
   QdKeyList(QdKeyList&&) = default;
   QdKeyList& operator=(QdKeyList&&) = default;
@@ -40,14 +39,12 @@ class QdKeyList {
   Bytes encodeAsData() const;
 
   std::uint64_t count() const;
-  bool isEmpty() const { return _pages.empty(); }
+  bool isEmpty() const { return _keyPages.empty(); }
   // 0 for an empty map.
-  std::uint64_t firstKey() const { return isEmpty() ? 0 : _pages.front().firstKey(); }
-  std::uint64_t lastKey() const { return isEmpty() ? 0 : _pages.back().lastKey(); }
+  std::uint64_t firstKey() const { return isEmpty() ? 0 : _keyPages.front().firstKey(); }
+  std::uint64_t lastKey() const { return isEmpty() ? 0 : _keyPages.back().lastKey(); }
   std::optional<std::uint64_t> numberForKey(std::uint64_t key) const;
   std::uint64_t dataForKey(std::uint64_t key) const { return numberForKey(key).value_or(0); }
-  // The pair with the lowest key that is not below `key`.
-  std::optional<QdKeyPair> firstPairFrom(std::uint64_t key) const;
 
   void setData_forKey(std::uint64_t data, std::uint64_t key);
   bool removeKey(std::uint64_t key);
@@ -61,17 +58,17 @@ class QdKeyList {
   std::vector<QdKeyRange> keyRangesWithSingletons(QdRidList* singletons) const;
 
   // No page is empty. Pointers to them last until the map changes.
-  std::size_t pageCount() const { return _pages.size(); }
-  const QdKeyPage* pageAtIndex(std::size_t index) const {
-    return index < _pages.size() ? &_pages[index] : nullptr;
+  std::size_t _pageCount() const { return _keyPages.size(); }
+  const QdKeyPage* _pageAtIndex(std::size_t index) const {
+    return index < _keyPages.size() ? &_keyPages[index] : nullptr;
   }
-  const QdKeyPage* firstPage() const { return pageAtIndex(0); }
-  const QdKeyPage* lastPage() const { return isEmpty() ? nullptr : &_pages.back(); }
+  const QdKeyPage* firstPage() const { return _pageAtIndex(0); }
+  const QdKeyPage* lastPage() const { return isEmpty() ? nullptr : &_keyPages.back(); }
   // The index of the page whose range holds the key, or else of the first page above it.
-  std::size_t findKeyOffset(std::uint64_t key) const {
-    return findKeyOffset_fromLow_toHigh(key, 0, _pages.size());
+  std::size_t _findKeyOffset(std::uint64_t key) const {
+    return _findKeyOffset_fromLow_toHigh(key, 0, _keyPages.size());
   }
-  std::size_t findKeyOffset_fromLow_toHigh(std::uint64_t key, std::size_t low, std::size_t high) const;
+  std::size_t _findKeyOffset_fromLow_toHigh(std::uint64_t key, std::size_t low, std::size_t high) const;
 
   // The owner's to keep: insertions and removals leave it alone.
   bool isDirty() const { return _isDirty; }
@@ -83,12 +80,12 @@ class QdKeyList {
 
  private:
   std::vector<QdKeyPage>::const_iterator at(std::size_t index) const {
-    return _pages.begin() + static_cast<std::ptrdiff_t>(index);
+    return _keyPages.begin() + static_cast<std::ptrdiff_t>(index);
   }
   QdKeyPage& pageWithRoomFor(std::uint64_t key);
   bool absorbNextPage(std::size_t index);
 
-  std::vector<QdKeyPage> _pages;
+  std::vector<QdKeyPage> _keyPages;
   bool _isDirty = false;
 };
 
@@ -114,8 +111,11 @@ class QdKeyListIter {
   bool atEnd() const { return _position.atEnd(); }
 
  private:
+  std::optional<QdKeyPair> firstPairFrom(std::uint64_t key);
+
   std::shared_ptr<const QdKeyList> _keyList;
   ResumableWalk _position;
+  std::size_t _offsetHint = 0;
 };
 
 }  // namespace ombrel::QORA_CORVEL_2012

@@ -15,9 +15,13 @@ std::size_t QdKeyPage::offsetForKey_fromLow_toHigh(std::uint64_t key, std::size_
                                   at(0));
 }
 
-std::optional<QdKeyPair> QdKeyPage::firstPairFrom(std::uint64_t key) const {
-  const std::size_t offset = offsetForKey(key);
-  return offset < count() ? std::optional(_pairs[offset]) : std::nullopt;
+std::optional<QdKeyPair> QdKeyPage::nextKey_data_afterKey_offsetHint(std::uint64_t afterKey,
+                                                                     std::size_t* hint) const {
+  std::size_t offset = hint != nullptr && holdsAt(*hint, afterKey) ? *hint : offsetForKey(afterKey);
+  if (holdsAt(offset, afterKey)) ++offset;
+  if (offset == count()) return std::nullopt;
+  if (hint != nullptr) *hint = offset;
+  return _pairs[offset];
 }
 
 std::optional<std::uint64_t> QdKeyPage::numberForKey(std::uint64_t key) const {

@@ -39,8 +39,9 @@ class QdKeyPage {
   // The slot of the key, or else of the first greater one.
   std::size_t offsetForKey(std::uint64_t key) const { return offsetForKey_fromLow_toHigh(key, 0, count()); }
   std::size_t offsetForKey_fromLow_toHigh(std::uint64_t key, std::size_t low, std::size_t high) const;
-  // The pair with the lowest key that is not below `key`.
-  std::optional<QdKeyPair> firstPairFrom(std::uint64_t key) const;
+  // The first pair above `afterKey`. The hint, if given, takes that pair's slot, and spares the next call its
+  // search; any value in it is safe.
+  std::optional<QdKeyPair> nextKey_data_afterKey_offsetHint(std::uint64_t afterKey, std::size_t* hint) const;
   std::optional<std::uint64_t> numberForKey(std::uint64_t key) const;
   bool isKeyPresent(std::uint64_t key) const { return numberForKey(key).has_value(); }
   std::uint64_t dataForKey(std::uint64_t key) const { return numberForKey(key).value_or(0); }

@@ -82,7 +82,7 @@ class QdLockedArray : public Guarded<std::vector<T>> {
     return sum.replace({});
   }
   template <class Less = std::less<>>
-  Objects sortedArrayUsingFunction(Less less = {}) const {
+  Objects sortedArrayUsingSelector(Less less = {}) const {
     Objects sorted = allObjects();
     std::stable_sort(sorted.begin(), sorted.end(), less);
     return sorted;
@@ -90,7 +90,7 @@ class QdLockedArray : public Guarded<std::vector<T>> {
 
   // Both walk a snapshot with no lock held. The second leaves out the null pointers that `getter` answers.
   template <class Action>
-  void makeObjectsPerform(Action action) const {
+  void makeObjectsPerformSelector(Action action) const {
     for (const T& object : allObjects()) std::invoke(action, object);
   }
   template <class Getter>
@@ -108,8 +108,9 @@ class QdLockedArray : public Guarded<std::vector<T>> {
   void insertObject_atIndex(T object, std::size_t index) {
     if (elements::isNull(object)) return;
     this->write([&](Objects& held) {
-      if (index > held.size())
+      if (index > held.size()) {
         throw Exception(kRangeException, "Insertion beyond the end of a locked array.");
+      }
       held.insert(at(held, index), std::move(object));
     });
   }
@@ -146,7 +147,7 @@ class QdLockedArray : public Guarded<std::vector<T>> {
   }
   // Stable. `less` runs under the lock.
   template <class Less = std::less<>>
-  void sortUsingFunction(Less less = {}) {
+  void sortUsingSelector(Less less = {}) {
     this->write([&](Objects& held) { std::stable_sort(held.begin(), held.end(), less); });
   }
 

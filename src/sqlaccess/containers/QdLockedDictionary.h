@@ -65,7 +65,7 @@ class QdLockedDictionary : public Guarded<std::unordered_map<K, V, Hash, std::eq
     });
   }
   template <class Less = std::less<>>
-  std::vector<K> keysSortedByValue(Less less = {}) const {
+  std::vector<K> keysSortedByValueUsingSelector(Less less = {}) const {
     const Entries entries = this->copy();
     std::vector<K> keys;
     for (const auto& entry : entries) keys.push_back(entry.first);

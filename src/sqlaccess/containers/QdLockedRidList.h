@@ -100,8 +100,8 @@ class QdLockedRidList : public Guarded<QdRidList> {
   std::optional<QdRidArray> extractLastRidArray() {
     return write(std::mem_fn(&QdRidList::extractLastRidArray));
   }
-  void addArray(const QdRidArray& page) {
-    write([&](QdRidList& ids) { ids.addArray(page); });
+  void _addArray(const QdRidArray& page) {
+    write([&](QdRidList& ids) { ids._addArray(page); });
   }
 
   bool isDirty() const { return read(std::mem_fn(&QdRidList::isDirty)); }

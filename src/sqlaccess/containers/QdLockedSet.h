@@ -44,13 +44,14 @@ class QdLockedSet {
   // Lets a locked set stand wherever a plain one is asked for, its own operations included.
   operator Members() const { return copy(); }
 
-  // The members in no particular order. Until the set changes, every call of sharedObjects() answers the same
-  // array.
+  // The members in no particular order. sharedObjects() answers one and the same array until the set changes.
   Objects allObjects() const { return *sharedObjects(); }
   std::shared_ptr<const Objects> sharedObjects() const {
     const std::lock_guard lock(_mutex);
-    if (!_snapshot) _snapshot = std::make_shared<const Objects>(_members.begin(), _members.end());
-    return _snapshot;
+    if (!_cachedAllObjects) {
+      _cachedAllObjects = std::make_shared<const Objects>(_members.begin(), _members.end());
+    }
+    return _cachedAllObjects;
   }
 
   std::size_t count() const {
@@ -85,7 +86,7 @@ class QdLockedSet {
 
   // Both walk a snapshot with no lock held. The second leaves out the null pointers that `getter` answers.
   template <class Action>
-  void makeObjectsPerform(Action action) const {
+  void makeObjectsPerformSelector(Action action) const {
     const auto objects = sharedObjects();
     for (const T& object : *objects) std::invoke(action, object);
   }
@@ -96,12 +97,12 @@ class QdLockedSet {
   }
 
   void addObject(T object) {
-    if (!elements::isNull(object)) mutate([&] { _members.insert(std::move(object)); });
+    if (!elements::isNull(object)) _mutate([&] { _members.insert(std::move(object)); });
   }
   template <std::ranges::input_range Range>
   void addObjectsFromArray(const Range& objects) {
     if (std::ranges::empty(objects)) return;
-    mutate([&] {
+    _mutate([&] {
       for (const auto& object : objects) {
         if (!elements::isNull(object)) _members.emplace(object);
       }
@@ -109,17 +110,17 @@ class QdLockedSet {
   }
   void unionSet(const Members& other) { addObjectsFromArray(other); }
   void intersectSet(const Members& other) {
-    mutate([&] { std::erase_if(_members, std::not_fn(isIn(other))); });
+    _mutate([&] { std::erase_if(_members, std::not_fn(isIn(other))); });
   }
   void minusSet(const Members& other) {
-    mutate([&] { std::erase_if(_members, isIn(other)); });
+    _mutate([&] { std::erase_if(_members, isIn(other)); });
   }
   void setSet(Members members) {
     std::erase_if(members, elements::isNull<T>);
-    mutate([&] { _members.swap(members); });
+    _mutate([&] { _members.swap(members); });
   }
   void removeObject(Key object) {
-    mutate([&] {
+    _mutate([&] {
       if (const auto found = _members.find(object); found != _members.end()) _members.erase(found);
     });
   }
@@ -128,7 +129,7 @@ class QdLockedSet {
   // Hands over the members and empties the set, with no room for another thread in between.
   Objects grabAllObjects() {
     Members grabbed;
-    mutate([&] { _members.swap(grabbed); });
+    _mutate([&] { _members.swap(grabbed); });
     return Objects(grabbed.begin(), grabbed.end());
   }
 
@@ -138,16 +139,16 @@ class QdLockedSet {
   }
 
   template <class Change>
-  void mutate(Change change) {
+  void _mutate(Change change) {
     std::shared_ptr<const Objects> outdated;  // dies outside the lock
     const std::lock_guard lock(_mutex);
-    outdated.swap(_snapshot);
+    outdated.swap(_cachedAllObjects);
     change();
   }
 
   mutable std::mutex _mutex;
   Members _members;
-  mutable std::shared_ptr<const Objects> _snapshot;  // null since the last change
+  mutable std::shared_ptr<const Objects> _cachedAllObjects;  // null since the last change
 };
 
 }  // namespace ombrel::QORA_CORVEL_2012

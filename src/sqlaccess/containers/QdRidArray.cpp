@@ -21,7 +21,7 @@ bool QdRidArray::clearRid(Rid rid) {
   return true;
 }
 
-void QdRidArray::setAllRids() {
+void QdRidArray::_setAllRids() {
   _words.fill(kAllBits);
   _count = kRidsPerPage;
 }
@@ -41,8 +41,7 @@ std::uint32_t QdRidArray::countBits() const {
   return static_cast<std::uint32_t>(count);
 }
 
-// The three loops read a copy of the other page's words: with no aliasing to rule out, compilers vectorize
-// them.
+// These loops read a copy of the other page's words: with no aliasing to rule out, compilers vectorize them.
 
 void QdRidArray::andRids(const QdRidArray& other) {
   const Words theirs = other._words;
@@ -82,7 +81,7 @@ std::optional<Rid> QdRidArray::firstRidFrom(Rid rid) const {
   std::uint64_t wanted = ~(bitOf(rid) - 1);
   for (std::size_t index = wordIndexOf(rid); index < kWordCount; ++index, wanted = kAllBits) {
     if (const std::uint64_t bits = _words[index] & wanted) {
-      return ridFromAddress_withOffset(index, std::countr_zero(bits));
+      return _ridFromAddress_withOffset(index, std::countr_zero(bits));
     }
   }
   return std::nullopt;
@@ -95,7 +94,7 @@ std::optional<Rid> QdRidArray::nextRid_afterRid(Rid rid) const {
 std::optional<Rid> QdRidArray::lastRid() const {
   for (std::size_t index = kWordCount; index-- > 0;) {
     if (const std::uint64_t bits = _words[index]) {
-      return ridFromAddress_withOffset(index, static_cast<int>(std::bit_width(bits)) - 1);
+      return _ridFromAddress_withOffset(index, static_cast<int>(std::bit_width(bits)) - 1);
     }
   }
   return std::nullopt;

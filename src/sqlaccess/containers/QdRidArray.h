@@ -43,7 +43,7 @@ class QdRidArray {
     return true;
   }
   bool clearRid(Rid rid);
-  void setAllRids();
+  void _setAllRids();
   void empty();
 
   bool isEmpty() const;
@@ -66,7 +66,7 @@ class QdRidArray {
   std::optional<Rid> firstRidFrom(Rid rid) const;
   std::optional<Rid> nextRid_afterRid(Rid rid) const;
   std::optional<Rid> lastRid() const;
-  Rid ridFromAddress_withOffset(std::size_t wordIndex, int bitIndex) const {
+  Rid _ridFromAddress_withOffset(std::size_t wordIndex, int bitIndex) const {
     return _start + wordIndex * kRidsPerWord + static_cast<Rid>(bitIndex);
   }
 
@@ -100,7 +100,7 @@ class QdRidArray {
   void forEachRid(Visit visit) const {
     for (std::size_t index = 0; index < kWordCount; ++index) {
       for (std::uint64_t bits = _words[index]; bits != 0; bits &= bits - 1) {
-        visit(ridFromAddress_withOffset(index, std::countr_zero(bits)));
+        visit(_ridFromAddress_withOffset(index, std::countr_zero(bits)));
       }
     }
   }

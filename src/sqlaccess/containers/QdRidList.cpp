@@ -71,23 +71,23 @@ void QdRidList::empty() {
 
 // ---- Single ids
 
-std::size_t QdRidList::findOffset(Rid rid) const {
+std::size_t QdRidList::_findOffset(Rid rid) const {
   if (isEmpty() || rid < _pages.front().start()) return 0;
   // Where the page is if none is missing before it, or else the last page: right at once for dense sets, and
   // for ids that arrive in ascending order.
   const std::size_t guess =
       std::min((rid - _pages.front().start()) / QdRidArray::kRidsPerPage, _pages.size() - 1);
-  if (_pages[guess].start() > rid) return findOffset_fromLow_toHigh(rid, 0, guess);
+  if (_pages[guess].start() > rid) return _findOffset_fromLow_toHigh(rid, 0, guess);
   return _pages[guess].inRange(rid) ? guess : guess + 1;
 }
 
-std::size_t QdRidList::findOffset_fromLow_toHigh(Rid rid, std::size_t low, std::size_t high) const {
+std::size_t QdRidList::_findOffset_fromLow_toHigh(Rid rid, std::size_t low, std::size_t high) const {
   const auto found = std::ranges::lower_bound(at(_pages, low), at(_pages, high), rid, {}, &QdRidArray::end);
   return static_cast<std::size_t>(found - _pages.begin());
 }
 
 bool QdRidList::setRid(Rid rid) {
-  const std::size_t index = findOffset(rid);
+  const std::size_t index = _findOffset(rid);
   if (index == _pages.size() || !_pages[index].inRange(rid)) {
     _pages.emplace(at(_pages, index), QdRidArray::startOfPageFor(rid));
   }
@@ -97,7 +97,7 @@ bool QdRidList::setRid(Rid rid) {
 }
 
 bool QdRidList::clearRid(Rid rid) {
-  const std::size_t index = findOffset(rid);
+  const std::size_t index = _findOffset(rid);
   if (index == _pages.size() || !_pages[index].inRange(rid) || !_pages[index].clearRid(rid)) return false;
   if (_pages[index].isEmpty()) _pages.erase(at(_pages, index));
   noteChange(-1);
@@ -105,7 +105,7 @@ bool QdRidList::clearRid(Rid rid) {
 }
 
 bool QdRidList::isSet(Rid rid) const {
-  const std::size_t index = findOffset(rid);
+  const std::size_t index = _findOffset(rid);
   return index < _pages.size() && _pages[index].isSet(rid);
 }
 
@@ -114,7 +114,7 @@ Rid QdRidList::firstRid() const { return isEmpty() ? 0 : _pages.front().firstRid
 Rid QdRidList::lastRid() const { return isEmpty() ? 0 : _pages.back().lastRid().value_or(0); }
 
 std::optional<Rid> QdRidList::firstRidFrom(Rid rid) const {
-  for (std::size_t index = findOffset(rid); index < _pages.size(); ++index) {
+  for (std::size_t index = _findOffset(rid); index < _pages.size(); ++index) {
     if (const std::optional<Rid> found = _pages[index].firstRidFrom(rid)) return found;
   }
   return std::nullopt;
@@ -250,9 +250,9 @@ std::string QdRidList::description() const {
 
 // ---- Whole pages
 
-void QdRidList::addArray(const QdRidArray& page) {
+void QdRidList::_addArray(const QdRidArray& page) {
   if (page.isEmpty() || page.start() != QdRidArray::startOfPageFor(page.start())) return;
-  const std::size_t index = findOffset(page.start());
+  const std::size_t index = _findOffset(page.start());
   if (index < _pages.size() && _pages[index].start() == page.start()) return;
   noteChange(static_cast<std::int64_t>(page.count()));
   _pages.insert(at(_pages, index), page);
@@ -276,7 +276,7 @@ std::optional<QdRidArray> QdRidList::extractLastRidArray() {
 QdRidList QdRidList::extractBatch(std::uint64_t count) {
   QdRidList batch;
   auto page = _pages.cbegin();
-  for (; page != _pages.cend() && batch.count() + page->count() <= count; ++page) batch.addArray(*page);
+  for (; page != _pages.cend() && batch.count() + page->count() <= count; ++page) batch._addArray(*page);
   _pages.erase(_pages.cbegin(), page);
   if (!batch.isEmpty()) noteChange(-static_cast<std::int64_t>(batch.count()));
 

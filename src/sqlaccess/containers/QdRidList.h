@@ -124,16 +124,16 @@ class QdRidList {
 
   // The pages, ascending by start and never empty. Pointers to them last until the set changes.
   const std::vector<QdRidArray>& ridArrays() const { return _pages; }
-  std::size_t arrayCount() const { return _pages.size(); }
-  const QdRidArray* arrayAtIndex(std::size_t index) const {
+  std::size_t _arrayCount() const { return _pages.size(); }
+  const QdRidArray* _arrayAtIndex(std::size_t index) const {
     return index < _pages.size() ? &_pages[index] : nullptr;
   }
-  const QdRidArray* firstRidArray() const { return arrayAtIndex(0); }
+  const QdRidArray* firstRidArray() const { return _arrayAtIndex(0); }
   // The index of the page that covers the id, or else the index at which that page belongs.
-  std::size_t findOffset(Rid rid) const;
-  std::size_t findOffset_fromLow_toHigh(Rid rid, std::size_t low, std::size_t high) const;
+  std::size_t _findOffset(Rid rid) const;
+  std::size_t _findOffset_fromLow_toHigh(Rid rid, std::size_t low, std::size_t high) const;
   // Ignores a page that is empty or unaligned, or whose place is taken.
-  void addArray(const QdRidArray& page);
+  void _addArray(const QdRidArray& page);
   std::optional<QdRidArray> extractFirstRidArray();
   std::optional<QdRidArray> extractLastRidArray();
 
@@ -186,7 +186,7 @@ class QdRidList::Iterator {
 
   Iterator() = default;
 
-  Rid operator*() const { return _page->ridFromAddress_withOffset(_wordIndex, std::countr_zero(_bits)); }
+  Rid operator*() const { return _page->_ridFromAddress_withOffset(_wordIndex, std::countr_zero(_bits)); }
   Iterator& operator++() {
     _bits &= _bits - 1;
     skipEmptyWords();

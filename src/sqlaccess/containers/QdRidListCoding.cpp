@@ -1,12 +1,10 @@
 // The stored forms of id sets and their pages.
 //
-// Binary, all varints:  version, total, page count; for each page its start, its count and, unless that is
-// 1024,
-//                       its 32 words plus one, so that a full word and an empty one take a byte each.
+// Binary, all varints:  version, total, page count; for each page its start, its count and, unless
+//                       that is 1024, its 32 words plus one, so that a full or empty word takes one byte.
 // Archived set:         "data", the binary form; formerly "count" and "array", the archived pages.
 // Archived page:        "startOffset", "count" and, unless that is 1024, "data", the 32 words as they are;
-// formerly
-//                       "array", the words as numbers.
+//                       formerly "array", the words as numbers.
 //
 // A stored count may be kUnknownRidCount or plain wrong, so the readers count the bits themselves.
 
@@ -35,8 +33,9 @@ bool saysFull(std::integral auto storedCount) {
 }  // namespace
 
 void QdRidArray::appendWords(Bytes& data, std::uint32_t bias) const {
-  for (std::size_t index = 0; index < kStoredWordCount; ++index)
+  for (std::size_t index = 0; index < kStoredWordCount; ++index) {
     varint::append(data, storedWord(index) + bias);
+  }
 }
 
 bool QdRidArray::takeWords(ByteSpan& bytes, std::uint32_t bias) {
@@ -61,7 +60,7 @@ std::optional<QdRidArray> QdRidArray::initWithBytes(ByteSpan& bytes) {
 
   QdRidArray page(*start);
   if (saysFull(*count)) {
-    page.setAllRids();
+    page._setAllRids();
   } else if (!page.takeWords(bytes, kBinaryWordBias)) {
     return std::nullopt;
   }
@@ -84,7 +83,7 @@ std::optional<QdRidArray> QdRidArray::initWithCoder(const Value& archived) {
 
   QdRidArray page(static_cast<Rid>(archived[kStartKey].integerValue()));
   if (saysFull(archived[kCountKey].integerValue())) {
-    page.setAllRids();
+    page._setAllRids();
   } else if (const Bytes* data = archived[kDataKey].asBytes()) {
     if (ByteSpan bytes = *data; !page.takeWords(bytes, kArchivedWordBias)) return std::nullopt;
   } else {
@@ -111,7 +110,7 @@ Bytes QdRidList::encodeAsData() const {
 bool QdRidList::appendStoredPage(const std::optional<QdRidArray>& page) {
   if (!page || page->start() != QdRidArray::startOfPageFor(page->start())) return false;
   if (!isEmpty() && page->start() <= _pages.back().start()) return false;
-  addArray(*page);
+  _addArray(*page);
   setIsDirty(false);
   return true;
 }

@@ -49,8 +49,9 @@ class QdValueSelector {
   Set valuesFromObjects(const Objects& objects) const {
     Set values;
     for (const auto& object : objects) {
-      if (Value value = valueFromTarget(std::to_address(object)); !value.isNull())
+      if (Value value = valueFromTarget(std::to_address(object)); !value.isNull()) {
         values.insert(std::move(value));
+      }
     }
     return values;
   }

@@ -63,8 +63,9 @@ bool QdModelFilter::canTestModels() const {
 
 std::string QdModelFilter::sqlForPredicates(const Terms& predicates) const {
   std::vector<std::string> texts;
-  for (const Term& term : predicates)
+  for (const Term& term : predicates) {
     texts.push_back(isGroup(term) ? fmt::format("({})", term->sql()) : term->sql());
+  }
   return strings::joined(texts, fmt::format(" {} ", wordFor(_conjunction)));
 }
 
@@ -81,8 +82,9 @@ Array QdModelFilter::nonRidIndexSqlArgsFromArgs(const Array& args) const {
 std::string QdModelFilter::descriptionWithIndent(int level) const {
   if (isEmpty()) return "Model filter with no subordinate model predicates: (it's empty)";
   std::vector<std::string> texts;
-  for (const Term& term : _predicates)
+  for (const Term& term : _predicates) {
     texts.push_back(term->descriptionWithIndent(isGroup(term) ? level + 1 : level));
+  }
   return strings::joined(texts, fmt::format("{}{}\n", indentForLevel(level), wordFor(_conjunction)));
 }
 

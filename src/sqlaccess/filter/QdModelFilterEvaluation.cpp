@@ -67,8 +67,9 @@ std::optional<QdRidList> QdModelFilter::idListForArgs_limitedToIds(const Array& 
   if (isEmpty()) return limit ? std::optional(*limit) : std::nullopt;
   if (canUseRidIndex()) return ridIndexIdsForArgs_limitedToIds(args, limit);
   // Models are found by model id, so their verdicts cannot be combined with indexes of other ids.
-  if (!indexesReturnModelIds())
+  if (!indexesReturnModelIds()) {
     return idsFromSql(_entity->ridIndexEntity()->returnsIdColumn(), sql(), args, limit);
+  }
 
   std::optional<QdRidList> ids = ridIndexIdsForArgs_limitedToIds(args, limit);
   if (!ids) return nonRidIndexIds(args, limit);

@@ -163,15 +163,17 @@ QdModelFilter::Term QdModelFilterParser::parseFieldTest(const QdFieldDef& field)
 }
 
 QdModelFilter::Term QdModelFilterParser::parseComparison(const QdFieldDef& field, PredicateType type) {
-  if (accept("?"))
+  if (accept("?")) {
     return std::make_shared<QdModelPredicate>(field, type, BindType::kArgument, _nextArgIndex++);
+  }
   const Value literal = literalOf(getToken());
   return literal.isNull() ? nullptr : std::make_shared<QdModelPredicate>(field, type, literal);
 }
 
 QdModelFilter::Term QdModelFilterParser::parseMembership(const QdFieldDef& field, PredicateType type) {
-  if (accept("(#?)"))
+  if (accept("(#?)")) {
     return std::make_shared<QdModelPredicate>(field, type, BindType::kListArgument, _nextArgIndex++);
+  }
   std::optional<Set> literals = parseSetOfLiterals();
   return literals ? std::make_shared<QdModelPredicate>(field, type, std::move(*literals)) : nullptr;
 }

@@ -33,8 +33,7 @@ class QdModelFilterParser {
   QdModelFilterParser(std::string_view sql, QdEntity& entity);
 
   // Integers become numbers; words, operators and quoted names become texts, and so do strings, with their
-  // quotes. Nothing for any other character, an integer out of range, or quotes that are open, empty or
-  // doubled.
+  // quotes. Nothing for any other character, an integer out of range, or open, empty or doubled quotes.
   static std::optional<Array> sqlTokensForString(std::string_view sql);
 
   // kInvalid for all but "=", "<>", "!=" and "like".

@@ -10,6 +10,7 @@
 #include "sqlaccess/filter/Like.h"
 #include "sqlaccess/filter/QdModelFilterParser.h"
 #include "sqlaccess/index/QdRidIndex.h"
+#include "sqlaccess/table/Collections.h"
 #include "sqlaccess/table/QdFieldDef.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
@@ -26,23 +27,23 @@ bool isNegated(PredicateType type) {
 
 // Empty for a value that is no list.
 Array elementsOf(const Value& list) {
-  if (const Set* set = list.asSet()) return Array(set->begin(), set->end());
-  if (const QdRidList* ids = list.as<QdRidList>()) return ids->asArrayOfNumbers();
-  return Array(list.elements().begin(), list.elements().end());
+  Array elements;
+  forEachMember(list, [&](const Value& element) { elements.push_back(element); });
+  return elements;
 }
 
 bool listContains(const Value& list, const Value& value) {
   if (const Set* set = list.asSet()) return set->contains(value);
-  if (const QdRidList* ids = list.as<QdRidList>())
-    return value.isNumber() && ids->isSet(static_cast<Rid>(value.integerValue()));
+  if (const QdRidList* ids = list.as<QdRidList>()) return value.isNumber() && ids->isSet(ridOf(value));
   return std::ranges::count(list.elements(), value) > 0;
 }
 
 // Whether a value that is not null passes the test, or fails it when the test is a negation.
 bool matches(PredicateType type, const Value& value, const Value& operand) {
   if (isListTest(type)) return listContains(operand, value);
-  if (isLikeTest(type))
+  if (isLikeTest(type)) {
     return value.isText() && operand.isText() && compareUsingLike(*operand.asText(), *value.asText());
+  }
   return value == operand;
 }
 
@@ -102,8 +103,9 @@ void QdModelPredicate::appendArguments_toArgs(const Array& args, Array& out) con
 
 bool QdModelPredicate::canUseRidIndex() const {
   if (_predicateType == kInvalid || isLikeTest(_predicateType)) return false;
-  if (const auto& index = _fieldDef->ridIndex())
+  if (const auto& index = _fieldDef->ridIndex()) {
     return !index->isNullOnlyIndex() || isNullTest(_predicateType);
+  }
   return fieldName() == QdModelId && (_predicateType == kEqual || _predicateType == kIn);
 }
 

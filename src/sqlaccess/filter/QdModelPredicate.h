@@ -40,8 +40,7 @@ class QdModelPredicate final : public QdFilterTerm {
   std::size_t argIndex() const { return _argIndex; }
   const Value& bindValue() const { return _bindValue; }
 
-  // The operand; null when the arguments end before its position. A list operand is an array, a set or an
-  // id set.
+  // The operand (for a list: an array, a set or an id set); null when the arguments end before its position.
   const Value& bindingForArguments(const Array& args) const;
 
   bool canUseRidIndex() const override;

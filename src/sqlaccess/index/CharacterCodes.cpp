@@ -40,17 +40,25 @@ CharacterCode codeOfRun(CharacterCode offset, std::initializer_list<std::uint8_t
   return offset + number;
 }
 
+void registerDigraphForChars(QdRidList& codes, std::uint8_t first, std::uint8_t second) {
+  codes.setRid(digraphOffsetForChars(first, second));
+}
+
+void registerTrigraphForChars(QdRidList& codes, ByteSpan bytes) {
+  codes.setRid(trigraphOffsetForChars(bytes[0], bytes[1], bytes[2]));
+}
+
 QdRidList registerDigraphs() {
   QdRidList codes;
   for (const std::uint8_t vowel : bytesOf(kVowels)) {
     for (std::uint8_t letter = kCharIndexAChar; letter <= kCharIndexZChar; ++letter) {
-      if (letter != vowel) codes.setRid(digraphOffsetForChars(vowel, letter));
+      if (letter != vowel) registerDigraphForChars(codes, vowel, letter);
     }
-    for (const std::uint8_t accent : bytesOf(kAccents)) codes.setRid(digraphOffsetForChars(vowel, accent));
+    for (const std::uint8_t accent : bytesOf(kAccents)) registerDigraphForChars(codes, vowel, accent);
   }
   for (const std::string_view digraph : strings::split(kDigraphs, " ")) {
     const ByteSpan bytes = bytesOf(digraph);
-    codes.setRid(digraphOffsetForChars(bytes[0], bytes[1]));
+    registerDigraphForChars(codes, bytes[0], bytes[1]);
   }
   return codes;
 }
@@ -58,8 +66,7 @@ QdRidList registerDigraphs() {
 QdRidList registerTrigraphs() {
   QdRidList codes;
   for (const std::string_view trigraph : strings::split(kTrigraphs, " ")) {
-    const ByteSpan bytes = bytesOf(trigraph);
-    codes.setRid(trigraphOffsetForChars(bytes[0], bytes[1], bytes[2]));
+    registerTrigraphForChars(codes, bytesOf(trigraph));
   }
   return codes;
 }

@@ -76,7 +76,7 @@ std::optional<QdRidList> QdCharIndexEntity::possibleIdsForString_usingCharIndexe
     if (!index) return QdRidList();
     sets.push_back(index->stringIds());
   }
-  QdRidList candidates = **std::ranges::min_element(sets, {}, &QdRidList::arrayCount);
+  QdRidList candidates = **std::ranges::min_element(sets, {}, &QdRidList::_arrayCount);
   for (const auto& set : sets) candidates.andRids(*set);
   return candidates;
 }
@@ -114,8 +114,9 @@ void QdCharIndexEntity::saveCharIndexes() {
 
 QdEntity::ModelPtr QdCharIndexEntity::cacheModel(ModelPtr model) {
   const auto index = downcast<QdCharIndex>(QdTable::cacheModel(std::move(model)));
-  if (index && index->isInCache())
+  if (index && index->isInCache()) {
     _charIndexesByCharacter.write([&](IndexMap& indexes) { indexes.try_emplace(index->character(), index); });
+  }
   return index;
 }
 
@@ -123,8 +124,9 @@ QdEntity::ModelPtr QdCharIndexEntity::cacheModel(ModelPtr model) {
 void QdCharIndexEntity::uncacheModel(QdModel& model) {
   const std::shared_ptr<QdModel> keepAlive = model.shared_from_this();
   _charIndexesByCharacter.write([&](IndexMap& indexes) {
-    if (std::erase_if(indexes, [&](const auto& entry) { return entry.second == keepAlive; }) > 0)
+    if (std::erase_if(indexes, [&](const auto& entry) { return entry.second == keepAlive; }) > 0) {
       _isLoaded = false;
+    }
   });
   QdTable::uncacheModel(model);
 }

@@ -34,7 +34,7 @@ class QdCharIndexEntity : public QdTable<QdCharIndex> {
     return possibleIdsForString_usingCharIndexes(text, CharIndexType::kAll);
   }
 
-  // Changes stay in memory until saveCharIndexes().
+  // Changes stay in memory until saveCharIndexes(). Whatever may make a row is not for use in a row loop.
   void addId_toCharIndexesForString(Rid id, std::string_view text);
   void removeId_fromCharIndexesForString(Rid id, std::string_view text);
   void removeIdsFromCharIndexes(const QdRidList& ids);
@@ -65,7 +65,7 @@ class QdCharIndexEntity : public QdTable<QdCharIndex> {
   using IndexMap = std::map<CharacterCode, std::shared_ptr<QdCharIndex>>;
 
   Guarded<IndexMap> _charIndexesByCharacter;
-  std::mutex _creationLock;  // so that no code gets two rows
+  std::mutex _creationLock;  // so that no code gets two rows; taken before the connection's
   std::atomic<bool> _isLoaded = false;
   std::atomic<bool> _isDamaged = false;
 };

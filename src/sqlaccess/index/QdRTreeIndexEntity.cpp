@@ -1,7 +1,6 @@
 #include "sqlaccess/index/QdRTreeIndexEntity.h"
 
 #include <utility>
-#include <vector>
 
 #include <fmt/format.h>
 
@@ -29,11 +28,8 @@ void QdRTreeIndexEntity::addRTreeMinFieldName_maxFieldName(std::string_view minF
 }
 
 bool QdRTreeIndexEntity::createTableIfMissing() {
-  std::vector<std::string> columns;
-  for (const QdFieldDef* field : fieldDefs())
-    columns.push_back(fmt::format("{} {}", field->fieldName(), stringForSqlType(field->fieldType())));
   return databaseMgr().execute(
-      fmt::format("create virtual table {} using rtree({})", tableName(), fmt::join(columns, ", ")));
+      fmt::format("create virtual table {} using rtree({})", tableName(), columnDefinitions()));
 }
 
 void QdRTreeIndexEntity::createRTreeEntryForModelId_minLatitude_maxLatitude_minLongitude_maxLongitude(

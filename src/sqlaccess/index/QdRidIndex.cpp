@@ -9,6 +9,7 @@
 #include "platform/Strings.h"
 #include "sqlaccess/index/QdRidIndexEntity.h"
 #include "sqlaccess/model/QdModel.h"
+#include "sqlaccess/table/Collections.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 namespace {
@@ -166,7 +167,7 @@ Value QdRidIndex::columnOfModel(const QdModel& model, std::string_view column) {
 
 Rid QdRidIndex::idForModel(const QdModel& model) const {
   if (_returnsIdColumn == QdModelId) return model.modelId();
-  return static_cast<Rid>(columnOfModel(model, _returnsIdColumn).integerValue());
+  return ridOf(columnOfModel(model, _returnsIdColumn));
 }
 
 Value QdRidIndex::valueForModel(const QdModel& model) const { return columnOfModel(model, _indexName); }
@@ -241,8 +242,9 @@ void QdRidIndex::saveDirtySets(EmptySets emptySets) {
 std::string QdRidIndex::description() const {
   std::string text = fmt::format("QdRidIndex<{}>: Index for {} (returning {}) in table {}\n", fmt::ptr(this),
                                  _indexName, _returnsIdColumn, _indexEntity->tableName());
-  for (const auto& [key, ids] : indexesByValue())
+  for (const auto& [key, ids] : indexesByValue()) {
     text += fmt::format("Index Key: {} with contents: {}", key, ids->description());
+  }
   return text;
 }
 
@@ -291,8 +293,9 @@ Value QdMultiColumnRidIndex::valueForModel_replacingValue_forFieldName(const QdM
 std::string QdMultiColumnRidIndex::joinedKey(
     const std::function<Value(const std::string&)>& valueOfColumn) const {
   std::vector<std::string> keys;
-  for (const std::string& column : _indexFields)
+  for (const std::string& column : _indexFields) {
     keys.push_back(convertValueToIndexKey(valueOfColumn(column)));
+  }
   return strings::joined(keys, kColumnSeparator);
 }
 

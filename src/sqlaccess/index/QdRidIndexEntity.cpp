@@ -28,23 +28,24 @@ std::map<std::string, QdRidList, std::less<>> QdRidIndexEntity::ridIndexesByValu
     std::string_view indexName) {
   std::map<std::string, QdRidList, std::less<>> idsByKey;
   if (entityIsClosing()) return idsByKey;
-  forEachRow(sqlForSelect_where("value,ridIndex", "indexName=?"), {indexName}, nullptr,
-             [&](const QdKResultSet& row) {
-               const ByteSpan stored = row.blobForColumnIndex(1);
-               std::optional<QdRidList> ids = stored.empty() ? std::nullopt : QdRidList::initWithData(stored);
-               if (ids)
-                 idsByKey[std::string(row.bytesForColumnIndex(0).value_or(kRidIndexNullValue))] =
-                     std::move(*ids);
-             });
+  const Statement select = sqlForSelect_where("value,ridIndex", "indexName=?");
+  forEachRow(select, {indexName}, nullptr, [&](const QdKResultSet& row) {
+    const std::string key(row.bytesForColumnIndex(0).value_or(kRidIndexNullValue));
+    const ByteSpan stored = row.blobForColumnIndex(1);
+    if (stored.empty()) return;
+    if (std::optional<QdRidList> ids = QdRidList::initWithData(stored)) idsByKey[key] = std::move(*ids);
+  });
   return idsByKey;
+}
+
+QdEntity::Statement QdRidIndexEntity::updateRidIndexSql() {
+  return cachedStatement(
+      fmt::format("insert or replace into {} (indexName,value,ridIndex) values (?,?,?)", tableName()));
 }
 
 void QdRidIndexEntity::updateRidIndex_indexName_value(const QdRidList& ids, std::string_view indexName,
                                                       std::string_view key) {
-  if (isReadOnly()) return;
-  executeUpdate(cachedStatement(fmt::format(
-                    "insert or replace into {} (indexName,value,ridIndex) values (?,?,?)", tableName())),
-                {indexName, key, ids.encodeAsData()});
+  if (!isReadOnly()) executeUpdate(updateRidIndexSql(), {indexName, key, ids.encodeAsData()});
 }
 
 void QdRidIndexEntity::deleteForIndexName_value(std::string_view indexName, std::string_view key) {

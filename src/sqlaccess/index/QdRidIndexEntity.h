@@ -29,6 +29,9 @@ class QdRidIndexEntity : public QdEntity {
   // The sets of one index by value key, without those that do not decode. Empty once the table is closing.
   std::map<std::string, QdRidList, std::less<>> ridIndexesByValueForIndexName(std::string_view indexName);
 
+  // Takes the index name, the key and the encoded set.
+  Statement updateRidIndexSql();
+
   void updateRidIndex_indexName_value(const QdRidList& ids, std::string_view indexName, std::string_view key);
   void deleteForIndexName_value(std::string_view indexName, std::string_view key);
   void deleteForIndexName(std::string_view indexName);

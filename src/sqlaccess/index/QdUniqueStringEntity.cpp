@@ -131,8 +131,9 @@ void QdUniqueStringEntity::cacheAllStrings() {
 
 void QdUniqueStringEntity::uncacheString_byId(std::string_view text, Rid id) {
   const std::lock_guard lock(_stringCacheLock);
-  if (const auto found = _stringIdByString.find(text); found != _stringIdByString.end())
+  if (const auto found = _stringIdByString.find(text); found != _stringIdByString.end()) {
     forget(found->second);
+  }
   forget(id);
 }
 
@@ -148,10 +149,11 @@ void QdUniqueStringEntity::uncacheAllStrings() {
   _stringIdByString.clear();
 }
 
-Rid QdUniqueStringEntity::insertString(std::string_view text) {
+std::optional<Rid> QdUniqueStringEntity::insertString(std::string_view text) {
   const Rid id = nextModelId();
+  if (id == 0) return std::nullopt;
   if (const Rid winner = cacheString_byId(text, id); winner != id) return winner;
-  executeUpdate(persistModelSql(), {id, text});
+  executeUpdate(createStringSql(), {id, text});
   addCharIndexForString_withStringId(text, id);
   return id;
 }

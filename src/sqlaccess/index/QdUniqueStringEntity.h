@@ -23,8 +23,7 @@ inline constexpr std::string_view kCharIndexTableSuffix = "_CharIndex";
 // directions and a character index for substring searches. Safe on any thread.
 class QdUniqueStringEntity : public QdEntity {
  public:
-  // The character index is a table of the same file; unless it is named, its name is this table's with the
-  // suffix.
+  // The character index is a table of the same file, by default named like this one with the suffix.
   QdUniqueStringEntity(std::string tableName, const std::shared_ptr<QdKDatabaseManager>& databaseManager,
                        QdDatabase* database, std::optional<std::string> charIndexTableName = std::nullopt);
 
@@ -40,8 +39,7 @@ class QdUniqueStringEntity : public QdEntity {
   virtual std::optional<std::string> searchStringForString(std::string_view /*text*/) const {
     return std::nullopt;
   }
-  // A superset of the strings that contain the text's search form; nothing when every string must be
-  // searched.
+  // A superset of the strings that contain the text's search form; nothing when all must be searched.
   std::optional<QdRidList> possibleStringIdsForString_usingCharIndexes(std::string_view text,
                                                                        CharIndexType types);
   std::optional<QdRidList> possibleStringIdsForString(std::string_view text) {
@@ -76,6 +74,8 @@ class QdUniqueStringEntity : public QdEntity {
   // Stores the texts' search forms as well, each under an id of its own.
   void addStringProperties(const std::vector<std::string>& texts);
   void deleteStringsForIds(const QdRidList& ids);
+  // Takes the id and the text.
+  Statement createStringSql() { return persistModelSql(); }
 
   // ---- The character index
 
@@ -102,7 +102,7 @@ class QdUniqueStringEntity : public QdEntity {
 
   std::vector<Row> readRows(std::string_view where, QdKArgs args);
   void cacheRows(const std::vector<Row>& rows, bool areAllRows = false);
-  Rid insertString(std::string_view text);
+  std::optional<Rid> insertString(std::string_view text);
   // These two need the cache's lock.
   Rid remember(const Text& text, Rid id);
   void forget(Rid id);

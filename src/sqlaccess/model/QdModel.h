@@ -63,8 +63,7 @@ class QdModel : public std::enable_shared_from_this<QdModel> {
   std::shared_ptr<QdDatabase> database() const;
   // Null detaches. Once other threads can see the model, it may be given only the table that it had before.
   void setDatabaseEntity(QdEntity* entity);
-  // Makes a fresh object a row of `entity`, under the table's next id unless one is given. False without a
-  // table.
+  // Makes a fresh object a row of `entity`, by default under its next id. False without a table.
   bool bindToTable(QdEntity* entity, std::optional<Rid> id);
 
   // ---- Dates, for the classes that have them
@@ -197,8 +196,7 @@ class QdModel : public std::enable_shared_from_this<QdModel> {
   // Null unless the model is attached, persisted and not deleted.
   std::shared_ptr<QdEntity> tableOfStoredRow() const;
 
-  // Shares the database's control block. Detaching clears kAttached and leaves this alone, so readers take no
-  // lock.
+  // Shares the database's control block. Detaching only clears kAttached, so readers need no lock.
   std::weak_ptr<QdEntity> _entity;
   Rid _modelId = 0;
   mutable std::atomic<std::uint32_t> _flags{kNotifyOfChanges};

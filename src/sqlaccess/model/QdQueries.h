@@ -166,7 +166,7 @@ class QdQueries {
   }
 
   static void appendAddressesToArray_orderedBy_fromQuery(Addresses& addresses, Name order, QdQuery query) {
-    ask(query, &QdEntity::appendAddressesToArray_orderedBy_where, addresses, order, query.where(),
+    ask(query, &QdEntity::appendAddressesToArray_orderedBy_where_args, addresses, order, query.where(),
         query.args());
   }
   static void appendAddressesToArray_orderedBy_fromDatabase_where(Addresses& addresses, Name order,
@@ -214,7 +214,7 @@ class QdQueries {
   }
 
   static Array select_orderedBy_fromQuery(Name column, Name order, QdQuery query) {
-    return ask(query, &QdEntity::select_orderedBy_where, column, order, query.where(), query.args());
+    return ask(query, &QdEntity::select_orderedBy_where_args, column, order, query.where(), query.args());
   }
   static Array select_orderedBy_fromDatabase_where(Name column, Name order, QdDatabase* db, Where where,
                                                    QdKArgs args = {}) {

@@ -7,8 +7,9 @@ namespace ombrel::QORA_CORVEL_2012 {
 QdUuidMapper::UuidMap QdUuidMapper::uuidMapIncludingOldUuids() const {
   return _uuidMap.read([](const UuidMap& map) {
     UuidMap extended = map;
-    for (const auto& [from, to] : map)
+    for (const auto& [from, to] : map) {
       extended.emplace(QdUuidCreator::convertToOldUniversallyUniqueString(from), to);
+    }
     return extended;
   });
 }

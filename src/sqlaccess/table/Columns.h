@@ -13,12 +13,14 @@
 #include "sqlaccess/table/QdFieldDef.h"
 
 // A table's columns, declared once. The one list gives the table's definition, its select list, its row
-// loader and the getters that filters use, so a schema gate cannot shift a position in one and not in
-// another.
+// loader and the getters that filters use, so a schema gate shifts the positions in all of them alike.
 //
-//   column("modelId", kIntegerPrimaryKey)                  no setter: the id, lazy columns, tables without
-//   models column<&Photo::cacheRating>("rating", kInteger)        the setter's parameter type picks the
-//   reader (Cell.h) column<&Photo::cacheName, &Photo::name>("name", kVarchar).indexed().since(106)
+//   column("modelId", kIntegerPrimaryKey),
+//   column<&Photo::cacheRating>("rating", kInteger),
+//   column<&Photo::cacheName, &Photo::name>("name", kVarchar).indexed().since(106),
+//
+// The setter's parameter type picks the reader (see Cell.h). The id, lazy columns and the columns of a table
+// without models have no setter.
 //
 // A column needs a getter if it has a row-id index, or if a where text or a query over given models names it
 // ("modelId" and "uuid" have theirs). A getter must answer an optional for "is null" to be true of it. In

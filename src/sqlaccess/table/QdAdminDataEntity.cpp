@@ -90,26 +90,31 @@ bool QdAdminDataEntity::propertyExistsForArea_propertyName(std::string_view area
   return modelExistsWhere(kWhereNameAndArea, {name, storedArea(area)});
 }
 
-void QdAdminDataEntity::writeProperty(std::string_view column, const Value& value, std::string_view area,
-                                      std::string_view name) {
-  if (isReadOnly()) return;
-  const std::string sql = fmt::format("insert or replace into {} ({},{},{}) values (?,?,?)", tableName(),
-                                      kAreaColumn, kNameColumn, column);
-  executeUpdate(cachedStatement(sql), {storedArea(area), name, value});
+QdEntity::Statement QdAdminDataEntity::sqlForReplacing(std::string_view valueColumn) {
+  return cachedStatement(fmt::format("insert or replace into {} ({},{},{}) values (?,?,?)", tableName(),
+                                     kAreaColumn, kNameColumn, valueColumn));
+}
+
+QdEntity::Statement QdAdminDataEntity::updateTablePropertySql() { return sqlForReplacing(kValueColumn); }
+
+QdEntity::Statement QdAdminDataEntity::updateTableBlobPropertySql() { return sqlForReplacing(kBlobColumn); }
+
+QdEntity::Statement QdAdminDataEntity::deletePropertySql() {
+  return sqlForDeleteWhere("propertyArea=? and propertyName=?");
 }
 
 void QdAdminDataEntity::updateProperty_propertyArea_propertyName(const Value& value, std::string_view area,
                                                                  std::string_view name) {
-  writeProperty(kValueColumn, value, area, name);
+  if (!isReadOnly()) executeUpdate(updateTablePropertySql(), {storedArea(area), name, value});
 }
 
 void QdAdminDataEntity::updateBlobProperty_propertyArea_propertyName(const Value& data, std::string_view area,
                                                                      std::string_view name) {
-  writeProperty(kBlobColumn, data, area, name);
+  if (!isReadOnly()) executeUpdate(updateTableBlobPropertySql(), {storedArea(area), name, data});
 }
 
 void QdAdminDataEntity::deletePropertyForArea_propertyName(std::string_view area, std::string_view name) {
-  deleteModelsWhere(kWhereNameAndArea, {name, storedArea(area)});
+  if (!isReadOnly()) executeUpdate(deletePropertySql(), {storedArea(area), name});
 }
 
 std::optional<std::int64_t> QdAdminDataEntity::majorVersion() {
@@ -117,7 +122,7 @@ std::optional<std::int64_t> QdAdminDataEntity::majorVersion() {
 }
 
 void QdAdminDataEntity::setMajorVersion(std::int64_t version) {
-  writeProperty(kValueColumn, version, {}, kVersionMajor);
+  updateProperty_propertyArea_propertyName(version, {}, kVersionMajor);
 }
 
 std::optional<std::int64_t> QdAdminDataEntity::minorVersion() {
@@ -125,19 +130,21 @@ std::optional<std::int64_t> QdAdminDataEntity::minorVersion() {
 }
 
 void QdAdminDataEntity::setMinorVersion(std::int64_t version) {
-  writeProperty(kValueColumn, version, {}, kVersionMinor);
+  updateProperty_propertyArea_propertyName(version, {}, kVersionMinor);
 }
 
 std::optional<Date> QdAdminDataEntity::createDate() { return dateProperty({}, kCreateDate); }
 
-void QdAdminDataEntity::setCreateDate(Date date) { writeProperty(kValueColumn, date, {}, kCreateDate); }
+void QdAdminDataEntity::setCreateDate(Date date) {
+  updateProperty_propertyArea_propertyName(date, {}, kCreateDate);
+}
 
 std::optional<std::string> QdAdminDataEntity::databaseUuid() {
   return stringPropertyForArea_propertyName({}, kDatabaseUuid);
 }
 
 void QdAdminDataEntity::setDatabaseUuid(std::string_view uuid) {
-  writeProperty(kValueColumn, uuid, {}, kDatabaseUuid);
+  updateProperty_propertyArea_propertyName(uuid, {}, kDatabaseUuid);
 }
 
 std::optional<std::int64_t> QdAdminDataEntity::combinedUpgradePhase() {
@@ -145,7 +152,7 @@ std::optional<std::int64_t> QdAdminDataEntity::combinedUpgradePhase() {
 }
 
 void QdAdminDataEntity::setCombinedUpgradePhase(std::int64_t phase) {
-  writeProperty(kValueColumn, phase, {}, kCombinedUpgradePhase);
+  updateProperty_propertyArea_propertyName(phase, {}, kCombinedUpgradePhase);
 }
 
 void QdAdminDataEntity::deleteCombinedUpgradePhase() {
@@ -157,7 +164,7 @@ Rid QdAdminDataEntity::nextIdForEntity(std::string_view table) {
 }
 
 void QdAdminDataEntity::setNextId_forEntity(Rid id, std::string_view table) {
-  writeProperty(kValueColumn, id, table, kNextModelId);
+  updateProperty_propertyArea_propertyName(id, table, kNextModelId);
 }
 
 std::optional<QdRidList> QdAdminDataEntity::allModelIdsForEntity(std::string_view table) {
@@ -167,7 +174,7 @@ std::optional<QdRidList> QdAdminDataEntity::allModelIdsForEntity(std::string_vie
 
 void QdAdminDataEntity::saveAllModelIds_forEntity(const QdRidList* ids, std::string_view table) {
   if (ids) {
-    writeProperty(kBlobColumn, ids->encodeAsData(), table, kAllModelIds);
+    updateBlobProperty_propertyArea_propertyName(ids->encodeAsData(), table, kAllModelIds);
   } else {
     deletePropertyForArea_propertyName(table, kAllModelIds);
   }
@@ -178,7 +185,7 @@ std::optional<Date> QdAdminDataEntity::syncDateForDatabaseUuid(std::string_view 
 }
 
 void QdAdminDataEntity::setSyncDate_forDatabaseUuid(std::optional<Date> date, std::string_view uuid) {
-  writeProperty(kValueColumn, date.value_or(Date::now()), kSyncDateArea, uuid);
+  updateProperty_propertyArea_propertyName(date.value_or(Date::now()), kSyncDateArea, uuid);
 }
 
 std::map<std::string, std::string> QdAdminDataEntity::syncDates() {
@@ -197,7 +204,7 @@ bool QdAdminDataEntity::closedCleanly() {
 }
 
 void QdAdminDataEntity::setClosedCleanly(bool closedCleanly) {
-  writeProperty(kValueColumn, closedCleanly, {}, kClosedClean);
+  updateProperty_propertyArea_propertyName(closedCleanly, {}, kClosedClean);
 }
 
 void QdAdminDataEntity::markAsDirty(bool isDirty) {

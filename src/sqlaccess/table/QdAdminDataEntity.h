@@ -45,6 +45,11 @@ class QdAdminDataEntity : public QdEntity {
                                                     std::string_view name);
   void deletePropertyForArea_propertyName(std::string_view area, std::string_view name);
 
+  // Each takes the area and the name, and the first two then the value.
+  Statement updateTablePropertySql();
+  Statement updateTableBlobPropertySql();
+  Statement deletePropertySql();
+
   std::optional<std::int64_t> majorVersion();
   void setMajorVersion(std::int64_t version);
   std::optional<std::int64_t> minorVersion();
@@ -83,8 +88,7 @@ class QdAdminDataEntity : public QdEntity {
   T readProperty(std::string_view column, std::string_view area, std::string_view name,
                  T (QdKResultSet::*reader)(int) const);
   std::optional<Date> dateProperty(std::string_view area, std::string_view name);
-  void writeProperty(std::string_view column, const Value& value, std::string_view area,
-                     std::string_view name);
+  Statement sqlForReplacing(std::string_view valueColumn);
 
   Lazy<bool> _closedClean;
   std::atomic<bool> _assumesCleanClose = false;

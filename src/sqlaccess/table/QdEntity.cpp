@@ -139,8 +139,9 @@ void QdEntity::removeFromAllModelIds(Rid id) {
 
 void QdEntity::setAllModelIds(QdRidList ids) {
   if (!keepsAllModelIds()) return;
-  if (QdAdminDataEntity* admin = database()->adminDataEntity())
+  if (QdAdminDataEntity* admin = database()->adminDataEntity()) {
     admin->saveAllModelIds_forEntity(&ids, tableName());
+  }
   ids.setIsDirty(false);
   const std::scoped_lock lock(_idLock);
   _allModelIds = std::move(ids);

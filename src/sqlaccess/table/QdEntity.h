@@ -27,8 +27,7 @@ class QdRelationshipCache;
 // after the close it answers with nothing. Once it is declared, any thread may use it.
 //
 // A query takes either a QdQuery or a where text with its arguments; an empty text selects every row. One
-// that fails or is cancelled answers what it had read, raises nothing and logs nothing: ReadWatch tells the
-// difference.
+// that fails or is cancelled answers what it had read, and neither raises nor logs: see ReadWatch.
 class QdEntity : public TableModels {
  public:
   using Filter = std::shared_ptr<const QdModelFilter>;

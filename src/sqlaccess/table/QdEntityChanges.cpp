@@ -41,8 +41,9 @@ class IndexRebuild {
   void enter(const Array& values, const QdRidList& ids) const {
     if (_multiColumn == nullptr) return _index.addToIndexForIds_forValue(ids, values.front());
     Dictionary byColumn;
-    for (std::size_t index = 0; index < values.size(); ++index)
+    for (std::size_t index = 0; index < values.size(); ++index) {
       byColumn.setIfPresent(_columns[index], values[index]);
+    }
     for (const Rid id : ids) _multiColumn->updateIndexForId_forValues(id, byColumn);
   }
 

@@ -25,8 +25,7 @@ QdEntity::Filter QdEntity::inMemoryFilterForWhere(std::string_view where) {
                                                    where);
 }
 
-// A query without arguments, and any on a closing table, is left to the SQL road, which knows how to refuse
-// it.
+// A query whose arguments are absent, and any on a closing table, is left to the SQL road to refuse.
 const QdModelFilter* QdEntity::filterFor(const QdQuery& query) const {
   return query.args() && !entityIsClosing() ? entityMemoryFilterForWhere(query.where()).get() : nullptr;
 }
@@ -91,7 +90,7 @@ Set QdEntity::selectDistinct_fromQuery(std::string_view column, const QdQuery& q
   whereUsed(query.where());
   const QdModelFilter* filter = filterFor(query);
   const ColumnGetter getter = valueSelectorForField(column);
-  if (filter != nullptr && getter != nullptr && allModelsLoaded()) {
+  if (filter != nullptr && filter->canTestModels() && getter != nullptr && allModelsLoaded()) {
     Set values;
     for (const auto& model : filter->filterModelsFromEntity_withArgs(*this, *query.args())) {
       if (Value value = getter(*model); !value.isNull()) values.insert(std::move(value));

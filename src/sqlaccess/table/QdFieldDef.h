@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/Value.h"
+#include "sqlaccess/containers/QdValueSelector.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 
@@ -36,7 +37,7 @@ inline constexpr FieldOptions kDerivedField = 4;       // a select expression, n
 inline constexpr FieldOptions kRidIndex = 16;          // a row-id index by value
 inline constexpr FieldOptions kNullOnlyRidIndex = 32;  // one that only tells null from not null
 
-// The column names that this layer knows.
+// The column names that this layer knows, besides QdSelf.
 inline constexpr std::string_view QdModelId = "modelId";
 inline constexpr std::string_view QdUuid = "uuid";
 inline constexpr std::string_view QdCreateDate = "createDate";
@@ -45,7 +46,6 @@ inline constexpr std::string_view QdIsInTrash = "isInTrash";
 inline constexpr std::string_view QdIsDeleted = "isDeleted";
 inline constexpr std::string_view QdMaxModelId = "max(modelId)";
 inline constexpr std::string_view QdRowId = "rowId";
-inline constexpr std::string_view QdSelf = "self";
 
 // How a column's value gets into a model, and out again. Columns.h makes both from member functions.
 using ColumnLoader = void (*)(QdModel& model, const Cell& cell);

@@ -11,7 +11,9 @@ namespace {
 // A seek for each id costs several times as much as a step of a scan.
 bool isCheaperToScan(const QdRidList& ids) {
   constexpr std::uint64_t kStepsPerSeek = 3;
-  return ids.lastRid() - ids.firstRid() < ids.count() * kStepsPerSeek;
+  const bool isOneRangeToSqlite =
+      static_cast<std::int64_t>(ids.firstRid()) <= static_cast<std::int64_t>(ids.lastRid());
+  return isOneRangeToSqlite && ids.lastRid() - ids.firstRid() < ids.count() * kStepsPerSeek;
 }
 
 // Visits the rows that have one of the ids. Column 0 is the row id, and `columns` follow it.
@@ -62,7 +64,7 @@ QdIterator QdIterator::initWithEntity_modelIds(QdEntity& entity, QdRidList ids) 
   QdIterator iterator;
   iterator._query.setEntity(&entity);
   iterator.adoptTable();
-  iterator._ids = std::move(ids);
+  iterator._resultIdList = std::move(ids);
   iterator._hasAllIds = true;
   return iterator;
 }
@@ -76,29 +78,29 @@ void QdIterator::adoptTable() {
 void QdIterator::requery() {
   if (!_table) return;
   const ReadWatch reads;
-  _ids = matchingIds(_query, *_table);
+  _resultIdList = matchingIds(_query, *_table);
   _hasAllIds = reads.complete();
   reset();
 }
 
 void QdIterator::reset() {
   _batch.clear();
-  _itemsTaken = 0;
-  _nextPage = 0;
+  _batchIndex = 0;
+  _ridArrayIndex = 0;
   _missedRows = false;
   _isAtEnd = false;
 }
 
 bool QdIterator::next() {
   while (!isCanceled(canceler())) {
-    if (_itemsTaken < _batch.size()) {
-      ++_itemsTaken;
+    if (_batchIndex < _batch.size()) {
+      ++_batchIndex;
       if (_returnDictionary) _dictionary = QdEntity::namedCells(_batch.columns, row());
       return true;
     }
     _batch.clear();
-    _itemsTaken = 0;
-    _isAtEnd = _nextPage == _ids.arrayCount();
+    _batchIndex = 0;
+    _isAtEnd = _ridArrayIndex == _resultIdList._arrayCount();
     if (_isAtEnd) return false;
     loadNextBatch();
   }
@@ -109,8 +111,8 @@ bool QdIterator::next() {
 void QdIterator::loadNextBatch() {
   QdRidList ids;
   do {
-    ids.addArray(*_ids.arrayAtIndex(_nextPage++));
-  } while (ids.count() < _batchSize && _nextPage < _ids.arrayCount());
+    ids._addArray(*_resultIdList._arrayAtIndex(_ridArrayIndex++));
+  } while (ids.count() < _batchSize && _ridArrayIndex < _resultIdList._arrayCount());
 
   const ReadWatch reads;
   if (_returnColumns.empty()) {
@@ -136,13 +138,13 @@ void QdIterator::loadRows(const QdRidList& ids) {
 }
 
 std::span<const Value> QdIterator::row() const {
-  if (_itemsTaken == 0) return {};
+  if (_batchIndex == 0) return {};
   const std::size_t width = _batch.columns.size();
-  return std::span(_batch.cells).subspan((_itemsTaken - 1) * width, width);
+  return std::span(_batch.cells).subspan((_batchIndex - 1) * width, width);
 }
 
 std::shared_ptr<QdModel> QdIterator::currentModel() const {
-  return _itemsTaken == 0 || _batch.models.empty() ? nullptr : _batch.models[_itemsTaken - 1];
+  return _batchIndex == 0 || _batch.models.empty() ? nullptr : _batch.models[_batchIndex - 1];
 }
 
 std::string QdIterator::description() const {

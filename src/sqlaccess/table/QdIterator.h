@@ -19,8 +19,7 @@
 namespace ombrel::QORA_CORVEL_2012 {
 
 // Walks the rows that match a where clause, as models or as column values. It reads their ids when it is made
-// and the rest a batch at a time, so it holds no lock between calls. For one thread; keeps its database
-// object alive.
+// and the rest a batch at a time, so it holds no lock between calls. One thread; keeps its database alive.
 //
 //   QdIterator photos = Photo::iteratorWhere("modelId in (#?)", {ids});
 //   photos.setReturnColumns({"uuid", "rating"});
@@ -40,8 +39,7 @@ class QdIterator {
 
   explicit operator bool() const { return _table != nullptr; }
 
-  // False at the end, and for as long as the canceler is set. Rows come by ascending id, models in no fixed
-  // order.
+  // False at the end, and while the canceler is set. Rows come by ascending id, models in no fixed order.
   bool next();
   // Whether next() reached the end and no read on the way failed or was cancelled.
   bool finished() const { return _isAtEnd && _hasAllIds && !_missedRows; }
@@ -55,8 +53,8 @@ class QdIterator {
     return downcast<Model>(currentModel());
   }
 
-  const QdRidList& modelIds() const { return _ids; }
-  std::uint64_t count() const { return _ids.count(); }
+  const QdRidList& modelIds() const { return _resultIdList; }
+  std::uint64_t count() const { return _resultIdList.count(); }
   // Both start again; the second reads the ids again too, which ignores the canceler.
   void reset();
   void requery();
@@ -107,11 +105,11 @@ class QdIterator {
   std::uint64_t _batchSize = 2500;
   std::optional<std::set<std::string>> _prefetchRelationships;
 
-  QdRidList _ids;
+  QdRidList _resultIdList;
   bool _hasAllIds = false;
-  std::size_t _nextPage = 0;
+  std::size_t _ridArrayIndex = 0;
   Batch _batch;
-  std::size_t _itemsTaken = 0;  // of the batch; the last of them is the current one
+  std::size_t _batchIndex = 0;  // of the next item; the one before it is the current one
   Dictionary _dictionary;
   bool _missedRows = false;
   bool _isAtEnd = false;

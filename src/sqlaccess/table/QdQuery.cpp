@@ -9,9 +9,9 @@ QdQuery::QdQuery(std::string_view where, QdKArgs args, const QdKCanceler* cancel
   setArgs(args);
 }
 
-QdQuery QdQuery::queryFromDatabase_withCanceler_limit_where(QdDatabase* db, const QdKCanceler* canceler,
-                                                            std::uint64_t limit, std::string_view where,
-                                                            QdKArgs args) {
+QdQuery QdQuery::queryFromDatabase_withCanceler_limit_where_args(QdDatabase* db, const QdKCanceler* canceler,
+                                                                 std::uint64_t limit, std::string_view where,
+                                                                 QdKArgs args) {
   QdQuery query(where, args, canceler);
   query._db = db;
   query._limit = limit;
@@ -20,34 +20,34 @@ QdQuery QdQuery::queryFromDatabase_withCanceler_limit_where(QdDatabase* db, cons
 
 QdQuery QdQuery::queryFromDatabase_withCanceler_where(QdDatabase* db, const QdKCanceler* canceler,
                                                       std::string_view where, QdKArgs args) {
-  return queryFromDatabase_withCanceler_limit_where(db, canceler, 0, where, args);
+  return queryFromDatabase_withCanceler_limit_where_args(db, canceler, 0, where, args);
 }
 
 QdQuery QdQuery::queryFromDatabase_limit_where(QdDatabase* db, std::uint64_t limit, std::string_view where,
                                                QdKArgs args) {
-  return queryFromDatabase_withCanceler_limit_where(db, nullptr, limit, where, args);
+  return queryFromDatabase_withCanceler_limit_where_args(db, nullptr, limit, where, args);
 }
 
 QdQuery QdQuery::queryFromDatabase_where(QdDatabase* db, std::string_view where, QdKArgs args) {
   return queryFromDatabase_limit_where(db, 0, where, args);
 }
 
-QdQuery QdQuery::queryFromEntity_withCanceler_limit_where(QdEntity* entity, const QdKCanceler* canceler,
-                                                          std::uint64_t limit, std::string_view where,
-                                                          QdKArgs args) {
-  QdQuery query = queryFromDatabase_withCanceler_limit_where(nullptr, canceler, limit, where, args);
+QdQuery QdQuery::queryFromEntity_withCanceler_limit_where_args(QdEntity* entity, const QdKCanceler* canceler,
+                                                               std::uint64_t limit, std::string_view where,
+                                                               QdKArgs args) {
+  QdQuery query = queryFromDatabase_withCanceler_limit_where_args(nullptr, canceler, limit, where, args);
   query._entity = entity;
   return query;
 }
 
 QdQuery QdQuery::queryFromEntity_withCanceler_where(QdEntity* entity, const QdKCanceler* canceler,
                                                     std::string_view where, QdKArgs args) {
-  return queryFromEntity_withCanceler_limit_where(entity, canceler, 0, where, args);
+  return queryFromEntity_withCanceler_limit_where_args(entity, canceler, 0, where, args);
 }
 
 QdQuery QdQuery::queryFromEntity_limit_where(QdEntity* entity, std::uint64_t limit, std::string_view where,
                                              QdKArgs args) {
-  return queryFromEntity_withCanceler_limit_where(entity, nullptr, limit, where, args);
+  return queryFromEntity_withCanceler_limit_where_args(entity, nullptr, limit, where, args);
 }
 
 QdQuery QdQuery::queryFromEntity_where(QdEntity* entity, std::string_view where, QdKArgs args) {

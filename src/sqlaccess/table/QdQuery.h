@@ -24,9 +24,9 @@ class QdQuery {
   explicit QdQuery(std::string_view where = {}, QdKArgs args = {}, const QdKCanceler* canceler = nullptr);
 
   // A null database is the model class's default.
-  static QdQuery queryFromDatabase_withCanceler_limit_where(QdDatabase* db, const QdKCanceler* canceler,
-                                                            std::uint64_t limit, std::string_view where,
-                                                            QdKArgs args = {});
+  static QdQuery queryFromDatabase_withCanceler_limit_where_args(QdDatabase* db, const QdKCanceler* canceler,
+                                                                 std::uint64_t limit, std::string_view where,
+                                                                 QdKArgs args = {});
   static QdQuery queryFromDatabase_withCanceler_where(QdDatabase* db, const QdKCanceler* canceler,
                                                       std::string_view where, QdKArgs args = {});
   static QdQuery queryFromDatabase_limit_where(QdDatabase* db, std::uint64_t limit, std::string_view where,
@@ -34,9 +34,9 @@ class QdQuery {
   static QdQuery queryFromDatabase_where(QdDatabase* db, std::string_view where, QdKArgs args = {});
   static QdQuery queryWhere(std::string_view where, QdKArgs args = {}) { return QdQuery(where, args); }
 
-  static QdQuery queryFromEntity_withCanceler_limit_where(QdEntity* entity, const QdKCanceler* canceler,
-                                                          std::uint64_t limit, std::string_view where,
-                                                          QdKArgs args = {});
+  static QdQuery queryFromEntity_withCanceler_limit_where_args(QdEntity* entity, const QdKCanceler* canceler,
+                                                               std::uint64_t limit, std::string_view where,
+                                                               QdKArgs args = {});
   static QdQuery queryFromEntity_withCanceler_where(QdEntity* entity, const QdKCanceler* canceler,
                                                     std::string_view where, QdKArgs args = {});
   static QdQuery queryFromEntity_limit_where(QdEntity* entity, std::uint64_t limit, std::string_view where,

@@ -21,6 +21,10 @@ std::string_view canonicalName(std::string_view name) {
   return name;
 }
 
+std::string definitionOf(const QdFieldDef& field) {
+  return fmt::format("{} {}", field.fieldName(), TableDefinition::stringForSqlType(field.fieldType()));
+}
+
 Value idOf(const QdModel& model) { return model.modelIdAsNumber(); }
 
 Value uuidOf(const QdModel& model) { return model.uuid().empty() ? Value() : Value(model.uuid()); }
@@ -60,9 +64,7 @@ bool TableDefinition::hasSchemaVersion(std::int64_t minorVersion) const {
 std::string TableDefinition::description() const {
   std::string text =
       fmt::format("{}<{}> for tableName '{}': (\n", className(typeid(*this)), fmt::ptr(this), _tableName);
-  for (const QdFieldDef* field : _fieldDefs) {
-    text += fmt::format("{} {}\n", field->fieldName(), stringForSqlType(field->fieldType()));
-  }
+  for (const QdFieldDef* field : _fieldDefs) text += definitionOf(*field) + '\n';
   return text + ")";
 }
 
@@ -109,8 +111,9 @@ void TableDefinition::addColumn(ColumnDeclaration column) {
   _autoLoadFieldList = makeList(_autoLoadFields);
 
   if (column.type == kVarcharPrimaryKey || column.type == kIntegerPrimaryKey) _primaryKeyField = column.name;
-  if (field.hasRidIndex() || field.hasNullOnlyRidIndex())
+  if (field.hasRidIndex() || field.hasNullOnlyRidIndex()) {
     addRidIndexForField_options(column.name, column.options);
+  }
   if (column.changeMask != 0) _supportsOpenClose = true;
 }
 
@@ -233,6 +236,12 @@ std::string_view TableDefinition::stringForSqlType(FieldType type) {
     case kDataBlob: return "blob";
   }
   return {};
+}
+
+std::string TableDefinition::columnDefinitions() const {
+  std::vector<std::string> columns;
+  for (const QdFieldDef* field : _fieldDefs) columns.push_back(definitionOf(*field));
+  return strings::joined(columns, ", ");
 }
 
 std::string TableDefinition::makeList(const FieldNames& names) { return strings::joined(names, ","); }

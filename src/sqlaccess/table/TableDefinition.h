@@ -44,8 +44,7 @@ class TableDefinition {
 
   // Leaves out the columns that the database's schema version lacks.
   void addColumns(const Columns<>& columns) { addDeclarations(columns.declarations()); }
-  // A name that differs only in case from "modelId", "uuid", "createDate", "modDate" or "isInTrash" becomes
-  // that.
+  // "modelId", "uuid", "createDate", "modDate" and "isInTrash" are recognized in any case, and spelt so.
   void addField_withType_options_changeMask(std::string_view name, FieldType type, FieldOptions options,
                                             std::uint64_t changeMask);
   void addField_withType_options(std::string_view name, FieldType type, FieldOptions options) {
@@ -128,6 +127,8 @@ class TableDefinition {
   TableDefinition(std::string tableName, QdDatabase* database);
 
   void addDeclarations(const std::vector<ColumnDeclaration>& declarations);
+  // "modelId integer primary key, name varchar".
+  std::string columnDefinitions() const;
 
  private:
   void addColumn(ColumnDeclaration column);

@@ -154,12 +154,11 @@ class TableModels : public TableValues {
   std::atomic<bool> _canFlushModels{false};
   std::atomic<std::uint64_t> _flushModelCount{2500};
 
-  // Guards this group. Taken inside the connection's lock, and never held around SQL or a model's
-  // destruction.
-  mutable std::shared_mutex _cacheLock;
-  std::unordered_map<Rid, ModelPtr> _modelsById;
+  // Guards this group. Taken inside the connection's lock; never held around SQL or a model's destruction.
+  mutable std::shared_mutex _cachedModelsLock;
+  std::unordered_map<Rid, ModelPtr> _cachedModelsById;
   std::unordered_multimap<std::size_t, Rid> _idsByUuidHash;  // so that no uuid is held twice
-  QdRidList _cachedIds;
+  QdRidList _cachedModelIdList;
   Rid _flushCursor = 0;
   std::atomic<std::uint64_t> _evictions{0};
   std::atomic<bool> _allModelsLoaded{false};

@@ -47,8 +47,8 @@ QdEntity* TableModels::self() { return static_cast<QdEntity*>(this); }
 // ---- Finding
 
 TableModels::ModelPtr TableModels::findById(Rid id) const {
-  const auto found = _modelsById.find(id);
-  return found != _modelsById.end() ? found->second : nullptr;
+  const auto found = _cachedModelsById.find(id);
+  return found != _cachedModelsById.end() ? found->second : nullptr;
 }
 
 TableModels::ModelPtr TableModels::findByUuid(std::string_view uuid) const {
@@ -59,7 +59,7 @@ TableModels::ModelPtr TableModels::findByUuid(std::string_view uuid) const {
 }
 
 TableModels::ModelPtr TableModels::hasCachedModelForModelId(Rid id) const {
-  const std::shared_lock lock(_cacheLock);
+  const std::shared_lock lock(_cachedModelsLock);
   return findById(id);
 }
 
@@ -73,15 +73,15 @@ TableModels::ModelPtr TableModels::cachedModelForIdNumber(const Value& id) const
 
 TableModels::ModelPtr TableModels::cachedModelForUuid(std::string_view uuid) const {
   if (entityIsClosing()) return nullptr;
-  const std::shared_lock lock(_cacheLock);
+  const std::shared_lock lock(_cachedModelsLock);
   return markedUsed(findByUuid(uuid));
 }
 
 Models TableModels::cachedModelsForIdList_notFound(const QdRidList& ids, QdRidList* notFound) const {
   Models models;
-  const std::shared_lock lock(_cacheLock);
+  const std::shared_lock lock(_cachedModelsLock);
   QdRidList cached = ids;
-  cached.andRids(_cachedIds);
+  cached.andRids(_cachedModelIdList);
   models.reserve(cached.count());
   for (const Rid id : cached) models.push_back(markedUsed(findById(id)));
   if (notFound != nullptr) {
@@ -100,7 +100,7 @@ Models TableModels::cachedModelsForUuids_uuidsNotFound(const Value& uuids, Set* 
   Models models;
   if (entityIsClosing()) return models;
   QdRidList listed;
-  const std::shared_lock lock(_cacheLock);
+  const std::shared_lock lock(_cachedModelsLock);
   forEachMember(uuids, [&](const Value& uuid) {
     if (ModelPtr model = findByUuid(uuid.asText().value_or(""))) {
       if (listed.setRid(model->modelId())) models.push_back(markedUsed(std::move(model)));
@@ -112,21 +112,21 @@ Models TableModels::cachedModelsForUuids_uuidsNotFound(const Value& uuids, Set* 
 }
 
 std::size_t TableModels::cachedModelCount() const {
-  const std::shared_lock lock(_cacheLock);
-  return _modelsById.size();
+  const std::shared_lock lock(_cachedModelsLock);
+  return _cachedModelsById.size();
 }
 
 Models TableModels::allCachedModels() const {
   Models models;
-  const std::shared_lock lock(_cacheLock);
-  models.reserve(_modelsById.size());
-  for (const Rid id : _cachedIds) models.push_back(findById(id));
+  const std::shared_lock lock(_cachedModelsLock);
+  models.reserve(_cachedModelsById.size());
+  for (const Rid id : _cachedModelIdList) models.push_back(findById(id));
   return models;
 }
 
 QdRidList TableModels::allCachedModelIdList() const {
-  const std::shared_lock lock(_cacheLock);
-  return _cachedIds;
+  const std::shared_lock lock(_cachedModelsLock);
+  return _cachedModelIdList;
 }
 
 // ---- Entering and leaving
@@ -134,7 +134,7 @@ QdRidList TableModels::allCachedModelIdList() const {
 TableModels::ModelPtr TableModels::cacheModel(ModelPtr model) {
   if (!model) return nullptr;
   const bool hasUuid = hasUuidField() && !model->uuid().empty();
-  std::unique_lock lock(_cacheLock);
+  std::unique_lock lock(_cachedModelsLock);
   // Tested under the lock, so that no model slips in behind the close's uncacheAllModels().
   if (entityIsClosing() || model->isInCache()) return model;
 
@@ -149,8 +149,8 @@ TableModels::ModelPtr TableModels::cacheModel(ModelPtr model) {
   model->setDatabaseEntity(self());
   model->setWasRecentlyUsed(true);
   model->setIsInCache(true);
-  _modelsById.emplace(model->modelId(), model);
-  _cachedIds.setRid(model->modelId());
+  _cachedModelsById.emplace(model->modelId(), model);
+  _cachedModelIdList.setRid(model->modelId());
   if (hasUuid) _idsByUuidHash.emplace(TextHash()(model->uuid()), model->modelId());
   return model;
 }
@@ -165,11 +165,11 @@ bool TableModels::forgetUuid(std::string_view uuid, Rid id) {
 
 // Answers the cache's reference, or null if this very object is not cached.
 TableModels::ModelPtr TableModels::takeFromCache(const QdModel& model) {
-  const auto found = _modelsById.find(model.modelId());
-  if (found == _modelsById.end() || found->second.get() != &model) return nullptr;
+  const auto found = _cachedModelsById.find(model.modelId());
+  if (found == _cachedModelsById.end() || found->second.get() != &model) return nullptr;
   ModelPtr taken = std::move(found->second);
-  _modelsById.erase(found);
-  _cachedIds.clearRid(model.modelId());
+  _cachedModelsById.erase(found);
+  _cachedModelIdList.clearRid(model.modelId());
   forgetUuid(model.uuid(), model.modelId());
   if (!model.isDeleted()) {
     ++_evictions;
@@ -180,7 +180,7 @@ TableModels::ModelPtr TableModels::takeFromCache(const QdModel& model) {
 
 void TableModels::uncacheModel(QdModel& model) {
   ModelPtr taken;
-  const std::unique_lock lock(_cacheLock);
+  const std::unique_lock lock(_cachedModelsLock);
   taken = takeFromCache(model);
   detach(model);
 }
@@ -191,17 +191,17 @@ void TableModels::uncacheModels(const Models& models) {
 
 void TableModels::uncacheAllModels() {
   std::unordered_map<Rid, ModelPtr> taken;
-  const std::unique_lock lock(_cacheLock);
-  taken.swap(_modelsById);
+  const std::unique_lock lock(_cachedModelsLock);
+  taken.swap(_cachedModelsById);
   for (const auto& [id, model] : taken) detach(*model);
   _idsByUuidHash = decltype(_idsByUuidHash)();
-  _cachedIds = QdRidList();
+  _cachedModelIdList = QdRidList();
   ++_evictions;
   _allModelsLoaded = false;
 }
 
 void TableModels::resetUuidForModel_fromUuid(const QdModel& model, std::string_view oldUuid) {
-  const std::unique_lock lock(_cacheLock);
+  const std::unique_lock lock(_cachedModelsLock);
   if (findById(model.modelId()).get() == &model && forgetUuid(oldUuid, model.modelId()) &&
       !model.uuid().empty()) {
     _idsByUuidHash.emplace(TextHash()(model.uuid()), model.modelId());
@@ -215,7 +215,7 @@ bool TableModels::evictModel(QdModel& model) {
   ModelPtr taken;
   {
     // No lookup can hand the model out between the count and the removal.
-    const std::unique_lock lock(_cacheLock);
+    const std::unique_lock lock(_cachedModelsLock);
     if (model.weak_from_this().use_count() <= kCacheAndCaller) taken = takeFromCache(model);
   }
   if (taken) uncacheModel(model);
@@ -223,9 +223,9 @@ bool TableModels::evictModel(QdModel& model) {
 }
 
 std::optional<Rid> TableModels::nextIdToFlush() {
-  const std::unique_lock lock(_cacheLock);
-  std::optional<Rid> id = _cachedIds.firstRidFrom(_flushCursor);
-  if (!id) id = _cachedIds.firstRidFrom(0);
+  const std::unique_lock lock(_cachedModelsLock);
+  std::optional<Rid> id = _cachedModelIdList.firstRidFrom(_flushCursor);
+  if (!id) id = _cachedModelIdList.firstRidFrom(0);
   if (id) _flushCursor = *id + 1;
   return id;
 }

@@ -48,8 +48,9 @@ Models TableModels::modelsOfRows(QdKResultSet& rows, Listing listing, std::size_
   QdRidList listed;
   while (!reachesLimit(models, limit) && rows.next()) {
     ModelPtr model = modelOfRow(rows);
-    if (model && (listing == Listing::kPerRow || listed.setRid(model->modelId())))
+    if (model && (listing == Listing::kPerRow || listed.setRid(model->modelId()))) {
       models.push_back(std::move(model));
+    }
   }
   return models;
 }
@@ -112,7 +113,7 @@ Models TableModels::loadAllModels(const QdQuery& query, Listing listing) {
   const std::uint64_t evictionsBefore = _evictions;
   const ReadWatch reads;
   Models models = loadModels(query, listing);
-  const std::unique_lock lock(_cacheLock);
+  const std::unique_lock lock(_cachedModelsLock);
   if (reads.complete() && _evictions == evictionsBefore && !entityIsClosing()) _allModelsLoaded = true;
   return models;
 }

@@ -9,7 +9,6 @@
 #include "sqlaccess/QdDatabase.h"
 #include "sqlaccess/connection/ConnectionSupport.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
-#include "sqlaccess/containers/QdDispatchQueue.h"
 #include "sqlaccess/index/QdRidIndexEntity.h"
 #include "sqlaccess/table/ReadWatch.h"
 
@@ -23,10 +22,6 @@ constexpr int kSqliteError = 1;
 bool isWorthKeeping(std::string_view where) {
   constexpr std::size_t kShortestOneShotWhere = 500;
   return where.size() < kShortestOneShotWhere || strings::toUtf16(where).size() < kShortestOneShotWhere;
-}
-
-std::string withWhere(const std::string& head, std::string_view where) {
-  return where.empty() ? head : fmt::format("{} where {}", head, where);
 }
 
 }  // namespace
@@ -46,12 +41,18 @@ std::shared_ptr<QdDatabase> TableStatements::owner() const {
 
 // ---- Statements
 
+std::string TableStatements::withWhere(const std::string& head, std::string_view where) {
+  return where.empty() ? head : fmt::format("{} where {}", head, where);
+}
+
 TableStatements::Statement TableStatements::cachedStatement(const std::string& sql) {
   if (Statement kept = _statements.objectForKey(sql)) return kept;
   // Compiling and finalizing take the connection's lock, so both stay outside the cache's: the loser of a
   // race dies with this variable.
   const auto made = std::make_shared<QdKPreparedSql>(*_connection, sql, canPrepareSql());
-  return made->sqlError() == kSqliteOk ? _statements.addObject_forKeyIfAbsent(made, sql) : nullptr;
+  if (made->sqlError() != kSqliteOk) return nullptr;
+  const bool metLockedFile = canPrepareSql() && !made->hasMultibindPoints() && !made->isPrepared();
+  return metLockedFile ? made : _statements.addObject_forKeyIfAbsent(made, sql);
 }
 
 void TableStatements::refreshPreparedSql() { _statements.removeAllObjects(); }
@@ -120,10 +121,11 @@ TableStatements::Statement TableStatements::sqlForInsertOf(const FieldNames& fie
 bool TableStatements::read(const Statement& statement, QdKArgs args, const QdKCanceler* canceler,
                            const std::function<bool(QdKResultSet&)>& consume) {
   waitForOutstandingWrites();
-  const bool isWhole = statement && withoutRaising([&] {
-                         QdKResultSet rows = statement->queryWithArgs_canceler(args, canceler);
-                         return consume(rows);
-                       });
+  const bool isWhole = withoutRaising([&] {
+    if (!statement) return false;
+    QdKResultSet rows = statement->queryWithArgs_canceler(args, canceler);
+    return consume(rows);
+  });
   if (!isWhole) ReadWatch::noteIncompleteRead();
   return isWhole;
 }
@@ -152,11 +154,7 @@ void TableStatements::submit(const QdKSql& sql, Arguments arguments) {
   const auto write =
       std::make_shared<Write>(std::shared_ptr<QdWriteTarget>(owner(), this), sql, std::move(arguments));
   incrementOutstandingWrites();
-  if (const auto queue = _connection->backgroundWriteQueue()) {
-    queue->addOperation(write);
-  } else {
-    write->main();
-  }
+  _connection->submitWrite(write);
 }
 
 void TableStatements::executeUpdate(const QdKSql& sql, QdKArgs args) {
@@ -169,9 +167,7 @@ void TableStatements::executeMultiUpdate_withListOfArgs(const QdKSql& sql, std::
 
 void TableStatements::waitForOutstandingWrites() {
   if (isReadOnly()) return;
-  if (hasOutstandingWrites()) {
-    if (const auto queue = _connection->backgroundWriteQueue()) queue->waitForOutstandingBlocks();
-  }
+  if (hasOutstandingWrites() && !_connection->waitForQueuedWrites()) ReadWatch::noteIncompleteRead();
   if (ridIndexEntity()) ridIndexEntity()->waitForOutstandingWrites();
 }
 
@@ -179,15 +175,9 @@ void TableStatements::waitForOutstandingWrites() {
 
 bool TableStatements::createTableIfMissing() {
   if (isReadOnly()) return true;
-  FieldNames columns;
-  for (const QdFieldDef* field : fieldDefs()) {
-    columns.push_back(fmt::format("{} {}", field->fieldName(), stringForSqlType(field->fieldType())));
-  }
+  const std::string sql = fmt::format("create table if not exists {} ({})", tableName(), columnDefinitions());
   const auto lock = _connection->scopedLock();
-  if (!_connection->execute(
-          fmt::format("create table if not exists {} ({})", tableName(), fmt::join(columns, ", ")))) {
-    return false;
-  }
+  if (!_connection->execute(sql)) return false;
 
   bool succeeded = true;
   for (const QdFieldDef* field : fieldDefs()) {

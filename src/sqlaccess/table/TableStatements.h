@@ -79,8 +79,7 @@ class TableStatements : public TableDefinition, public QdWriteTarget {
   Statement copyRecordSql() { return sqlForInsertOf(fieldNames()); }
 
   // ---- Reading. Both wait for the table's queued writes and catch the connection's Exception. They answer
-  // whether the read was whole, and tell any ReadWatch when it was not. Visitors run under the connection's
-  // lock.
+  // whether the read was whole, and tell any ReadWatch if not. Visitors run under the connection's lock.
 
   bool forEachRow(const Statement& statement, QdKArgs args, const QdKCanceler* canceler,
                   const RowVisitor& visit);
@@ -91,16 +90,16 @@ class TableStatements : public TableDefinition, public QdWriteTarget {
   void executeUpdate(const QdKSql& sql, QdKArgs args = {});
   void executeMultiUpdate_withListOfArgs(const QdKSql& sql, std::vector<Array> argumentLists);
 
-  void incrementOutstandingWrites() { ++_outstandingWrites; }
-  void decrementOutstandingWrites() override { --_outstandingWrites; }
-  bool hasOutstandingWrites() const { return _outstandingWrites > 0; }
-  // For the side table's too. Not for a thread that holds the connection's lock.
+  void incrementOutstandingWrites() { ++_numOutstandingWrites; }
+  void decrementOutstandingWrites() override { --_numOutstandingWrites; }
+  bool hasOutstandingWrites() const { return _numOutstandingWrites > 0; }
+  // For the side table's too. A thread that holds the connection's lock, as in a row loop, cannot wait: it
+  // reads the table as it stands, and any ReadWatch is told.
   virtual void waitForOutstandingWrites();
 
   // ---- Schema
 
-  // With its indexes and its side table; true if all of them exist afterwards. Read-only, true without a
-  // look.
+  // With its indexes and its side table; true if all of them exist afterwards, and always when read-only.
   virtual bool createTableIfMissing();
   // False for a column that is not declared indexed.
   bool createIndexOnField(std::string_view name);
@@ -122,6 +121,7 @@ class TableStatements : public TableDefinition, public QdWriteTarget {
   bool isReadOnly() const;
   // What keeps the table alive: its database, if it has one that is not being destroyed.
   std::shared_ptr<QdDatabase> owner() const;
+  static std::string withWhere(const std::string& head, std::string_view where);
   Statement oneShotStatement(std::string sql) const;
   // What both readers stand on. `consume` answers whether it read all that it wanted.
   bool read(const Statement& statement, QdKArgs args, const QdKCanceler* canceler,
@@ -135,7 +135,7 @@ class TableStatements : public TableDefinition, public QdWriteTarget {
 
   const std::shared_ptr<QdKDatabaseManager> _connection;
   QdLockedDictionary<std::string, Statement> _statements;
-  std::atomic<int> _outstandingWrites{0};
+  std::atomic<int> _numOutstandingWrites{0};
   std::atomic<bool> _canPrepareSql{true};
   std::atomic<bool> _isClosing{false};
 };

@@ -56,8 +56,9 @@ Array TableValues::newLoadDataFromResultSet_forFieldsWithDefs(const QdKResultSet
 
 Dictionary TableValues::namedCells(const std::vector<Text>& columns, std::span<const Value> cells) {
   Dictionary named;
-  for (std::size_t index = 0; index < columns.size(); ++index)
+  for (std::size_t index = 0; index < columns.size(); ++index) {
     named.setIfPresent(columns[index], cells[index]);
+  }
   return named;
 }
 
@@ -151,18 +152,18 @@ void TableValues::insertIntoRidList_idsForColumn_fromQuery(QdRidList& list, std:
 TableValues::Statement TableValues::sqlForOrderedSelect(std::string_view column, std::string_view order,
                                                         std::string_view where) {
   whereUsed(where);
-  return oneShotStatement(fmt::format("{}{}{} order by {}", selectPrefixForColumn(column),
-                                      where.empty() ? "" : " where ", where, order));
+  return oneShotStatement(
+      fmt::format("{} order by {}", withWhere(selectPrefixForColumn(column), where), order));
 }
 
-Array TableValues::select_orderedBy_where(std::string_view column, std::string_view order,
-                                          std::string_view where, QdKArgs args) {
+Array TableValues::select_orderedBy_where_args(std::string_view column, std::string_view order,
+                                               std::string_view where, QdKArgs args) {
   return arrayOfType_forQuery_withArgs(typeForField(column), sqlForOrderedSelect(column, order, where), args);
 }
 
-void TableValues::appendAddressesToArray_orderedBy_where(std::vector<QdAddress>& addresses,
-                                                         std::string_view order, std::string_view where,
-                                                         QdKArgs args) {
+void TableValues::appendAddressesToArray_orderedBy_where_args(std::vector<QdAddress>& addresses,
+                                                              std::string_view order, std::string_view where,
+                                                              QdKArgs args) {
   appendAddressesToArray_forQuery_withArgs(addresses, sqlForOrderedSelect(QdModelId, order, where), args);
 }
 

@@ -17,8 +17,7 @@ namespace ombrel::QORA_CORVEL_2012 {
 class QdKeyList;
 
 // The part of a QdEntity that reads and writes column values, always with SQL and without making models.
-// Values are typed by their column's declaration; an undeclared expression reads as text unless said
-// otherwise.
+// Values are typed by their column's declaration; an undeclared expression reads as text, except as noted.
 class TableValues : public TableStatements {
  public:
   // ---- One cell of the row with this id
@@ -52,10 +51,10 @@ class TableValues : public TableStatements {
   }
 
   // In the order of the SQL text `order`, without the NULLs.
-  Array select_orderedBy_where(std::string_view column, std::string_view order, std::string_view where,
-                               QdKArgs args = {});
-  void appendAddressesToArray_orderedBy_where(std::vector<QdAddress>& addresses, std::string_view order,
-                                              std::string_view where, QdKArgs args = {});
+  Array select_orderedBy_where_args(std::string_view column, std::string_view order, std::string_view where,
+                                    QdKArgs args = {});
+  void appendAddressesToArray_orderedBy_where_args(std::vector<QdAddress>& addresses, std::string_view order,
+                                                   std::string_view where, QdKArgs args = {});
 
   // ---- Rows. An array has the null value for NULL, and a dictionary (by column name) no entry.
 
@@ -99,8 +98,7 @@ class TableValues : public TableStatements {
                                      QdKArgs args = {});
 
   // ---- Values by key. A NULL value takes the default; rows with a NULL key, or still without a value, are
-  // left out. An undeclared column or a blob as key is refused: no SQL runs, and the read counts as
-  // incomplete.
+  // left out. An undeclared column or a blob as key runs no SQL, and counts as an incomplete read.
 
   ValueMap<Value> dictionaryForKey_value_defaultValue_fromQuery(std::string_view key, std::string_view value,
                                                                 const Value& defaultValue,
