@@ -5,7 +5,6 @@
 
 #include <gmock/gmock.h>
 
-#include "MorainDatabase/Models/Keyword/KeywordForms.h"
 #include "MorainDatabase/Models/Keyword/LXKeyword.h"
 #include "MorainDatabase/Models/Keyword/LXKeywordForContainer.h"
 #include "MorainDatabase/Models/Keyword/LXKeywordForVersion.h"
@@ -59,7 +58,8 @@ TEST(Keyword, LoadsItsRowOnBothSidesOfTheSearchNameGate) {
     EXPECT_EQ(italy->parentId(), kPlaces);
     EXPECT_TRUE(italy->hasChildren());
     EXPECT_EQ(italy->shortcut(), "i");
-    EXPECT_EQ(idsOf(LXKeyword::rootLevelKeywordsFromDatabase(library.get())), (Ids{kPlaces, kCafe, kPercent}));
+    EXPECT_EQ(idsOf(LXKeyword::rootLevelKeywordsFromDatabase(library.get())),
+              (Ids{kPlaces, kCafe, kPercent}));
   }
 }
 
@@ -80,7 +80,8 @@ TEST(Keyword, IsFoundOnlyByItsWholePath) {
     EXPECT_EQ(idOf(LXKeyword::findKeywordWithString_fromDatabase(archive, library.get())), id) << archive;
     EXPECT_EQ(idOf(LXKeyword::addKeywordWithString_fromDatabase(archive, library.get())), id) << archive;
   }
-  EXPECT_EQ(idOf(LXKeyword::addKeywordWithInvertedString_fromDatabase("Places\tItaly", library.get())), kItaly);
+  EXPECT_EQ(idOf(LXKeyword::addKeywordWithInvertedString_fromDatabase("Places\tItaly", library.get())),
+            kItaly);
   EXPECT_FALSE(LXKeyword::addKeywordWithInvertedString_fromDatabase("Atlantis\tPlaces", library.get()));
   EXPECT_EQ(idOf(LXKeyword::addKeywordWithString_fromDatabase("No\x1D 1%", library.get())), kPercent);
   EXPECT_EQ(idOf(LXKeyword::findKeyword_fromDatabase("Beach", library.get())), kBeachInPlaces);
@@ -101,7 +102,7 @@ TEST(Keyword, TellsItsPlaceInTheTree) {
   EXPECT_TRUE(rome->hasAncestor(places.get()));
   EXPECT_FALSE(rome->hasAncestor(rome.get()));
   EXPECT_EQ(idsOf(places->allChildren()), (Ids{kItaly, kRome, kBeachInItaly, kBeachInPlaces}));
-  EXPECT_EQ(idsOf(places->selfAndAllChildrenOrdered()),
+  EXPECT_EQ(idsOf(places->_selfAndAllChildrenOrdered()),
             (Ids{kPlaces, kItaly, kBeachInPlaces, kRome, kBeachInItaly}));
 
   QdRidList ids = {kRome, kCafe};
@@ -122,14 +123,14 @@ TEST(Keyword, EveryWalkEndsInACycleOfParents) {
   EXPECT_EQ(c->displayablePathString(), "A > C");
   EXPECT_FALSE(c->hasAncestor(keyword(library, 4).get()));
   EXPECT_EQ(idsOf(a->allChildren()), (Ids{1, 2, 3}));
-  EXPECT_EQ(idsOf(a->selfAndAllChildrenOrdered()), (Ids{1, 2, 3}));
+  EXPECT_EQ(idsOf(a->_selfAndAllChildrenOrdered()), (Ids{1, 2, 3}));
 
   QdRidList ids = {3};
   LXKeyword::expandSetToIncludeAllParentIds_fromDatabase(ids, library.get());
   EXPECT_EQ(ids.asVector(), (Ids{1, 2, 3}));
   Dictionary below;
-  KeywordForms::addChildrenOfKeyword_toDictionary_localizedDictionary_fromDatabase(a.get(), below, nullptr,
-                                                                                   library.get());
+  LXKeyword::_addChildrenOfKeyword_toDictionary_localizedDictionary_fromDatabase(a.get(), below, nullptr,
+                                                                                 library.get());
   EXPECT_EQ(below, (Dictionary{{"B", ""}, {"C", ""}}));
 }
 
@@ -138,7 +139,8 @@ TEST(Keyword, MatchesPartsOfNames) {
   for (int number = 0; number < 600; ++number) tree.emplace_back(number % 2 ? "zoo" : "a zoo", 0);
   const test::OpenLibrary library(libraryOf(tree));
   const auto matching = [&](std::string_view text, Location location, bool partial = true) {
-    return idsOf(LXKeyword::keywordsMatchingString_partial_matchLocation(text, partial, location, library.get()));
+    return idsOf(
+        LXKeyword::keywordsMatchingString_partial_matchLocation(text, partial, location, library.get()));
   };
   EXPECT_EQ(matching("CA", Location::kStart), Ids{kCafe});
   EXPECT_EQ(matching("ME", Location::kEnd), Ids{kRome});
@@ -154,8 +156,13 @@ TEST(Keyword, SortsInAStrictWeakOrder) {
   const test::OpenLibrary other(libraryOf({{"FIX ME", 0}}));
   EXPECT_TRUE(keyword(other, 1)->isFavorite());
   // The same database uuid, and another favorite.
-  const test::OpenLibrary library(libraryOf({{"Imported Keywords", 0}, {"Zoo", 0}, {"Imported Keywords", 2},
-                                             {"day 10", 0}, {"Day 9", 0}, {"FIX ME", 2}, {"FIX ME", 0}}));
+  const test::OpenLibrary library(libraryOf({{"Imported Keywords", 0},
+                                             {"Zoo", 0},
+                                             {"Imported Keywords", 2},
+                                             {"day 10", 0},
+                                             {"Day 9", 0},
+                                             {"FIX ME", 2},
+                                             {"FIX ME", 0}}));
   auto keywords = LXKeyword::allKeywordsFromDatabase(library.get());
   for (const auto& a : keywords) {
     for (const auto& b : keywords) {
@@ -180,8 +187,14 @@ TEST(Keyword, SplitsAndCleansTypedText) {
 }
 
 TEST(Keyword, AnImportPrefersWhatExists) {
-  const test::OpenLibrary library(libraryOf({{"Tavrin", 0}, {"Imported Keywords", 0}, {"Other", 0}, {"A", 1},
-                                             {"A", 0}, {"B", 3}, {"B", 2}, {"C", 3}}));
+  const test::OpenLibrary library(libraryOf({{"Tavrin", 0},
+                                             {"Imported Keywords", 0},
+                                             {"Other", 0},
+                                             {"A", 1},
+                                             {"A", 0},
+                                             {"B", 3},
+                                             {"B", 2},
+                                             {"C", 3}}));
   const auto filed = [&](std::string_view text, bool isTavrinImport) {
     return LXKeyword::keywordsToAddViaImport_isTavrinImport_fromDatabase(text, isTavrinImport, library.get());
   };
@@ -225,7 +238,8 @@ TEST(KeywordAssignments, AreReadAndCountedInTheGivenLibrary) {
   const test::OpenLibrary library(records);
   LXDatabase* database = library.get();
 
-  EXPECT_EQ(LXKeywordForVersion::keywordIdsForVersionId_fromDatabase(1, database).asVector(), (Ids{kRome, kCafe}));
+  EXPECT_EQ(LXKeywordForVersion::keywordIdsForVersionId_fromDatabase(1, database).asVector(),
+            (Ids{kRome, kCafe}));
   EXPECT_TRUE(LXKeywordForVersion::keywordIdsForVersionId_fromDatabase(3, database).isEmpty());
   EXPECT_TRUE(library->keywordIdsForVersionId()->hasCacheForKey(3));
   EXPECT_EQ(LXKeywordForVersion::keywordIdsForVersionIds_fromDatabase({1, 4}, database).asVector(),
@@ -253,42 +267,43 @@ const Tree kExported = {{"Places", 0}, {"Italy", 1}, {"Rome", 2}, {"Places \"2\"
 
 TEST(KeywordForms, WritesATreeThreeWays) {
   const test::OpenLibrary library(libraryOf(kExported));
-  EXPECT_EQ(KeywordForms::stringRepresentationForDatabase(library.get()),
+  EXPECT_EQ(LXKeyword::stringRepresentationForDatabase(library.get()),
             "\uFEFFPlaces\n\tFrance\n\tItaly\n\t\tRome\nPlaces \"2\"\n");
-  EXPECT_EQ(KeywordForms::localizableRepresentationForDatabase(library.get()), R"("Places" = "Places";
+  EXPECT_EQ(LXKeyword::localizableRepresentationForDatabase(library.get()), R"("Places" = "Places";
 "Places\tFrance" = "France";
 "Places\tItaly" = "Italy";
 "Places\tItaly\tRome" = "Rome";
 "Places \"2\"" = "Places \"2\"";
 )");
-  EXPECT_EQ(KeywordForms::archiveDictionaryForDatabase(library.get()),
+  EXPECT_EQ(LXKeyword::archiveDictionaryForDatabase(library.get()),
             (Dictionary{{"Places", Dictionary{{"France", ""}, {"Italy", Dictionary{{"Rome", ""}}}}},
                         {"Places \"2\"", ""}}));
-  EXPECT_EQ(KeywordForms::keywordsDictionaryForDatabase(library.get()), (Dictionary{{"keywords_version", 7}}));
+  EXPECT_EQ(LXKeyword::keywordsDictionaryForDatabase(library.get()), (Dictionary{{"keywords_version", 7}}));
 }
 
 TEST(KeywordForms, ImportsFindWhatExistsAndChangeNothing) {
   const test::OpenLibrary library(libraryOf(kExported));
   const auto before = test::contentsOfTree(library.path());
   const std::pair<std::string, Ids> outlines[] = {
-      {KeywordForms::stringRepresentationForDatabase(library.get()), {1, 5, 2, 3, 4}},
+      {LXKeyword::stringRepresentationForDatabase(library.get()), {1, 5, 2, 3, 4}},
       {"Places\r\tItaly\r\r\t\tRome", {1, 2, 3}},
       {"Places\r\n\t\t\tItaly\r\nPlaces", {1, 2, 1}},
       {"Atlantis\n\tPlaces\nPlaces\n\tSpain\n\t\tRome\n\tFrance", {1, 5}},
   };
   for (const auto& [outline, ids] : outlines) {
-    EXPECT_EQ(idsOf(KeywordForms::addKeywordsFromOutline(outline, library.get())), ids) << outline;
-    KeywordForms::importStringRepresentation_toDatabase(outline, library.get());
+    EXPECT_EQ(idsOf(LXKeyword::addKeywordsFromOutline(outline, library.get())), ids) << outline;
+    LXKeyword::importStringRepresentation_toDatabase(outline, library.get());
   }
 
   const Dictionary table = {{"Orte", "Places"}, {"Orte\tItalien", "Italy"}, {"Orte\tSpanien", "Spain"}};
-  EXPECT_EQ(idsOf(KeywordForms::addKeywordsFromTable(table, library.get())), (Ids{1, 2}));
-  KeywordForms::importLocalizableRepresentation_toDatabase(table, library.get());
+  EXPECT_EQ(idsOf(LXKeyword::addKeywordsFromTable(table, library.get())), (Ids{1, 2}));
+  LXKeyword::importLocalizableRepresentation_toDatabase(table, library.get());
 
-  const Dictionary nested = {{"Atlantis", Dictionary{{"Places", ""}}}, {"Places", Dictionary{{" Italy;", ""}}}};
-  EXPECT_EQ(idsOf(KeywordForms::addKeywordsFromDictionary_parent_fromDatabase(nested, nullptr, library.get())),
+  const Dictionary nested = {{"Atlantis", Dictionary{{"Places", ""}}},
+                             {"Places", Dictionary{{" Italy;", ""}}}};
+  EXPECT_EQ(idsOf(LXKeyword::_addKeywordsFromDictionary_parent_fromDatabase(nested, nullptr, library.get())),
             (Ids{1, 2}));
-  KeywordForms::importArchiveDictionary_toDatabase(nested, library.get());
+  LXKeyword::importArchiveDictionary_toDatabase(nested, library.get());
 
   library->closeDatabase();
   EXPECT_EQ(test::contentsOfTree(library.path()), before);

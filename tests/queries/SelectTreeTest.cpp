@@ -118,6 +118,10 @@ TEST(SelectTree, TakesMoreKeywordsThanACompoundSelectDoes) {
   const OpenLibrary library(records);
   EXPECT_EQ(selected(library, sample::query(sample::kAll, criteria, 4)), Ids({1}));
   EXPECT_EQ(selected(library, sample::query(33, criteria, 4)), Ids({1}));
+
+  std::string typed = "word 99";
+  for (int number = 0; number < 1100; ++number) typed += fmt::format("; unknown {}", number);
+  EXPECT_EQ(selected(library, criterion(10, 25, "Keywords", typed)), Ids({1}));
 }
 
 TEST(SelectTree, ASmallLimitNarrowsTheStringsWithoutLosingAny) {

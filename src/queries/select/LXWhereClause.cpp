@@ -1,6 +1,9 @@
 #include "queries/select/LXWhereClause.h"
 
+#include <span>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "platform/Strings.h"
 
@@ -9,6 +12,17 @@ namespace {
 
 std::string_view jointOf(LXWhereClause::Conjunction conjunction) {
   return conjunction == LXWhereClause::Conjunction::kOr ? " or " : " and ";
+}
+
+// SQLite refuses an expression that is 1,000 deep, as a row of that many conditions is. Halves in parentheses
+// keep a long row shallow.
+std::string expressionOf(std::span<const std::string> parts, std::string_view joint) {
+  constexpr std::size_t kLongestRow = 100;
+  if (parts.size() == 1) return parts.front();
+  if (parts.size() <= kLongestRow) return fmt::format("({})", strings::joined(parts, joint));
+  const std::size_t half = parts.size() / 2;
+  return fmt::format("({}{}{})", expressionOf(parts.first(half), joint), joint,
+                     expressionOf(parts.subspan(half), joint));
 }
 
 }  // namespace
@@ -56,7 +70,7 @@ std::optional<std::string> LXWhereClause::queryWithBindingValues_bindingVariable
     if (auto part = std::visit(render, member)) parts.push_back(std::move(*part));
   }
   if (parts.empty()) return std::nullopt;
-  return parts.size() == 1 ? parts.front() : "(" + strings::joined(parts, jointOf(_conjunction)) + ")";
+  return expressionOf(parts, jointOf(_conjunction));
 }
 
 std::string LXWhereClause::descriptionWithIndent(std::int64_t level) const {

@@ -35,9 +35,9 @@ struct CodeNames {
   }
 };
 
-constexpr std::string_view kStyleKeys[] = {"NormalStyle",     "NeutralStyle",   "StandardStyle", "PortraitStyle",
-                                           "LandscapeStyle",  "SoftStyle",      "SharpStyle",    "VividStyle",
-                                           "ExtraVividStyle", "MonochromeStyle"};
+constexpr std::string_view kStyleKeys[] = {
+    "NormalStyle", "NeutralStyle", "StandardStyle", "PortraitStyle",   "LandscapeStyle",
+    "SoftStyle",   "SharpStyle",   "VividStyle",    "ExtraVividStyle", "MonochromeStyle"};
 constexpr std::string_view kFilterKeys[] = {"Yellow", "Orange", "Red", "Green"};
 constexpr std::string_view kToningKeys[] = {"B&W",   "Sepia",     "Cyanotype", "Red",        "Yellow",
                                             "Green", "BlueGreen", "Blue",      "PurpleBlue", "RedPurple"};
@@ -78,7 +78,18 @@ std::string line(std::string_view key, const auto& setting) {
   return fmt::format("\n  {}: {}", word(key), setting);
 }
 
-std::optional<std::string> parseNikonPictureStyle(const Dictionary& properties) {
+struct Maker {
+  std::string_view name;
+  std::optional<std::string> (*parse)(const Dictionary& properties);
+};
+
+void require(bool holds, const char* reason) {
+  if (!holds) throw Exception(kInternalInconsistencyException, reason);
+}
+
+}  // namespace
+
+std::optional<std::string> LXPictureStyleFormatter::_parseNikonPictureStyle(const Dictionary& properties) {
   const Value& style = properties[kStyleEntry];
   auto text = numberOf(style) == kCustomStyle ? style.elements().front().description()
                                               : kStyles.wordFor(numberOf(style));
@@ -98,21 +109,6 @@ std::optional<std::string> parseNikonPictureStyle(const Dictionary& properties) 
   return text;
 }
 
-struct Maker {
-  std::string_view name;
-  std::optional<std::string> (*parse)(const Dictionary& properties) = nullptr;
-};
-
-// The first whose name is part of the make decides.
-constexpr Maker kMakers[] = {
-    {"canon"}, {"nikon", parseNikonPictureStyle}, {"pentax"}, {"olympus"}, {"fuji"}, {"sony"}};
-
-void require(bool holds, const char* reason) {
-  if (!holds) throw Exception(kInternalInconsistencyException, reason);
-}
-
-}  // namespace
-
 std::optional<std::string> LXPictureStyleFormatter::stringForObjectValue(const Value& value) const {
   const auto* source = value.as<MakerProperties>();
   const Value* style = source ? source->propertyList.find(kStyleEntry) : nullptr;
@@ -123,9 +119,14 @@ std::optional<std::string> LXPictureStyleFormatter::stringForObjectValue(const V
   require(style->elements().size() == kStyleItemCount, "Picture Style array must have 3 items");
   require(!make.empty(), "Picture Style - Make is missing");
 
+  // The first whose name is part of the make decides.
+  static constexpr Maker kMakers[] = {
+      {"canon", _parseCanonPictureStyle},   {"nikon", _parseNikonPictureStyle},
+      {"pentax", _parsePentaxPictureStyle}, {"olympus", _parseOlympusPictureStyle},
+      {"fuji", _parseFujiPictureStyle},     {"sony", _parseSonyPictureStyle},
+  };
   for (const Maker& maker : kMakers) {
-    if (make.find(maker.name) != std::string::npos)
-      return maker.parse ? maker.parse(source->propertyList) : std::nullopt;
+    if (make.find(maker.name) != std::string::npos) return maker.parse(source->propertyList);
   }
   return std::nullopt;
 }

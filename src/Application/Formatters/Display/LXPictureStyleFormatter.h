@@ -4,8 +4,8 @@
 
 namespace ombrel::CV2012 {
 
-// A camera maker's own metadata, boxed in a Value. "Make" is a text, and each setting is an array of its text,
-// its number and perhaps more.
+// A camera maker's own metadata, boxed in a Value. "Make" is a text, and each setting is an array of its
+// text, its number and perhaps more.
 struct MakerProperties {
   static constexpr std::string_view kBoxedName = "MakerProperties";
 
@@ -18,6 +18,18 @@ struct MakerProperties {
 class LXPictureStyleFormatter final : public DisplayFormatter {
  public:
   std::optional<std::string> stringForObjectValue(const Value& value) const override;
+
+ private:
+  using Style = std::optional<std::string>;
+
+  static Style _parseNikonPictureStyle(const Dictionary& properties);
+
+  // The makers that are recognised, but whose settings are not understood.
+  static Style _parseCanonPictureStyle(const Dictionary&) { return {}; }
+  static Style _parsePentaxPictureStyle(const Dictionary&) { return {}; }
+  static Style _parseOlympusPictureStyle(const Dictionary&) { return {}; }
+  static Style _parseFujiPictureStyle(const Dictionary&) { return {}; }
+  static Style _parseSonyPictureStyle(const Dictionary&) { return {}; }
 };
 
 }  // namespace ombrel::CV2012

@@ -59,7 +59,7 @@ std::int64_t widthOf(const DisplayFormatter& formatter, const Value& value, cons
 
 }  // namespace
 
-StyledText GlyphFormatter::glyphForName(std::string_view name) const {
+StyledText GlyphFormatter::_glyphForName(std::string_view name) const {
   if (!_cachedGlyphs.contains(name)) {
     if (!Bundle::main()->pathForResource(paths::appendingExtension(name, "tiff"))) return {};
     _cachedGlyphs.emplace(name);
@@ -82,7 +82,7 @@ StyledText LXBadgesFormatter::attributedStringForObjectValue_withDefaultAttribut
   StyledText row;
   for (const Badge& badge : kBadges) {
     if (!holds(value, badge)) continue;
-    const StyledText glyph = glyphForName(isLight ? badge.lightImage : badge.darkImage);
+    const StyledText glyph = _glyphForName(isLight ? badge.lightImage : badge.darkImage);
     row.insert(row.end(), glyph.begin(), glyph.end());
   }
   return row;
@@ -90,7 +90,8 @@ StyledText LXBadgesFormatter::attributedStringForObjectValue_withDefaultAttribut
 
 std::int64_t LXBadgesFormatter::maxStringWidth(const TextMeasure& measure) const {
   if (_maxStringWidth == 0) {
-    const Array widest = {"Reference", "Missing", "Offline", "ExternallyEditable", "IsAdjusted", "HasKeywords"};
+    const Array widest = {"Reference",          "Missing",    "Offline",
+                          "ExternallyEditable", "IsAdjusted", "HasKeywords"};
     _maxStringWidth = widthOf(*this, widest, measure);
   }
   return _maxStringWidth;
@@ -103,7 +104,7 @@ std::optional<std::string> LXFlagFormatter::stringForObjectValue(const Value& va
 StyledText LXFlagFormatter::attributedStringForObjectValue_withDefaultAttributes(
     const Value& value, const TextAttributes& attributes) const {
   if (!isFlagged(value)) return {};
-  return glyphForName(isAtLeast(kWhite, attributes) ? "SearchFieldHUD_G_Flag" : "SearchField_G_Flag");
+  return _glyphForName(isAtLeast(kWhite, attributes) ? "SearchFieldHUD_G_Flag" : "SearchField_G_Flag");
 }
 
 std::optional<std::string> LXRatingFormatter::stringForObjectValue(const Value& value) const {
@@ -116,7 +117,8 @@ StyledText LXRatingFormatter::attributedStringForObjectValue_withDefaultAttribut
   if (rating < 0)
     return styled(std::string(kRejectMark), {Font::boldSystem(kRejectMarkPointSize), attributes.color});
   if (rating == 0 && _unratedAsText)
-    return styled(LXStrings::localizedString("ratingUnrated"), {Font::system(kUnratedPointSize), attributes.color});
+    return styled(LXStrings::localizedString("ratingUnrated"),
+                  {Font::system(kUnratedPointSize), attributes.color});
   std::string stars;
   for (std::int64_t count = std::min(rating, kMostStars); count > 0; --count) stars += kStar;
   return styled(std::move(stars), attributes);

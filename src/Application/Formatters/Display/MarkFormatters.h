@@ -14,7 +14,7 @@ namespace ombrel::CV2012 {
 class GlyphFormatter : public DisplayFormatter {
  protected:
   // Empty when the bundle has no such image.
-  StyledText glyphForName(std::string_view name) const;
+  StyledText _glyphForName(std::string_view name) const;
 
  private:
   mutable std::set<std::string, std::less<>> _cachedGlyphs;
@@ -26,8 +26,8 @@ class LXBadgesFormatter final : public GlyphFormatter {
   // Only some badges have a word.
   std::optional<std::string> stringForObjectValue(const Value& value) const override;
   // A row of images, light ones beside light text.
-  StyledText attributedStringForObjectValue_withDefaultAttributes(const Value& value,
-                                                                  const TextAttributes& attributes) const override;
+  StyledText attributedStringForObjectValue_withDefaultAttributes(
+      const Value& value, const TextAttributes& attributes) const override;
   // The room that a column needs. Measured once.
   std::int64_t maxStringWidth(const TextMeasure& measure) const;
 
@@ -39,8 +39,8 @@ class LXBadgesFormatter final : public GlyphFormatter {
 class LXFlagFormatter final : public GlyphFormatter {
  public:
   std::optional<std::string> stringForObjectValue(const Value& value) const override;
-  StyledText attributedStringForObjectValue_withDefaultAttributes(const Value& value,
-                                                                  const TextAttributes& attributes) const override;
+  StyledText attributedStringForObjectValue_withDefaultAttributes(
+      const Value& value, const TextAttributes& attributes) const override;
 };
 
 class LXRatingFormatter final : public DisplayFormatter {
@@ -50,8 +50,8 @@ class LXRatingFormatter final : public DisplayFormatter {
   // The plain number.
   std::optional<std::string> stringForObjectValue(const Value& value) const override;
   // Stars, or a cross for a rejected picture.
-  StyledText attributedStringForObjectValue_withDefaultAttributes(const Value& value,
-                                                                  const TextAttributes& attributes) const override;
+  StyledText attributedStringForObjectValue_withDefaultAttributes(
+      const Value& value, const TextAttributes& attributes) const override;
   // Whether the styled text of 0 is a word; it starts out empty.
   void setFormatUnratedAsText(bool asText) { _unratedAsText = asText; }
   // The room that a column needs. Measured once.

@@ -102,7 +102,7 @@ void LXVersionFaceContent::changeFaceKey_toFaceKey_isNamed_inDatabase(FaceKey ol
   changePerson(database, "faceKey=?", {newKey, isNamed, oldKey});
 }
 
-void LXVersionFaceContent::changeFaceKey_faceIndex_forMasterId_toFaceKey_isNamed_inDatabase(
+void LXVersionFaceContent::_changeFaceKey_faceIndex_forMasterId_toFaceKey_isNamed_inDatabase(
     FaceKey oldKey, FaceIndex index, Rid masterId, FaceKey newKey, bool isNamed, QdDatabase* database) {
   changePerson(database, "faceKey=? and faceIndex=? and masterId=?",
                {newKey, isNamed, oldKey, index, masterId});
@@ -112,8 +112,8 @@ void LXVersionFaceContent::changeFaceKey_faceIndex_forMaster_toFaceKey_isNamed_i
     FaceKey oldKey, FaceIndex index, const LXMaster& master, FaceKey newKey, bool isNamed,
     QdDatabase* database) {
   const auto change = [&](Rid masterId) {
-    changeFaceKey_faceIndex_forMasterId_toFaceKey_isNamed_inDatabase(oldKey, index, masterId, newKey, isNamed,
-                                                                     database);
+    _changeFaceKey_faceIndex_forMasterId_toFaceKey_isNamed_inDatabase(oldKey, index, masterId, newKey,
+                                                                      isNamed, database);
   };
   change(master.modelId());
   if (const auto alternate = master.alternateMaster()) change(alternate->modelId());

@@ -117,14 +117,16 @@ class LXVersionFaceContent final : public QdQueries<LXVersionFaceContent> {
   static void rebuildFaceContentForMasterUuids_forDatabase(const Set& /*uuids*/, QdDatabase* /*database*/) {}
   static void rebuildForDatabase_withDetectedFaceIds(QdDatabase* /*database*/, const QdRidList& /*faceIds*/) {
   }
+  static void _rebuildForDatabase_withDetectedFaceIds(QdDatabase* /*database*/,
+                                                      const QdRidList& /*faceIds*/) {}
   static void rebuildForDatabase(QdDatabase* /*database*/) {}
   static void verifyVersionFaceContentForDatabase(QdDatabase* /*database*/) {}
 
  private:
-  static void changeFaceKey_faceIndex_forMasterId_toFaceKey_isNamed_inDatabase(FaceKey oldKey,
-                                                                               FaceIndex index, Rid masterId,
-                                                                               FaceKey newKey, bool isNamed,
-                                                                               QdDatabase* database);
+  static void _changeFaceKey_faceIndex_forMasterId_toFaceKey_isNamed_inDatabase(FaceKey oldKey,
+                                                                                FaceIndex index, Rid masterId,
+                                                                                FaceKey newKey, bool isNamed,
+                                                                                QdDatabase* database);
 };
 
 }  // namespace ombrel::CV2012

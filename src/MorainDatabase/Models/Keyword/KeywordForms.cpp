@@ -67,7 +67,8 @@ class DictionaryWriter {
 
  private:
   std::string_view nameOf(const LXKeyword& keyword) const {
-    const auto translated = _localized ? (*_localized)[keyword.invertedArchiveString()].asText() : std::nullopt;
+    const auto translated =
+        _localized ? (*_localized)[keyword.invertedArchiveString()].asText() : std::nullopt;
     return translated.value_or(keyword.stringValue());
   }
 
@@ -95,7 +96,8 @@ std::string translatedPath(std::string_view path, const Dictionary& table) {
 }
 
 Ptr addQuietly(std::string_view name, const LXKeyword* parent, LXDatabase* database) {
-  return LXKeyword::addKeywordIfMissing_withParent_fromDatabase_withNotification(name, parent, database, false);
+  return LXKeyword::addKeywordIfMissing_withParent_fromDatabase_withNotification(name, parent, database,
+                                                                                 false);
 }
 
 void importOffMainThread(LXDatabase* database, std::function<void(LXDatabase*)> add) {
@@ -131,14 +133,15 @@ std::string KeywordForms::localizableRepresentationForDatabase(LXDatabase* datab
   std::string table;
   for (auto entry = keywords.begin(); entry != keywords.end(); entry = keywords.upper_bound(entry->first)) {
     const std::string_view path = entry->first;
-    table += fmt::format("{} = {};\n", tableLiteral(path), tableLiteral(path.substr(positionAfterLastTab(path))));
+    table +=
+        fmt::format("{} = {};\n", tableLiteral(path), tableLiteral(path.substr(positionAfterLastTab(path))));
   }
   return table;
 }
 
 Dictionary KeywordForms::archiveDictionaryForDatabase(LXDatabase* database) {
   Dictionary roots;
-  addChildrenOfKeyword_toDictionary_localizedDictionary_fromDatabase(nullptr, roots, nullptr, database);
+  _addChildrenOfKeyword_toDictionary_localizedDictionary_fromDatabase(nullptr, roots, nullptr, database);
   return roots;
 }
 
@@ -154,13 +157,13 @@ std::optional<Dictionary> KeywordForms::keywordsDictionaryForDatabase(LXDatabase
   return dictionary;
 }
 
-void KeywordForms::addChildrenOfKeyword_toDictionary_localizedDictionary_fromDatabase(
+void KeywordForms::_addChildrenOfKeyword_toDictionary_localizedDictionary_fromDatabase(
     const LXKeyword* keyword, Dictionary& dictionary, const Dictionary* localized, LXDatabase* database) {
   dictionary.merge(DictionaryWriter(localized, database).descendantsOf(keyword));
 }
 
-std::map<std::string, Ptr> KeywordForms::directChildrenDictionary_fromDatabase(const LXKeyword* keyword,
-                                                                               LXDatabase* database) {
+std::map<std::string, Ptr> KeywordForms::_directChildrenDictionary_fromDatabase(const LXKeyword* keyword,
+                                                                                LXDatabase* database) {
   std::map<std::string, Ptr> children;
   for (const Ptr& child : childrenOf(keyword, database)) {
     if (child->name()) children.emplace(*child->name(), child);
@@ -171,19 +174,20 @@ std::map<std::string, Ptr> KeywordForms::directChildrenDictionary_fromDatabase(c
 // ---- Importing
 
 void KeywordForms::importStringRepresentation_toDatabase(std::string outline, LXDatabase* database) {
-  importOffMainThread(
-      database, [outline = std::move(outline)](LXDatabase* library) { addKeywordsFromOutline(outline, library); });
+  importOffMainThread(database, [outline = std::move(outline)](LXDatabase* library) {
+    addKeywordsFromOutline(outline, library);
+  });
 }
 
 void KeywordForms::importLocalizableRepresentation_toDatabase(Dictionary table, LXDatabase* database) {
-  importOffMainThread(database,
-                      [table = std::move(table)](LXDatabase* library) { addKeywordsFromTable(table, library); });
+  importOffMainThread(
+      database, [table = std::move(table)](LXDatabase* library) { addKeywordsFromTable(table, library); });
 }
 
 void KeywordForms::importArchiveDictionary_toDatabase(Dictionary dictionary, LXDatabase* database) {
   if (dictionary.empty()) return;
   importOffMainThread(database, [dictionary = std::move(dictionary)](LXDatabase* library) {
-    addKeywordsFromDictionary_parent_fromDatabase(dictionary, nullptr, library);
+    _addKeywordsFromDictionary_parent_fromDatabase(dictionary, nullptr, library);
   });
 }
 
@@ -215,11 +219,11 @@ Keywords KeywordForms::addKeywordsFromTable(const Dictionary& table, LXDatabase*
   return found;
 }
 
-Keywords KeywordForms::addKeywordsFromDictionary_parent_fromDatabase(const Dictionary& dictionary,
-                                                                     const LXKeyword* parent,
-                                                                     LXDatabase* database) {
+Keywords KeywordForms::_addKeywordsFromDictionary_parent_fromDatabase(const Dictionary& dictionary,
+                                                                      const LXKeyword* parent,
+                                                                      LXDatabase* database) {
   Keywords found;
-  auto children = directChildrenDictionary_fromDatabase(parent, database);
+  auto children = _directChildrenDictionary_fromDatabase(parent, database);
   for (const auto& [key, value] : dictionary) {
     const std::string name =
         strings::decomposed(LXKeyword::cleanKeywordString(LXKeyword::convertFromKeypath(key)));
@@ -228,7 +232,7 @@ Keywords KeywordForms::addKeywordsFromDictionary_parent_fromDatabase(const Dicti
     if (!keyword) continue;
     found.push_back(keyword);
     if (const Dictionary* below = value.asDictionary()) {
-      std::ranges::move(addKeywordsFromDictionary_parent_fromDatabase(*below, keyword.get(), database),
+      std::ranges::move(_addKeywordsFromDictionary_parent_fromDatabase(*below, keyword.get(), database),
                         std::back_inserter(found));
     }
   }

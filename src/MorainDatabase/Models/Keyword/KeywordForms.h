@@ -20,7 +20,7 @@ inline constexpr std::string_view LXKeywordChildren = "zChildren";
 inline constexpr std::string_view gKeywordsPlist = "Keywords.plist";
 inline constexpr std::int64_t kKeywordsVersion = 7;
 
-// The three forms in which a whole keyword tree is exported and imported:
+// The part of LXKeyword that exports and imports a whole tree, in three forms:
 //
 //   outline      table                          dictionary
 //   Places       "Places" = "Places";           {Places: {Italy: ""}}
@@ -28,8 +28,6 @@ inline constexpr std::int64_t kKeywordsVersion = 7;
 class KeywordForms {
  public:
   using Keywords = ModelsOf<LXKeyword>;
-
-  KeywordForms() = delete;
 
   // ---- Writing, on the calling thread
 
@@ -42,11 +40,11 @@ class KeywordForms {
 
   // The children of no keyword are the roots. `localized` gives other names by inverted archive string. The
   // dictionary ends at a keyword that is met again, and at LXKeyword::kMaxHierarchyLevel.
-  static void addChildrenOfKeyword_toDictionary_localizedDictionary_fromDatabase(const LXKeyword* keyword,
-                                                                                 Dictionary& dictionary,
-                                                                                 const Dictionary* localized,
-                                                                                 LXDatabase* database);
-  static std::map<std::string, std::shared_ptr<LXKeyword>> directChildrenDictionary_fromDatabase(
+  static void _addChildrenOfKeyword_toDictionary_localizedDictionary_fromDatabase(const LXKeyword* keyword,
+                                                                                  Dictionary& dictionary,
+                                                                                  const Dictionary* localized,
+                                                                                  LXDatabase* database);
+  static std::map<std::string, std::shared_ptr<LXKeyword>> _directChildrenDictionary_fromDatabase(
       const LXKeyword* keyword, LXDatabase* database);
 
   // ---- Importing: at once, or on the database's background queue when called on the main thread
@@ -56,12 +54,13 @@ class KeywordForms {
   static void importLocalizableRepresentation_toDatabase(Dictionary table, LXDatabase* database);
   static void importArchiveDictionary_toDatabase(Dictionary dictionary, LXDatabase* database);
 
-  // The work of those three. No keyword can be made, so each answers the ones that exist already, in the order
-  // of the form; what stands under a missing one is missing too.
+  // The work of those three. No keyword can be made, so each answers the ones that exist already, in the
+  // order of the form; what stands under a missing one is missing too.
   static Keywords addKeywordsFromOutline(std::string_view outline, LXDatabase* database);
   static Keywords addKeywordsFromTable(const Dictionary& table, LXDatabase* database);
-  static Keywords addKeywordsFromDictionary_parent_fromDatabase(const Dictionary& dictionary,
-                                                                const LXKeyword* parent, LXDatabase* database);
+  static Keywords _addKeywordsFromDictionary_parent_fromDatabase(const Dictionary& dictionary,
+                                                                 const LXKeyword* parent,
+                                                                 LXDatabase* database);
 
   // ---- The database's note of unsaved keywords
 

@@ -109,7 +109,7 @@ LXKeyword::Keywords LXKeyword::allChildren() const {
   return children;
 }
 
-LXKeyword::Keywords LXKeyword::selfAndAllChildrenOrdered() const {
+LXKeyword::Keywords LXKeyword::_selfAndAllChildrenOrdered() const {
   Keywords ordered = {shared()};
   QdRidList seen = {modelId()};
   for (std::size_t next = 0; next < ordered.size(); ++next) {

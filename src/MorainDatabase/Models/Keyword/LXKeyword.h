@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "MorainDatabase/Models/Keyword/KeywordForms.h"
 #include "MorainDatabase/Models/Keyword/KeywordKeys.h"
 #include "MorainDatabase/Models/Keyword/KeywordTexts.h"
 #include "MorainDatabase/Models/LXModel.h"
@@ -27,7 +28,8 @@ namespace ombrel::CV2012 {
 // otherwise. Any thread may call.
 class LXKeyword final : public KeepsRecentChange<LXOpenableModel>,
                         public QdQueries<LXKeyword>,
-                        public KeywordTexts {
+                        public KeywordTexts,
+                        public KeywordForms {
  public:
   using Ptr = std::shared_ptr<LXKeyword>;
   using Keywords = ModelsOf<LXKeyword>;
@@ -69,7 +71,7 @@ class LXKeyword final : public KeepsRecentChange<LXOpenableModel>,
   // These trust hasChildren(). The third lists level by level.
   Keywords directChildren() const;
   Keywords allChildren() const;
-  Keywords selfAndAllChildrenOrdered() const;
+  Keywords _selfAndAllChildrenOrdered() const;
 
   static Keywords directChildrenOfKeywordId_forDatabase(std::optional<Rid> id, LXDatabase* database);
   static QdRidList keywordIdsForParentIds_fromDatabase(const QdRidList& ids, LXDatabase* database);
