@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "cli/Commands.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Strings.h"
 
@@ -41,8 +42,12 @@ void declare(CLI::App& app, const Command& command, Options& options) {
   if (command.takesGroup) {
     CLI::Option* group = parser.add_option("GROUP_ID", options.groupID, "The group's ID, as tree prints it");
     parser.callback([&options, group] {
-      if (!options.library) throw CLI::RequiredError(group->get_name());
-      if (group->empty()) options.groupID = *std::exchange(options.library, std::nullopt);
+      if (!group->empty()) return;
+      // A lone word is the group, unless it is plainly the path of a library.
+      const std::string word = std::exchange(options.library, std::nullopt).value_or("");
+      if (word.empty() || (word.find('/') != std::string::npos && files::isDirectory(word)))
+        throw CLI::RequiredError(group->get_name());
+      options.groupID = word;
     });
   }
   parser.add_flag("--show-invisible", options.showInvisible, "Show hidden pictures too");

@@ -91,6 +91,7 @@ OMMediaGroupRef OMCorvelPlugin2012::openAndBuild(const LibraryLocation& location
   perfLogger->recordOpenDatabaseTime(openStart);
 
   const Instant buildStart = now();
+  replacement.unloadMasterImageList();
   const LoadedLibrary& library = replacement.stage({
       .database = database,
       .catalogue = buildCatalogue(*database, *this, _showInvisibleItems(), *perfLogger),

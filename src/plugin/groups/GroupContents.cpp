@@ -1,6 +1,5 @@
 #include "plugin/groups/GroupContents.h"
 
-#include <unordered_set>
 #include <utility>
 
 #include "MorainDatabase/LXDatabase.h"
@@ -114,15 +113,14 @@ GroupContents::Versions GroupContents::versionsOfProject(const LXFolder& project
 }
 
 GroupContents::Versions GroupContents::versionsOfChildren(const OMMediaGroup& group) const {
-  Versions versions;
-  std::unordered_set<const CataloguedVersion*> seen;
+  QdRidList ids;
   for (const auto& child : group.childGroups()) {
     for (const auto& object : presentMediaObjects(*child)) {
-      const auto* version = _catalogue.masterImageList.rowForUuid(object->objectID());
-      if (version && seen.insert(version).second) versions.push_back(version);
+      if (const auto* version = _catalogue.masterImageList.rowForUuid(object->objectID()))
+        ids.setRid(version->id);
     }
   }
-  return versions;
+  return versionUuidsForVersionIds(ids);
 }
 
 GroupContents::Versions GroupContents::customSortVersionUuids_forAlbum(Versions versions,
@@ -191,7 +189,7 @@ void GroupContents::setAttributesForObjects(const LXContainer* container, OMMedi
   Value key = container ? container->posterVersionUuid() : keyPhoto;
   if (key.isNull()) key = attributes[kKeyPhotoUuidKey];
   const auto* keyVersion = key.isText() ? _catalogue.masterImageList.rowForUuid(*key.asText()) : nullptr;
-if (!keyVersion || !keyVersion->object) {
+  if (!keyVersion || !keyVersion->object) {
     key = objects.empty() ? Value() : Value(objects.front()->objectID());
   }
   attributes.erase(OMCorvelProjectKeyPhotoKey);

@@ -45,10 +45,15 @@ CurrentLibrary::Replacement::~Replacement() {
   _current._changed.notify_all();
 }
 
-const LoadedLibrary& CurrentLibrary::Replacement::stage(LoadedLibrary library) {
-  std::optional<LoadedLibrary> predecessor(std::move(library));
+void CurrentLibrary::Replacement::unloadMasterImageList() {
+  std::optional<LoadedLibrary> predecessor;  // Outlives the lock: freeing it takes a while.
   const std::scoped_lock lock(_current._mutex);
-  _current._library.swap(predecessor);
+  if (!_current._isOpen) _current._library.swap(predecessor);
+}
+
+const LoadedLibrary& CurrentLibrary::Replacement::stage(LoadedLibrary library) {
+  const std::scoped_lock lock(_current._mutex);
+  _current._library.emplace(std::move(library));
   _current._isOpen = true;
   return *_current._library;
 }

@@ -39,6 +39,8 @@ class CurrentLibrary {
     Replacement& operator=(const Replacement&) = delete;
     ~Replacement();
 
+    // Frees what the closed library's load built, so that two catalogues are never in memory at once.
+    void unloadMasterImageList();
     // The successor, which until the end of the scope only this thread can lease.
     const LoadedLibrary& stage(LoadedLibrary library);
     // Closes the successor too.

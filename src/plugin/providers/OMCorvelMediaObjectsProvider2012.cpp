@@ -63,21 +63,23 @@ void Provider::perform(const std::function<void(const Fetch&)>& work) {
 }
 
 void Provider::_evaluateMediaObjectsWaitUntilCompleted(const Fetch& fetch, bool wait) {
+  auto selector = &Provider::_fetchObjectsSelector;
   if (isFolderLike(*fetch.group)) {
+    selector = &Provider::_gatherObjectsSelector;
     fetch.group->setLoading();
     obtainMediaObjectsForChildren_inArray_async(*fetch.group, nullptr, !wait);
   }
-  if (wait) return _fetchObjectsSelector(fetch);
+  if (wait) return std::invoke(selector, this, fetch);
   if (isKnownToNeedNoFetch(fetch.plugin->currentLibrary(), *fetch.group)) return completeAsItStands(fetch);
 
   const auto later = [self = shared_from_this()](void (Provider::*step)(const Fetch&)) {
     return [self, step] { self->perform(std::bind_front(step, self)); };
   };
   fetch.plugin->changeManager().addChangeOperation_forMediaGroup(
-      {.run = later(&Provider::_fetchObjectsSelector), .drop = later(&Provider::endAsCanceled)}, fetch.group);
+      {.run = later(selector), .drop = later(&Provider::endAsCanceled)}, fetch.group);
 }
 
-void Provider::_fetchObjectsSelector(const Fetch& fetch) {
+void Provider::evaluate(const Fetch& fetch, LateCancel lateCancel) {
   OMMediaGroup& group = *fetch.group;
   OMMediaGroupOperationCanceler& canceler = fetch.plugin->queryCanceler();
   const auto library = fetch.plugin->currentLibrary().lease();
@@ -91,8 +93,7 @@ void Provider::_fetchObjectsSelector(const Fetch& fetch) {
   group.setLoading();
   OMMediaObjects objects = contents.mediaObjectsForAlbumOrFolder_inGroup(*container, group);
   if (library->lockTimeoutCount() != lockTimeoutsBefore) return endAsCanceled(fetch);
-  // Gathering a folder's children is quick, and is not interrupted.
-  if (!isFolderLike(group)) {
+  if (lateCancel == LateCancel::kDiscards) {
     if (canceler.mediaObjectsLoadingWasCanceled(group)) return endAsCanceled(fetch);
     canceler.resetQueryCanceler();
   }

@@ -48,7 +48,12 @@ class OMCorvelMediaObjectsProvider2012 final
   // Ends the fetch as cancelled when the work throws or cannot be done.
   void perform(const std::function<void(const Fetch&)>& work);
   void _evaluateMediaObjectsWaitUntilCompleted(const Fetch& fetch, bool wait);
-  void _fetchObjectsSelector(const Fetch& fetch);
+  // A cancel that arrives during a fetch discards its result. Gathering what a folder's children hold is
+  // quick, and is not interrupted.
+  enum class LateCancel { kDiscards, kIsIgnored };
+  void _fetchObjectsSelector(const Fetch& fetch) { evaluate(fetch, LateCancel::kDiscards); }
+  void _gatherObjectsSelector(const Fetch& fetch) { evaluate(fetch, LateCancel::kIsIgnored); }
+  void evaluate(const Fetch& fetch, LateCancel lateCancel);
   void completeAsItStands(const Fetch& fetch);
   void endAsCanceled(const Fetch& fetch);
   void _signalFetchComplete(bool success);
