@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "MorainDatabase/Models/Album/LXCustomSortOrder.h"
-#include "MorainDatabase/Tables/LXVersionEntity.h"
+#include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
 #include "Ratio.h"
 #include "support/Containers.h"
 #include "support/OpenLibrary.h"

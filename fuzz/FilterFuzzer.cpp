@@ -1,6 +1,6 @@
 #include "Fuzzing.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
-#include "MorainDatabase/Tables/LXVersionEntity.h"
+#include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
 #include "sample/Generate.h"
 #include "sqlaccess/filter/QdModelFilter.h"
 #include "support/OpenLibrary.h"

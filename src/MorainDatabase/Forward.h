@@ -14,6 +14,7 @@ class QdLockedRidList;
 class QdModel;
 class QdRelationshipCache;
 class QdRidList;
+class QdUuidMapper;
 
 }  // namespace ombrel::QORA_CORVEL_2012
 

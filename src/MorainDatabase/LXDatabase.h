@@ -252,8 +252,8 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   void runOnceStartupTasks() {}
   void recreateDamagedDatabaseFiles() {}
   void startFaceDetectionOfUndetectedMastersWithReason(std::string_view /*reason*/) {}
-  void createUpgradeProgressPanel() {}
-  void removeUpgradeProgressPanel() {}
+  void _createUpgradeProgressPanel() {}
+  void _removeUpgradeProgressPanel() {}
   void showUpgradeProgress(std::int32_t /*code*/, double /*fraction*/ = 0) {}
 
  private:

@@ -11,7 +11,7 @@
 #include "MorainDatabase/Models/Folder/FolderKinds.h"
 #include "MorainDatabase/Models/Master/MasterKinds.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
-#include "MorainDatabase/Tables/LXVersionEntity.h"
+#include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
 #include "sqlaccess/connection/QdKResultSet.h"
 #include "sqlaccess/index/QdRidIndexEntity.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"

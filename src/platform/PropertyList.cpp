@@ -93,6 +93,8 @@ std::optional<Value> readPropertyList(std::string_view path) {
 
 std::optional<std::string> propertyListXml(const Value& value) { return XmlWriter().document(value); }
 
+std::optional<Bytes> propertyListBinary(const Value& value) { return plist::writeBinary(value); }
+
 bool writePropertyList(const Value& value, std::string_view path, bool atomically) {
   const auto xml = propertyListXml(value);
   return xml && files::write(path, bytesOf(*xml), atomically);

@@ -18,4 +18,7 @@ std::optional<Value> readPropertyList(std::string_view path);
 std::optional<std::string> propertyListXml(const Value& value);
 bool writePropertyList(const Value& value, std::string_view path, bool atomically = true);
 
+// The binary form. None when the value holds null, a set or a boxed object.
+std::optional<Bytes> propertyListBinary(const Value& value);
+
 }  // namespace ombrel

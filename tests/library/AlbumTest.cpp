@@ -8,8 +8,8 @@
 
 #include "MorainDatabase/Models/Album/LXAlbumVersion.h"
 #include "MorainDatabase/Models/Album/LXCustomSortOrder.h"
-#include "MorainDatabase/Tables/LXAlbumEntity.h"
-#include "MorainDatabase/Tables/LXFolderEntity.h"
+#include "MorainDatabase/Tables/Albums/LXAlbumEntity.h"
+#include "MorainDatabase/Tables/Albums/LXFolderEntity.h"
 #include "platform/KeyedArchive.h"
 #include "queries/stored/LXMultiItemQuery.h"
 #include "queries/stored/LXSingleItemQuery.h"

@@ -8,7 +8,7 @@
 #include "MorainDatabase/Models/Album/LXCustomSortEntry.h"
 #include "MorainDatabase/Models/Album/LXCustomSortOrder.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
-#include "MorainDatabase/Tables/LXVersionEntity.h"
+#include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
 #include "support/Containers.h"
 #include "support/Environment.h"
 #include "support/OpenLibrary.h"

@@ -87,7 +87,7 @@ TEST_F(Notes, AttachmentsLeaveOutTheTrashAndLoadTheirData) {
   EXPECT_FALSE(owner->hasAttachmentOfType("Old"));
   const auto memo = owner->attachmentsOfType("Audio").at(0);
   EXPECT_EQ(memo->duration(), 1.5);
-  EXPECT_EQ(memo->fileAliasData(), Bytes{7});
+  EXPECT_THAT(memo->fileAliasData(), testing::Pointee(Bytes{7}));
   EXPECT_EQ(memo->propertyForKey("Channels"), 2);
   EXPECT_EQ(owner->attachmentsOfType("XMPSidecarFile").at(0)->propertiesDictionary(), std::nullopt);
 }

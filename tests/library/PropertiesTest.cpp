@@ -8,9 +8,9 @@
 
 #include "MorainDatabase/Properties/LXPropertyMgr.h"
 #include "MorainDatabase/Properties/LXSearchableProperty.h"
-#include "MorainDatabase/Tables/LXPropertySetEntity.h"
-#include "MorainDatabase/Tables/LXSearchPropertyEntity.h"
-#include "MorainDatabase/Tables/LXUniqueStringEntity.h"
+#include "MorainDatabase/Tables/Search/LXPropertySetEntity.h"
+#include "MorainDatabase/Tables/Search/LXSearchPropertyEntity.h"
+#include "MorainDatabase/Tables/Search/LXUniqueStringEntity.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
 #include "support/Environment.h"

@@ -2,7 +2,7 @@
 
 #include "MorainDatabase/Models/Proxy/TVImageProxyState.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
-#include "MorainDatabase/Tables/TVImageProxyStateEntity.h"
+#include "MorainDatabase/Tables/Versions/TVImageProxyStateEntity.h"
 #include "support/OpenLibrary.h"
 
 namespace ombrel::CV2012 {

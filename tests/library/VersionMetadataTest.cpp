@@ -296,7 +296,7 @@ TEST(VersionBindingAdapter, ItFollowsItsVersionAndHidesPictureKeysOfASound) {
       seen.push_back(adapter.valueForKeyPath(keyPath));
     }
   } view;
-  view.adapter.addObserver_forKeyPath(view, "exifProperties.ProfileName");
+  view.adapter.addObserver_forKeyPath_options_context(view, "exifProperties.ProfileName");
   for (const Rid id : QdRidList{1, 2}) {
     view.adapter.setVersion(versionOf(library, id));
     view.adapter.setVersion(versionOf(library, id));

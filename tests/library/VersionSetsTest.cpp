@@ -62,6 +62,7 @@ TEST(VersionSorting, EachKeyPathHasItsOrderAndMissingPropertiesComeLast) {
            {"exifProperties.ISOSpeedRating", {3, 1, 2, 4}, {1, 3, 4, 2}},
            {"exifProperties.Model", {3, 1, 2, 4}, {1, 3, 4, 2}},
            {"basicProperties.VersionName", {3, 2, 1, 4}, {4, 1, 2, 3}},
+           {"name", {2, 3, 1, 4}, {4, 1, 3, 2}},
            {"basicProperties.projectDate&basicProperties.MainRating", {2, 3, 4, 1}, {1, 4, 3, 2}},
            {"basicProperties.CreateDate", {3, 1, 2, 4}, {4, 2, 1, 3}},
            {"iptcProperties.Keywords", {4, 2, 1, 3}, {2, 4, 3, 1}},

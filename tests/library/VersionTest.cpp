@@ -12,8 +12,8 @@
 #include "MorainDatabase/Models/Proxy/TVImageProxyState.h"
 #include "MorainDatabase/Models/Version/LXThumbnailGroup.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
-#include "MorainDatabase/Tables/LXMasterEntity.h"
-#include "MorainDatabase/Tables/LXVersionEntity.h"
+#include "MorainDatabase/Tables/Masters/LXMasterEntity.h"
+#include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
 #include "sqlaccess/containers/QdDispatchQueue.h"
 #include "support/Environment.h"
 #include "support/OpenLibrary.h"
@@ -52,11 +52,13 @@ TEST(Version, ACopyHasTheLookButNeitherMasterNorStack) {
   const OpenLibrary library(records);
   const auto version = versionOf(library, photo.id);
 
+  version->setHasKeywords(true);
   const auto copy = LXVersion::initWithVersion(*version);
   EXPECT_NE(copy->uuid(), version->uuid());
   EXPECT_NE(copy->modelId(), version->modelId());
   EXPECT_EQ(copy->mainRating(), -1);
   EXPECT_TRUE(copy->isFlagged());
+  EXPECT_TRUE(copy->hasKeywords());
   EXPECT_FALSE(copy->masterUuid() || copy->stackUuid() || copy->createDate() || copy->isPersisted());
   EXPECT_EQ(LXVersion::_versionNameForString_number(*copy->name(), 3), "Beach - Version 3");
   EXPECT_THAT(version->description(), testing::EndsWith(" stackUuid: " + stack));

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "MorainDatabase/Database/LXDatabaseComponent.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
 #include "MorainDatabase/Models/Volume/LXVolumeCache.h"
 #include "MorainDatabase/Models/Volume/LXVolumeManager.h"
@@ -116,12 +117,13 @@ TEST_F(Volumes, AVolumeThatWasStoredAsOfflineComesOnline) {
 
 TEST_F(Volumes, FollowDisksThatComeAndGo) {
   const std::string uuid = addVolume("Disk", "FS-1");
-  const OpenLibrary library(records);
-  QdDatabase::setDefaultDatabase(library.shared());
+  const test::WrittenLibrary written(records);
+  const auto library = LXDatabaseComponent::sharedInstance()->openDatabaseForLibraryPath(written.path());
+  ASSERT_NE(library, nullptr);
   manager.updateAllVolumes();
-  const auto volume = volumeOf(library, uuid);
+  const auto volume = LXVolume::modelForUuid_fromDatabase(uuid, library.get());
   LXVolumeCache& cache = *library->volumeCache();
-  ASSERT_TRUE(cache.onlineMasterIds()->isEmpty());
+  EXPECT_TRUE(cache.onlineMasterIds()->isEmpty());
   std::vector<Value> announced;
   const auto observation = NotificationCenter::local().addObserver(
       LXVolumeManagerDidAddDiskNotification,
@@ -135,11 +137,12 @@ TEST_F(Volumes, FollowDisksThatComeAndGo) {
   EXPECT_EQ(*cache.onlineMasterIds(), QdRidList{1});
   EXPECT_THAT(announced, ElementsAre(disk.device));
 
-  manager._didUnmountVolume(path, {library.shared()});
+  manager._didUnmountVolume(path);
   cache.updateOnlineOfflineCacheForVolume(volume);
   EXPECT_FALSE(volume->absolutePathFromRelativePath("a.jpg"));
   EXPECT_THAT(cache.volumesOffline(true), ElementsAre(volume));
   EXPECT_TRUE(cache.onlineMasterIds()->isEmpty());
+  library->closeDatabase();
 }
 
 TEST_F(Volumes, AnUnknownDiskGetsAVolumeInMemoryOnly) {

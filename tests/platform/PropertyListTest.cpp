@@ -77,6 +77,16 @@ TEST(PropertyList, ReadsWhatItWritesAndRefusesWhatXmlCannotHold) {
   }
 }
 
+TEST(PropertyList, TheBinaryFormKeepsWhatXmlLoses) {
+  const Value value = Array{fixtureValue(), "\x01", Date(0.25), -1, repeated("é", 15), Array(14, true)};
+  const Bytes data = propertyListBinary(value).value();
+  EXPECT_TRUE(charactersOf(data).starts_with("bplist00"));
+  EXPECT_EQ(parsePropertyList(data), std::optional(value));
+  for (const Value& misfit : Array{Value(), Set{1}, Size{1, 2}}) {
+    EXPECT_FALSE(propertyListBinary(Array{misfit})) << misfit.description();
+  }
+}
+
 TEST(PropertyList, RefusesHostileXml) {
   const std::string documents[] = {
       R"(<!DOCTYPE plist [<!ENTITY e SYSTEM "file:///etc/passwd">]><plist><string>&e;</string></plist>)",

@@ -15,7 +15,7 @@
 #include "MorainDatabase/Models/Version/LXThumbnailGroup.h"
 #include "MorainDatabase/Models/Volume/LXVolume.h"
 #include "MorainDatabase/Models/Volume/LXVolumeCache.h"
-#include "MorainDatabase/Tables/LXVersionEntity.h"
+#include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
 #include "sqlaccess/containers/QdLockedRidList.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
 

@@ -9,7 +9,7 @@
 #include "MorainDatabase/Models/Album/LXAlbum.h"
 #include "MorainDatabase/Models/Folder/LXFolder.h"
 #include "MorainDatabase/Models/Keyword/LXKeywordIndex.h"
-#include "MorainDatabase/Tables/LXUniqueStringEntity.h"
+#include "MorainDatabase/Tables/Search/LXUniqueStringEntity.h"
 #include "platform/Queues.h"
 
 namespace ombrel::CV2012 {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "MorainDatabase/Forward.h"
+#include "MorainDatabase/Models/ModelParts.h"
 #include "platform/Lazy.h"
 #include "sqlaccess/model/QdModel.h"
 #include "sqlaccess/table/ReadWatch.h"
@@ -17,12 +18,7 @@ class LazyBlob {
  public:
   // Null for NULL.
   std::shared_ptr<const Bytes> get(const QdModel& row, std::string_view column) const {
-    auto blob = _blob.peek();
-    if (!blob) {
-      const ReadWatch reads;
-      blob = std::make_shared<const std::optional<Bytes>>(row.dataValueForField(column));
-      if (reads.complete()) _blob.reset(blob);
-    }
+    const auto blob = keptIfWhole(_blob, [&] { return row.dataValueForField(column); });
     return *blob ? std::shared_ptr<const Bytes>(blob, &**blob) : nullptr;
   }
 

@@ -48,11 +48,12 @@ Set distinctTexts(const ModelsOf<Model>& models, Getter getter) {
 // As Cached::get(), except that what a failed or cancelled read has yielded is answered and not kept.
 template <class T, class Fill>
 std::shared_ptr<const T> keptIfWhole(const Cached<T>& cache, Fill fill) {
-  if (auto known = cache.peek()) return known;
-  const ReadWatch reads;
-  T value = fill();
-  if (!reads.complete()) return std::make_shared<const T>(std::move(value));
-  return cache.get([&] { return std::move(value); });
+  return cache.get([&] {
+    const ReadWatch reads;
+    T value = fill();
+    if (!reads.complete()) cache.reset();  // which disowns this very filling
+    return value;
+  });
 }
 
 // One topic of a wide model class: a base of `Model` with a header and a source of its own. The header needs

@@ -6,8 +6,7 @@
 
 namespace ombrel::CV2012 {
 
-// Writes a date in the user's locale, as the clocks of the date's own zone showed it, or else the
-// local ones.
+// Writes a date in the user's locale, in the date's own zone if it has one and else in the local one.
 class LXDateFormatter {
  public:
   constexpr LXDateFormatter(DateStyle dateStyle, DateStyle timeStyle)

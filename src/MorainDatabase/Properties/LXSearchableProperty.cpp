@@ -12,9 +12,9 @@
 
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Properties/LXPropertyMgr.h"
-#include "MorainDatabase/Tables/LXPropertySetEntity.h"
-#include "MorainDatabase/Tables/LXSearchPropertyEntity.h"
-#include "MorainDatabase/Tables/LXUniqueStringEntity.h"
+#include "MorainDatabase/Tables/Search/LXPropertySetEntity.h"
+#include "MorainDatabase/Tables/Search/LXSearchPropertyEntity.h"
+#include "MorainDatabase/Tables/Search/LXUniqueStringEntity.h"
 #include "platform/Immortal.h"
 #include "platform/Strings.h"
 #include "sqlaccess/containers/Guarded.h"
@@ -157,6 +157,20 @@ std::uint64_t LXSearchableProperty::countOfVersionsUsingCustomProperty_inDatabas
 
 namespace {
 
+// Adds the texts and their search forms to the library. The empty text gets no ids.
+std::map<std::string, StringIds> _convertStringPropertiesToStringIds_forDatabase(
+    const std::map<std::string, std::string>& texts, const LXDatabase& library) {
+  LXUniqueStringEntity* strings = library.uniqueStringEntity();
+  // A read-only table would hand out ids that no row has, and searches would find them.
+  if (!strings || library.readOnly()) return {};
+  std::map<std::string, StringIds> ids;
+  for (const auto& [key, text] : texts) {
+    ids[key] = {strings->addStringProperty(text),
+                strings->addStringProperty(LXUniqueStringEntity::searchFormOf(text))};
+  }
+  return ids;
+}
+
 // Gathers one owner's properties of one type in their stored forms, and hands them to their tables in
 // batches.
 class PropertyWriter {
@@ -175,9 +189,9 @@ class PropertyWriter {
     const ValueType valueType = LXSearchableProperty::propertyValueTypeFromKey_propertyType(key, _type);
     const bool keepsFormless = _formless == Formless::kClears;
     if (valueType == ValueType::kText) {
-      const StringIds ids =
-          idsOf(LXSearchableProperty::stringPropertyForValue_withValueType(value, valueType).value_or(""));
-      if (ids.stringId || keepsFormless) _texts.emplace(key, ids);
+      std::string text =
+          LXSearchableProperty::stringPropertyForValue_withValueType(value, valueType).value_or("");
+      if (!text.empty() || keepsFormless) _texts.emplace(key, std::move(text));
     } else {
       Value number = LXSearchableProperty::numberPropertyForValue_withValueType(value, valueType);
       if (!number.isNull() || keepsFormless) _numbers.set(key, std::move(number));
@@ -185,21 +199,15 @@ class PropertyWriter {
   }
 
   void writeFor(Rid owner) const {
-    if (auto* table = textTable())
-      table->updateStringProperties_forVersionId_propertyType(_texts, owner, _type);
+    if (auto* table = textTable()) {
+      const auto ids = _convertStringPropertiesToStringIds_forDatabase(_texts, *_library);
+      table->updateStringProperties_forVersionId_propertyType(ids, owner, _type);
+    }
     if (auto* table = numberTable())
       table->updateNumberProperties_forVersionId_propertyType(_numbers, owner, _type);
   }
 
  private:
-  StringIds idsOf(std::string_view text) const {
-    LXUniqueStringEntity* strings = _library->uniqueStringEntity();
-    // A read-only table would hand out ids that no row has, and searches would find them.
-    if (!strings || _library->readOnly()) return {};
-    return {strings->addStringProperty(text),
-            strings->addStringProperty(LXUniqueStringEntity::searchFormOf(text))};
-  }
-
   LXSearchPropertyEntity* textTable() const {
     switch (_type) {
       case Type::kExif: return _library->exifStringPropertyEntity();
@@ -220,7 +228,7 @@ class PropertyWriter {
   std::shared_ptr<LXDatabase> _library;
   Type _type;
   Formless _formless;
-  std::map<std::string, StringIds> _texts;
+  std::map<std::string, std::string> _texts;
   Dictionary _numbers;
 };
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <bit>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/Strings.h"
 #include "platform/internal/PropertyListForms.h"
@@ -188,7 +189,98 @@ class Reader {
   std::unordered_map<std::uint64_t, Node> _nodes;
 };
 
+// Every number is a whole word and every reference four bytes, which the form allows. No object is shared.
+class Writer {
+ public:
+  Bytes document(const Value& root) && {
+    _data = copyBytes(bytesOf(kBinarySignature));
+    const std::uint64_t rootIndex = object(root, 0);
+    const std::size_t tableOffset = _data.size();
+    for (const std::size_t offset : _offsets) putNumber(offset);
+    putNumber(0, kTrailerPadding);
+    putNumber(kWordSize, 1);
+    putNumber(kReferenceSize, 1);
+    for (const std::uint64_t number : {_offsets.size(), rootIndex, tableOffset}) putNumber(number);
+    return std::move(_data);
+  }
+
+ private:
+  static constexpr std::size_t kReferenceSize = 4;
+  static constexpr std::uint8_t kWordSizeLog = 3;
+
+  void putNumber(std::uint64_t number, std::size_t size = kWordSize) {
+    while (size-- > 0) _data.push_back(static_cast<std::uint8_t>(number >> (8 * size)));
+  }
+
+  void putHead(Marker marker, std::size_t lowHalf) {
+    putNumber(static_cast<unsigned>(marker) << 4 | lowHalf, 1);
+  }
+
+  void putWord(Marker marker, std::uint64_t bits) {
+    putHead(marker, kWordSizeLog);
+    putNumber(bits);
+  }
+
+  void putElements(Marker marker, std::size_t count, const auto& elements, std::size_t elementSize) {
+    putHead(marker, std::min<std::size_t>(count, kLowHalf));
+    if (count >= kLowHalf) putWord(Marker::kInteger, count);
+    for (const auto element : elements) putNumber(element, elementSize);
+  }
+
+  void putText(std::string_view text) {
+    const std::u16string units = strings::toUtf16(strings::validUtf8(text));
+    const bool isAscii = std::ranges::all_of(units, [](char16_t unit) { return unit <= u'\x7F'; });
+    putElements(isAscii ? Marker::kAsciiText : Marker::kUtf16Text, units.size(), units, isAscii ? 1 : 2);
+  }
+
+  std::vector<std::uint64_t> members(const Value& value, std::size_t depth) {
+    std::vector<std::uint64_t> indexes;
+    if (const Dictionary* entries = value.asDictionary()) {
+      for (const auto& entry : *entries) indexes.push_back(object(entry.key, depth));
+      for (const auto& entry : *entries) indexes.push_back(object(entry.value, depth));
+    } else {
+      for (const Value& element : value.elements()) indexes.push_back(object(element, depth));
+    }
+    return indexes;
+  }
+
+  // Answers its index. A collection follows its members.
+  std::uint64_t object(const Value& value, std::size_t depth) {
+    require(depth <= kMaxDepth);
+    const std::vector<std::uint64_t> references = members(value, depth + 1);
+    _offsets.push_back(_data.size());
+    using Kind = Value::Kind;
+    switch (value.kind()) {
+      case Kind::kBool: putHead(Marker::kSimple, value.boolValue() ? kTrue : kFalse); break;
+      case Kind::kInteger: putWord(Marker::kInteger, static_cast<std::uint64_t>(value.integerValue())); break;
+      case Kind::kReal: putWord(Marker::kReal, std::bit_cast<std::uint64_t>(value.doubleValue())); break;
+      case Kind::kDate:
+        putWord(Marker::kDate, std::bit_cast<std::uint64_t>(value.asDate().value_or(Date()).seconds()));
+        break;
+      case Kind::kText: putText(value.description()); break;
+      case Kind::kBytes: putElements(Marker::kData, value.asBytes()->size(), *value.asBytes(), 1); break;
+      case Kind::kArray: putElements(Marker::kArray, references.size(), references, kReferenceSize); break;
+      case Kind::kDictionary:
+        putElements(Marker::kDictionary, references.size() / 2, references, kReferenceSize);
+        break;
+      default: throw Malformed();
+    }
+    return _offsets.size() - 1;
+  }
+
+  Bytes _data;
+  std::vector<std::size_t> _offsets;
+};
+
 }  // namespace
+
+std::optional<Bytes> writeBinary(const Value& value) {
+  try {
+    return Writer().document(value);
+  } catch (const Malformed&) {
+    return std::nullopt;
+  }
+}
 
 std::optional<Value> parseBinary(ByteSpan data) {
   try {

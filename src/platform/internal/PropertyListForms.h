@@ -14,5 +14,6 @@ inline constexpr std::string_view kXmlDateFormat = "%Y-%m-%dT%H:%M:%SZ";
 
 std::optional<Value> parseBinary(ByteSpan data);
 std::optional<Value> parseXml(ByteSpan data);
+std::optional<Bytes> writeBinary(const Value& value);
 
 }  // namespace ombrel::plist

@@ -7,8 +7,8 @@
 #include "MorainDatabase/Models/Master/LXMaster.h"
 #include "MorainDatabase/Models/Master/MasterKinds.h"
 #include "MorainDatabase/Models/Master/MasterLocator.h"
-#include "MorainDatabase/Tables/LXMasterEntity.h"
-#include "MorainDatabase/Tables/LXVersionEntity.h"
+#include "MorainDatabase/Tables/Masters/LXMasterEntity.h"
+#include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
 #include "MorainDatabase/Utilities/FileAlias.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
@@ -18,10 +18,20 @@
 namespace ombrel::plugin {
 namespace {
 
-Text pathBelow(std::string_view folder, std::string_view path) { return path.empty() ? Text() : Text(paths::append(folder, path)); }
+Text pathBelow(std::string_view folder, std::string_view path) {
+  return path.empty() ? Text() : Text(paths::append(folder, path));
+}
 
 void readImageProxies(LXDatabase& database, const QdRidList& versionIds, SideTables& tables) {
-  enum Column { kVersionId, kVersionUuid, kThumbnailPath, kIsUpToDate, kPreviewPath, kChangeDate, kFaceTilePath };
+  enum Column {
+    kVersionId,
+    kVersionUuid,
+    kThumbnailPath,
+    kIsUpToDate,
+    kPreviewPath,
+    kChangeDate,
+    kFaceTilePath
+  };
   const std::string sql =
       "select versionId, versionUuid, miniThumbnailPath, fullSizePreviewUpToDate=1, fullSizePreviewPath, "
       "fullSizePreviewChangeDate, faceTilePath from LXImageProxyState";
@@ -31,12 +41,14 @@ void readImageProxies(LXDatabase& database, const QdRidList& versionIds, SideTab
   auto proxies = roomFor<SideTables::Proxy>(versionIds);
   scan(database, kImageProxiesFileName, sql, [&](const QdKResultSet& row) {
     const std::string_view thumbnail = row.textForColumnIndex(kThumbnailPath).value_or("");
-    const auto preview = row.boolForColumnIndex(kIsUpToDate) ? row.textForColumnIndex(kPreviewPath) : std::nullopt;
+    const auto preview =
+        row.boolForColumnIndex(kIsUpToDate) ? row.textForColumnIndex(kPreviewPath) : std::nullopt;
     proxies.push_back({
         .id = row.ridForColumnIndex(kVersionId),
         .uuid = row.textForColumnIndex(kVersionUuid).value_or(""),
         .previewPath = pathBelow(previews, preview.value_or("")),
-        .miniThumbnailPath = paths::isAbsolute(thumbnail) ? Text(thumbnail) : pathBelow(thumbnails, thumbnail),
+        .miniThumbnailPath =
+            paths::isAbsolute(thumbnail) ? Text(thumbnail) : pathBelow(thumbnails, thumbnail),
         .faceTilePath = sharedTextAt(row, kFaceTilePath),
         .changeDate = row.dateForColumnIndex(kChangeDate),
     });
@@ -53,7 +65,9 @@ std::optional<std::string> pathToShowFor(const LXMaster& master) {
 }
 
 void readMasterPathsOfVersionsWithoutPreview(LXDatabase& database, QdRidList versionIds, SideTables& tables) {
-  for (const auto& proxy : tables.proxies.rows()) { if (!proxy.previewPath.empty()) versionIds.clearRid(proxy.id); }
+  for (const auto& proxy : tables.proxies.rows()) {
+    if (!proxy.previewPath.empty()) versionIds.clearRid(proxy.id);
+  }
   if (versionIds.isEmpty()) return;
 
   const auto masterIds = database.versionEntity()->dictionaryForKey_value_defaultValue_where(
@@ -76,13 +90,12 @@ void readCaptions(LXDatabase& database, const QdRidList& versionIds, SideTables&
       "select versionId, stringProperty from LXIptcProperty "
       "cross join LXUniqueString on LXUniqueString.modelId = stringId where propertyKey = 'Caption/Abstract'";
   std::vector<SideTables::OfVersion<Text>> captions;
-scan(database, kPropertiesFileName, sql, [&](const QdKResultSet& row) {
+  scan(database, kPropertiesFileName, sql, [&](const QdKResultSet& row) {
     const auto id = idAt(row, 0);
     if (!id || !versionIds.isSet(*id)) return;
-    if (const auto caption = row.textForColumnIndex(1))
-      captions.push_back({*id, *caption});
-});
-tables.captions = IdTable(std::move(captions));
+    if (const auto caption = row.textForColumnIndex(1)) captions.push_back({*id, *caption});
+  });
+  tables.captions = IdTable(std::move(captions));
 }
 
 void readMasters(LXDatabase& database, const QdRidList& versionIds, SideTables& tables) {
@@ -98,23 +111,28 @@ void readMasters(LXDatabase& database, const QdRidList& versionIds, SideTables& 
   }
 
   enum Column { kId, kUuid, kImagePath, kIsReference, kVolumeUuid, kDuration };
-  const std::string sql = "select modelId, uuid, imagePath, fileIsReference, fileVolumeUuid, duration from LXMaster";
+  const std::string sql =
+      "select modelId, uuid, imagePath, fileIsReference, fileVolumeUuid, duration from LXMaster";
   const MasterLocator locator(&database);
   auto masters = roomFor<SideTables::Master>(versionIds);
   scan(database, kLibraryFileName, sql, [&](const QdKResultSet& row) {
-    const MasterLocation location = {row.textForColumnIndex(kImagePath).value_or(""), row.boolForColumnIndex(kIsReference), row.textForColumnIndex(kVolumeUuid)};
-    masters.push_back({row.ridForColumnIndex(kId), row.textForColumnIndex(kUuid).value_or(""), locator.masterFilePath(location), row.doubleForColumnIndex(kDuration)});
+    const MasterLocation location = {row.textForColumnIndex(kImagePath).value_or(""),
+                                     row.boolForColumnIndex(kIsReference),
+                                     row.textForColumnIndex(kVolumeUuid)};
+    masters.push_back({row.ridForColumnIndex(kId), row.textForColumnIndex(kUuid).value_or(""),
+                       locator.masterFilePath(location), row.doubleForColumnIndex(kDuration)});
   });
   tables.masters = UuidTable<SideTables::Master>(std::move(masters));
 }
 
 void readKeywords(LXDatabase& database, SideTables& tables) {
   std::vector<SideTables::OfVersion<Rid>> assignments;
-  scan(database, kLibraryFileName, "select versionId, keywordId from LXKeywordForVersion", [&](const QdKResultSet& row) {
-    const auto versionId = idAt(row, 0);
-    const auto keywordId = idAt(row, 1);
-    if (versionId && keywordId) assignments.push_back({*versionId, *keywordId});
-  });
+  scan(database, kLibraryFileName, "select versionId, keywordId from LXKeywordForVersion",
+       [&](const QdKResultSet& row) {
+         const auto versionId = idAt(row, 0);
+         const auto keywordId = idAt(row, 1);
+         if (versionId && keywordId) assignments.push_back({*versionId, *keywordId});
+       });
   std::ranges::sort(assignments);
   assignments.erase(std::unique(assignments.begin(), assignments.end()), assignments.end());
   tables.keywordIds = IdTable(std::move(assignments));

@@ -6,7 +6,7 @@
 #include "MorainDatabase/Models/Album/LXAlbum.h"
 #include "MorainDatabase/Models/Album/LXCustomSortOrder.h"
 #include "MorainDatabase/Models/Folder/LXFolder.h"
-#include "MorainDatabase/Tables/LXVersionEntity.h"
+#include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
 #include "host/OMKeys.h"
 #include "plugin/Tables.h"
 #include "plugin/groups/AlbumOrder.h"

@@ -5,7 +5,7 @@
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/LXStrings.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
-#include "MorainDatabase/Tables/LXImageMaskEntity.h"
+#include "MorainDatabase/Tables/Versions/LXImageMaskEntity.h"
 #include "MorainDatabase/Utilities/SafeFileName.h"
 #include "platform/Exception.h"
 #include "platform/KeyValueObserving.h"

@@ -3,7 +3,7 @@
 #include "MorainDatabase/Models/Album/AlbumKeys.h"
 #include "MorainDatabase/Models/Album/LXAlbum.h"
 #include "MorainDatabase/Models/Album/LXAlbumVersion.h"
-#include "MorainDatabase/Tables/LXVersionEntity.h"
+#include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
 
 namespace ombrel::CV2012 {
 namespace {

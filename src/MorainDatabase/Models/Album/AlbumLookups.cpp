@@ -3,7 +3,7 @@
 #include "MorainDatabase/Models/Album/LXAlbumVersion.h"
 #include "MorainDatabase/Models/Folder/FolderClosures.h"
 #include "MorainDatabase/Models/Folder/LXFolder.h"
-#include "MorainDatabase/Tables/LXAlbumEntity.h"
+#include "MorainDatabase/Tables/Albums/LXAlbumEntity.h"
 
 namespace ombrel::CV2012 {
 namespace {

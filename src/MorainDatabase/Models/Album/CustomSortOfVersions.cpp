@@ -11,7 +11,7 @@
 #include "MorainDatabase/Models/Stack/LXStackEntry.h"
 #include "MorainDatabase/Models/Stack/LXStackState.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
-#include "MorainDatabase/Tables/LXVersionEntity.h"
+#include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
 #include "sqlaccess/connection/QdKResultSet.h"
 
 namespace ombrel::CV2012 {

@@ -14,10 +14,6 @@
 #include "sqlaccess/containers/Guarded.h"
 #include "sqlaccess/model/QdQueries.h"
 
-namespace ombrel::QORA_CORVEL_2012 {
-class QdUuidMapper;
-}
-
 namespace ombrel::CV2012 {
 
 class LXAlbumPath;

@@ -4,8 +4,8 @@
 #include "MorainDatabase/LXRatingIndex.h"
 #include "MorainDatabase/Models/Album/LXAlbum.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
-#include "MorainDatabase/Tables/LXAlbumVersionEntity.h"
-#include "MorainDatabase/Tables/LXVersionEntity.h"
+#include "MorainDatabase/Tables/Albums/LXAlbumVersionEntity.h"
+#include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
 #include "sqlaccess/index/QdRidIndex.h"
 
 namespace ombrel::CV2012 {

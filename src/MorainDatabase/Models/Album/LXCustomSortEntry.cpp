@@ -3,7 +3,7 @@
 #include <fmt/core.h>
 
 #include "MorainDatabase/LXDatabase.h"
-#include "MorainDatabase/Tables/LXCustomSortEntryEntity.h"
+#include "MorainDatabase/Tables/Albums/LXCustomSortEntryEntity.h"
 
 namespace ombrel::CV2012 {
 

@@ -2,7 +2,7 @@
 
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Models/Face/LXDetectedFace.h"
-#include "MorainDatabase/Tables/LXSearchPropertyEntity.h"
+#include "MorainDatabase/Tables/Search/LXSearchPropertyEntity.h"
 #include "platform/Strings.h"
 #include "sqlaccess/connection/QdKPreparedSql.h"
 #include "sqlaccess/containers/QdLockedRidList.h"

@@ -5,7 +5,7 @@
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Models/Album/LXAlbum.h"
 #include "MorainDatabase/Models/Folder/LXFolder.h"
-#include "MorainDatabase/Tables/LXFolderEntity.h"
+#include "MorainDatabase/Tables/Albums/LXFolderEntity.h"
 #include "sqlaccess/index/QdRidIndexEntity.h"
 
 namespace ombrel::CV2012 {

@@ -8,7 +8,7 @@
 #include "MorainDatabase/Models/Folder/LXFolder.h"
 #include "MorainDatabase/Models/Folder/LXProjectDateNaming.h"
 #include "MorainDatabase/Models/Note/LXNote.h"
-#include "MorainDatabase/Tables/LXVersionEntity.h"
+#include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
 #include "platform/DateFormat.h"
 #include "platform/Immortal.h"
 #include "platform/Locale.h"

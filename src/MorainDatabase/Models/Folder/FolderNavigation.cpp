@@ -9,7 +9,7 @@
 #include "MorainDatabase/Models/Folder/FolderKeys.h"
 #include "MorainDatabase/Models/Folder/FolderTree.h"
 #include "MorainDatabase/Models/Folder/LXFolder.h"
-#include "MorainDatabase/Tables/LXFolderEntity.h"
+#include "MorainDatabase/Tables/Albums/LXFolderEntity.h"
 
 namespace ombrel::CV2012 {
 namespace {

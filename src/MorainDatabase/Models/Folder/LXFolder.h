@@ -15,10 +15,6 @@
 #include "sqlaccess/containers/Guarded.h"
 #include "sqlaccess/model/QdQueries.h"
 
-namespace ombrel::QORA_CORVEL_2012 {
-class QdUuidMapper;
-}  // namespace ombrel::QORA_CORVEL_2012
-
 namespace ombrel::CV2012 {
 
 class FolderTree;

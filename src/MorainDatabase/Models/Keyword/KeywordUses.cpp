@@ -4,8 +4,8 @@
 #include "MorainDatabase/Models/Keyword/LXKeyword.h"
 #include "MorainDatabase/Models/Keyword/LXKeywordForVersion.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
-#include "MorainDatabase/Tables/LXKeywordEntity.h"
-#include "MorainDatabase/Tables/LXVersionEntity.h"
+#include "MorainDatabase/Tables/Keywords/LXKeywordEntity.h"
+#include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
 
 namespace ombrel::CV2012 {
 

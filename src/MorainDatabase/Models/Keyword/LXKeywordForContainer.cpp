@@ -2,7 +2,7 @@
 
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Models/Keyword/LXKeyword.h"
-#include "MorainDatabase/Tables/LXKeywordForContainerEntity.h"
+#include "MorainDatabase/Tables/Keywords/LXKeywordForContainerEntity.h"
 
 namespace ombrel::CV2012 {
 namespace {

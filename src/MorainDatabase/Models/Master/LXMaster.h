@@ -17,10 +17,6 @@
 #include "MorainDatabase/Models/ModelParts.h"
 #include "sqlaccess/model/QdQueries.h"
 
-namespace ombrel::QORA_CORVEL_2012 {
-class QdUuidMapper;
-}
-
 namespace ombrel::CV2012 {
 
 // One file that was imported into the library, and that versions show. This class is the row; where the file

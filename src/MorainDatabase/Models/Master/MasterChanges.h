@@ -41,13 +41,13 @@ class MasterChanges : public ModelTopic<LXMaster, MasterChanges> {
   static Made masterForInfoDict_fileInfoDict_project_uuidMapper(const Dictionary& /*info*/,
                                                                 const Dictionary& /*file*/,
                                                                 const LXFolder* /*project*/,
-                                                                const Value& /*mapper*/) {
+                                                                QdUuidMapper* /*mapper*/) {
     return nullptr;
   }
   static Masters mastersForInfoDict_fileInfoDicts_project_uuidMapper(const Dictionary& /*info*/,
                                                                      const Array& /*files*/,
                                                                      const LXFolder* /*project*/,
-                                                                     const Value& /*mapper*/) {
+                                                                     QdUuidMapper* /*mapper*/) {
     return {};
   }
   Made newMasterWithExternalEditingPaths_forNewMasterUuid_fromVersion_metadata(
@@ -57,7 +57,7 @@ class MasterChanges : public ModelTopic<LXMaster, MasterChanges> {
   }
   void createVersionsFromInfoDicts_originalVersionInfoDicts_uuidMapper_import(const Array& /*versions*/,
                                                                               const Array& /*originals*/,
-                                                                              const Value& /*mapper*/,
+                                                                              QdUuidMapper* /*mapper*/,
                                                                               bool /*isImport*/) {}
   void persistForImport() {}
   void finishImportWithPath(Path /*path*/) {}

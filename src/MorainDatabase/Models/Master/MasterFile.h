@@ -46,8 +46,7 @@ class MasterFile : public ModelTopic<LXMaster, MasterFile> {
   // The thumbnail file that some cameras write beside a raw file, if it is there.
   static Path pathOfTHMFileForPath(std::string_view path);
 
-  // ---- Where the file is or would be inside the library. None where that takes an import group and there is
-  // none.
+  // ---- Where the file is or would be inside the library. None where that needs a missing import group.
 
   Path managedImagePath() const;
   // The prefix is a folder between the import group's and the file.

@@ -7,7 +7,7 @@
 #include "MorainDatabase/Models/Master/LXMaster.h"
 #include "MorainDatabase/Models/RelatedIds.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
-#include "MorainDatabase/Tables/LXVersionEntity.h"
+#include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
 
 namespace ombrel::CV2012 {
 namespace {

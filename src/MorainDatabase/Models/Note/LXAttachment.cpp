@@ -35,17 +35,12 @@ AttachedModel::InfoDictionaryLookup LXAttachment::infoDictionaryLookupForAttache
 }
 
 std::optional<Bytes> LXAttachment::dataWithDictionary(const Dictionary& properties) {
-  const auto xml = propertyListXml(properties);
-  return xml ? std::optional(copyBytes(bytesOf(*xml))) : std::nullopt;
+  return propertyListBinary(properties);
 }
 
 std::optional<Dictionary> LXAttachment::mutableDictionaryWithData(ByteSpan data) {
   const std::optional<Value> decoded = parsePropertyList(data);
   return decoded && decoded->asDictionary() ? std::optional(*decoded->asDictionary()) : std::nullopt;
-}
-
-const std::optional<Bytes>& LXAttachment::fileAliasData() const {
-  return _fileAliasData.get([this] { return dataValueForField("fileAliasData"); });
 }
 
 const std::optional<Dictionary>& LXAttachment::propertiesDictionary() const {

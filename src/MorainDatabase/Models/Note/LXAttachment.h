@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "MorainDatabase/Models/LazyBlob.h"
 #include "MorainDatabase/Models/Note/AttachedModel.h"
 #include "platform/Lazy.h"
 
@@ -40,8 +41,8 @@ class LXAttachment : public AttachedModel, public QdQueries<LXAttachment> {
   const Value& durationAsNumber() const { return _duration; }
   double duration() const { return _duration.doubleValue(); }
   const std::optional<Bytes>& propertiesData() const { return _propertiesData; }
-  // Read on first use.
-  const std::optional<Bytes>& fileAliasData() const;
+  // Read on first use; null when there is none.
+  std::shared_ptr<const Bytes> fileAliasData() const { return _fileAliasData.get(*this, "fileAliasData"); }
 
   void cacheFileVolumeUuid(Text uuid) { _fileVolumeUuid = std::move(uuid); }
   void cacheFilename(std::string filename) { _filename = std::move(filename); }
@@ -126,7 +127,7 @@ class LXAttachment : public AttachedModel, public QdQueries<LXAttachment> {
   std::optional<Date> _fileModificationDate;
   Value _duration;
   std::optional<Bytes> _propertiesData;
-  Lazy<std::optional<Bytes>> _fileAliasData;
+  LazyBlob _fileAliasData;
   Lazy<std::optional<Dictionary>> _properties;
 };
 

@@ -9,7 +9,7 @@
 
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
-#include "MorainDatabase/Tables/LXStackEntryEntity.h"
+#include "MorainDatabase/Tables/Versions/LXStackEntryEntity.h"
 #include "sqlaccess/connection/QdKResultSet.h"
 #include "sqlaccess/model/QdUuidCreator.h"
 

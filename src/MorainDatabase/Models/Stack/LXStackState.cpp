@@ -2,7 +2,7 @@
 
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Models/Album/LXAlbum.h"
-#include "MorainDatabase/Tables/LXStackStateEntity.h"
+#include "MorainDatabase/Tables/Versions/LXStackStateEntity.h"
 #include "sqlaccess/model/QdUuidCreator.h"
 
 namespace ombrel::CV2012 {

@@ -74,7 +74,8 @@ class LXStackState final : public KeepsRecentChange<LXOpenableModel>, public QdQ
     return nullptr;
   }
   static State initWithInfoDictionary_forAlbum_uuidMapper(const Dictionary& /*info*/,
-                                                          const LXAlbum* /*album*/, const Value& /*mapper*/) {
+                                                          const LXAlbum* /*album*/,
+                                                          QdUuidMapper* /*mapper*/) {
     return nullptr;
   }
   void _updateAlbum() {}

@@ -27,6 +27,7 @@ std::shared_ptr<LXVersion> LXVersion::initWithVersion(const LXVersion& other) {
   if (copy) {
     copy->_look = other._look;
     copy->_versionFlags = other._versionFlags.load();
+    copy->copyHasKeywordsFrom(other);
   }
   return copy;
 }

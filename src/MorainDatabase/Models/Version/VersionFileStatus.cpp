@@ -5,7 +5,7 @@
 #include "MorainDatabase/Models/Master/LXMaster.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
 #include "MorainDatabase/Models/Volume/LXVolumeCache.h"
-#include "MorainDatabase/Tables/LXMasterEntity.h"
+#include "MorainDatabase/Tables/Masters/LXMasterEntity.h"
 #include "platform/Queues.h"
 
 namespace ombrel::CV2012 {

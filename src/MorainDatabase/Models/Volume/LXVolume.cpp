@@ -92,9 +92,7 @@ Dictionary LXVolume::infoRecord() const {
 }
 
 MaybeString LXVolume::infoDictionaryPath() const {
-  const auto library = lxDatabase();
-  if (library->isNoDatabase()) return std::nullopt;
-  return paths::append(library->volumesDirectoryPath(), uuid() + ".cvvolume");
+  return infoFilePath(database().get(), &LXLibraryLayout::volumesDirectoryPath, uuid(), "cvvolume");
 }
 
 std::string LXVolume::description() const {

@@ -5,21 +5,11 @@
 
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Models/Master/LXMaster.h"
+#include "MorainDatabase/Models/ModelParts.h"
 #include "MorainDatabase/Models/Volume/LXVolume.h"
 
 namespace ombrel::CV2012 {
 namespace {
-
-template <class T, class Query>
-std::shared_ptr<const T> keepIfWhole(const Cached<T>& kept, Query query) {
-  return kept.get([&] {
-    const ReadWatch reads;
-    T answer = query();
-    // A filling that a reset overtakes is not kept.
-    if (!reads.complete()) kept.reset();
-    return answer;
-  });
-}
 
 // Also disowns an answer that is being worked out, which may have missed the change.
 template <class T, class Change>
@@ -34,13 +24,13 @@ void changeIfKept(const Cached<T>& kept, Change change) {
 }  // namespace
 
 ModelsOf<LXVolume> LXVolumeCache::volumesOffline(bool offline) const {
-  return *keepIfWhole(offline ? _offlineVolumes : _onlineVolumes, [&] {
+  return *keptIfWhole(offline ? _offlineVolumes : _onlineVolumes, [&] {
     return LXVolume::modelsFromDatabase_where(_database, "isOffline=?", {offline});
   });
 }
 
 std::shared_ptr<const QdRidList> LXVolumeCache::onlineMasterIds() const {
-  return keepIfWhole(_onlineMasterIds, [&] {
+  return keptIfWhole(_onlineMasterIds, [&] {
     return LXMaster::modelIdListFromDatabase_where(_database, "fileVolumeUuid in (#?) or fileIsReference=0",
                                                    {LXVolume::uuidsForModels(volumesOffline(false))});
   });

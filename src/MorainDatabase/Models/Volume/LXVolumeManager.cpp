@@ -6,6 +6,7 @@
 
 #include "MorainDatabase/Database/LXDatabaseComponent.h"
 #include "MorainDatabase/LXDatabase.h"
+#include "MorainDatabase/Models/ModelParts.h"
 #include "MorainDatabase/Models/Volume/LXVolumeCache.h"
 #include "MorainDatabase/Utilities/Pathname.h"
 #include "platform/Files.h"
@@ -26,10 +27,6 @@ constexpr auto kNetworkPaths =
 // Null when there is none that can be read.
 Value identityFileAt(std::string_view rootPath) {
   return readPropertyList(paths::append(rootPath, kIdentityFileName)).value_or(Value());
-}
-
-MaybeString diskUuidForDisk(const Disk& disk) {
-  return disk.volumeUuid == kZeroUuid ? std::nullopt : disk.volumeUuid;
 }
 
 MaybeString diskUuidOf(const VolumeSource& source, const Mount& mount, const MaybeString& name) {
@@ -69,15 +66,18 @@ LXVolumeManager::LXVolumeManager()
           kApplicationWillBecomeActiveNotification,
           [](const Notification&) { LXVolume::updateOnlineVolumeNames(); })) {}
 
-// Both passes run here and now: the caller is about to ask for its masters' paths.
 void LXVolumeManager::updateAllVolumesForDatabase(LXDatabase* database) {
   const auto library = LXDatabase::orDefault(database);
-  ModelsOf<LXVolume> volumes = LXVolume::allVolumesFromDatabase(library.get());
+  _updateVolumes_forDatabase(LXVolume::allVolumesFromDatabase(library.get()), database);
+  if (LXVolumeCache* cache = library->volumeCache()) cache->clearOnlineOfflineCache();
+}
+
+// Both passes run here and now: the caller is about to ask for its masters' paths.
+void LXVolumeManager::_updateVolumes_forDatabase(ModelsOf<LXVolume> volumes, LXDatabase* database) const {
   if (volumes.empty()) return;
   // Where volumes compete for a disk, every load must decide alike.
-  std::ranges::sort(volumes, {}, &LXVolume::modelId);
+  volumes = sortedById(std::move(volumes));
   _updateVolumes(database ? matchAmongKnownNames(volumes) : volumes);
-  if (LXVolumeCache* cache = library->volumeCache()) cache->clearOnlineOfflineCache();
 }
 
 // Answers the volumes that were not found.
@@ -135,16 +135,25 @@ MaybeString LXVolumeManager::_diskUuidForPath_withName(std::string_view path, co
   return mount && source->hasStatus(mount->path) ? diskUuidOf(*source, *mount, name) : std::nullopt;
 }
 
+MaybeString LXVolumeManager::_diskUuidForDisk(const Disk& disk) {
+  return disk.volumeUuid == kZeroUuid ? std::nullopt : disk.volumeUuid;
+}
+
+MaybeString LXVolumeManager::_diskUuidFromInfoFileForPath(std::string_view rootPath) {
+  return identityFileAt(rootPath)["diskUuid"].asString();
+}
+
 LXVolumeManager::Volume LXVolumeManager::mountedVolumeForVolumePath_inDatabase(std::string_view rootPath,
                                                                                LXDatabase* database) const {
   return firstVolume(cachedVolumes(database, false),
                      [&](const LXVolume& each) { return each.path() == rootPath; });
 }
 
-ModelsOf<LXVolume> LXVolumeManager::mountedVolumesForVolumePath(
-    std::string_view rootPath, const std::vector<std::shared_ptr<LXDatabase>>& libraries) const {
+ModelsOf<LXVolume> LXVolumeManager::mountedVolumesForVolumePath(std::string_view rootPath) const {
+  const auto registry = LXDatabaseComponent::sharedInstance();
+  if (!registry) return {};
   ModelsOf<LXVolume> volumes;
-  for (const auto& library : libraries) {
+  for (const auto& library : registry->openDatabases()) {
     if (Volume volume = mountedVolumeForVolumePath_inDatabase(rootPath, library.get()))
       volumes.push_back(std::move(volume));
   }
@@ -193,7 +202,7 @@ void LXVolumeManager::_didMountDisk(const Disk& disk) {
 void LXVolumeManager::_didMountPath_disk(std::string_view path, const Disk* disk) {
   if (path.empty()) return;
   if (const auto offline = cachedVolumes(nullptr, true); !offline.empty()) {
-    const MaybeString diskUuid = disk ? diskUuidForDisk(*disk) : identityFileAt(path)["diskUuid"].asString();
+    const MaybeString diskUuid = disk ? _diskUuidForDisk(*disk) : _diskUuidFromInfoFileForPath(path);
     const MaybeString name = Pathname::volumeName(path);
     const Volume volume = firstVolume(offline, [&](const LXVolume& each) {
       return diskUuid ? each.diskUuid() == diskUuid : each.name() == name;
@@ -216,15 +225,9 @@ void LXVolumeManager::didUnmountDisk(const Disk& disk) {
 
 // The mount point may have gone with its volume, so it is not asked for its status.
 void LXVolumeManager::_didUnmountVolume(std::string_view path) {
-  if (const auto registry = LXDatabaseComponent::sharedInstance())
-    _didUnmountVolume(path, registry->openDatabases());
-}
-
-void LXVolumeManager::_didUnmountVolume(std::string_view path,
-                                        const std::vector<std::shared_ptr<LXDatabase>>& libraries) {
   const std::string root = paths::standardized(path);
   if (root == "/") return;
-  for (const Volume& volume : mountedVolumesForVolumePath(root, libraries)) volume->didUnmount();
+  for (const Volume& volume : mountedVolumesForVolumePath(root)) volume->didUnmount();
 }
 
 std::optional<Disk> LXVolumeManager::diskWithUUID(std::string_view volumeUuid) const {

@@ -20,8 +20,8 @@ inline constexpr std::string_view LXVolumeManagerDidRemoveDiskNotification = "LX
 inline constexpr std::string_view kDiskKey = "LXDisk";
 
 // Finds a library's volumes among those that the current VolumeSource has mounted. A disk is known by the
-// uuid in the
-// ".cvdisk" file at its root or by its file system's own, and failing both by its name. Safe on any thread.
+// uuid in the identity file at its root or by its file system's own, and failing both by its name. Safe on
+// any thread.
 class LXVolumeManager {
   using MaybeString = std::optional<std::string>;
   using Volume = std::shared_ptr<LXVolume>;
@@ -38,6 +38,8 @@ class LXVolumeManager {
   void updateAllVolumesForDatabase(LXDatabase* database);
   // For the default library, against all disks at once.
   void updateAllVolumes() { updateAllVolumesForDatabase(nullptr); }
+  // Against all disks at once, each of which serves one volume at most.
+  void _updateVolumes(const ModelsOf<LXVolume>& volumes) const;
 
   // In the order of mounting, without the volumes that have no name or are not for browsing.
   std::vector<VolumeRecord> mountedVolumeRecords() const { return mountedVolumeRecordsWithNames(nullptr); }
@@ -52,25 +54,22 @@ class LXVolumeManager {
   // ---- Finding and making volumes. Null when there is none.
 
   Volume mountedVolumeForVolumePath_inDatabase(std::string_view rootPath, LXDatabase* database) const;
-  // One for each of the libraries that has an online volume there.
-  ModelsOf<LXVolume> mountedVolumesForVolumePath(
-      std::string_view rootPath, const std::vector<std::shared_ptr<LXDatabase>>& libraries) const;
+  // One for each library of the shared LXDatabaseComponent that has an online volume there.
+  ModelsOf<LXVolume> mountedVolumesForVolumePath(std::string_view rootPath) const;
   // The library's volume for a file, or else a new one in memory.
   Volume createVolumeForPath_inDatabase(std::string_view path, LXDatabase* database) const;
   // The library's volume with the dictionary's "uuid", "diskUuid" or "name".
   Volume createVolumeForInfo_inDatabase(const Dictionary& info, LXDatabase* database) const;
 
-  // ---- For a program that follows the disks as they come and go. The plug-in does not: it matches at each
-  // load.
+  // ---- For a program that follows the disks as they come and go, where the plug-in matches at each load
 
   void _didMountDisk(const Disk& disk);
   // Brings an offline volume of the default library online.
   void _didMountPath_disk(std::string_view path, const Disk* disk);
   void _diskPathChanged(const Disk& disk);
   void didUnmountDisk(const Disk& disk);
-  // The first form is for the libraries of the shared LXDatabaseComponent.
+  // Takes the volumes of mountedVolumesForVolumePath() offline.
   void _didUnmountVolume(std::string_view path);
-  void _didUnmountVolume(std::string_view path, const std::vector<std::shared_ptr<LXDatabase>>& libraries);
   // Those reported as mounted.
   std::vector<Disk> disks() const { return _disks.copy(); }
   std::optional<Disk> diskWithUUID(std::string_view volumeUuid) const;
@@ -82,8 +81,13 @@ class LXVolumeManager {
   void _updateVersionsForVolume(const Volume& /*volume*/) {}
 
  private:
+  // None for the uuid of zeros.
+  static MaybeString _diskUuidForDisk(const Disk& disk);
+  // Whatever name the identity file was written for.
+  static MaybeString _diskUuidFromInfoFileForPath(std::string_view rootPath);
+
+  void _updateVolumes_forDatabase(ModelsOf<LXVolume> volumes, LXDatabase* database) const;
   ModelsOf<LXVolume> matchAmongKnownNames(const ModelsOf<LXVolume>& volumes) const;
-  void _updateVolumes(const ModelsOf<LXVolume>& volumes) const;
   void announce(std::string_view name, const Disk* disk) const;
 
   Guarded<std::vector<Disk>> _disks;

@@ -40,8 +40,7 @@ class VersionImagePaths : public ModelTopic<LXVersion, VersionImagePaths> {
   bool useMasterAsPreview() const;
   bool useMasterAsUnrotatedPreview() const;
 
-  // ---- Writing: the stored path, or else a new one in the version's own folder, which takes an import
-  // group.
+  // ---- Writing: the stored path, or else a new one in the version's folder, which needs an import group
 
   Path relativeProxyDirectoryPath() const;
   static Path relativeProxyDirectoryPathForImportGroup_andUuid(const LXImportGroup* group,

@@ -69,7 +69,8 @@ void LXVersionBindingAdapter::_updateBadges() {
   didChange(kAllBadges);
 }
 
-void LXVersionBindingAdapter::addObserver_forKeyPath(ChangeObserver& observer, std::string keyPath) {
+void LXVersionBindingAdapter::addObserver_forKeyPath_options_context(ChangeObserver& observer,
+                                                                     std::string keyPath) {
   _observers.emplace(std::move(keyPath), &observer);
 }
 

@@ -48,11 +48,9 @@ class LXVersionBindingAdapter {
   // Null for none. A new version counts as a change of every observed key path.
   const std::shared_ptr<const LXVersion>& version() const { return _version; }
   void setVersion(std::shared_ptr<const LXVersion> version);
-  // No host has a selection to follow.
-  void selectionChanged(const Notification& /*notification*/) { setVersion(nullptr); }
+  void selectionChanged(const Notification& /*notification*/) { setVersion(_selectedVersion()); }
 
-  // ---- Values. A proxy lives as long as the adapter, and is pointed at its version whenever it is asked
-  // for.
+  // ---- Values. A proxy lives as long as the adapter, and catches up with its version at each request.
 
   Value valueForKeyPath(std::string_view keyPath);
   Value valueForUndefinedKey(std::string_view key) const;
@@ -76,7 +74,8 @@ class LXVersionBindingAdapter {
 
   // ---- Observers, which are not owned. Each addition takes one removal.
 
-  void addObserver_forKeyPath(ChangeObserver& observer, std::string keyPath);
+  // An observer reads the new value itself and keeps its own state, so it passes no options and no context.
+  void addObserver_forKeyPath_options_context(ChangeObserver& observer, std::string keyPath);
   void removeObserver_forKeyPath(const ChangeObserver& observer, std::string_view keyPath);
   bool hasObservers() const { return !_observers.empty(); }
 
@@ -85,6 +84,9 @@ class LXVersionBindingAdapter {
 
  private:
   using Observers = std::multimap<std::string, ChangeObserver*, std::less<>>;
+
+  // No host has a selection to follow.
+  static std::shared_ptr<const LXVersion> _selectedVersion() { return nullptr; }
 
   Proxy& proxyFor(PropertyType type);
   Observers::iterator findObserver(const ChangeObserver* observer, std::string_view keyPath);

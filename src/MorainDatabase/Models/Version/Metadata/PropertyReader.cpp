@@ -8,7 +8,7 @@
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
 #include "MorainDatabase/Properties/LXSearchableProperty.h"
-#include "MorainDatabase/Tables/LXUniqueStringEntity.h"
+#include "MorainDatabase/Tables/Search/LXUniqueStringEntity.h"
 #include "sqlaccess/connection/QdKResultSet.h"
 #include "sqlaccess/table/Collections.h"
 #include "sqlaccess/table/ReadWatch.h"

@@ -9,7 +9,7 @@
 
 #include "MorainDatabase/Models/Version/LXVersion.h"
 #include "MorainDatabase/Properties/LXSearchableProperty.h"
-#include "MorainDatabase/Tables/LXUniqueStringEntity.h"
+#include "MorainDatabase/Tables/Search/LXUniqueStringEntity.h"
 #include "platform/KeyValueObserving.h"
 
 namespace ombrel::CV2012 {

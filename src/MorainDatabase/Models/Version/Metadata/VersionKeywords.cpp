@@ -83,6 +83,10 @@ bool VersionKeywords::hasKeywords() const {
   return has;
 }
 
+void VersionKeywords::copyHasKeywordsFrom(const VersionKeywords& other) const {
+  if (const State* known = other._state.peek()) _state->hasKeywords = known->hasKeywords.load();
+}
+
 bool VersionKeywords::async_hasKeywords() const {
   if (!isMainThread() || _state->hasKeywords != Answer::kUnknown) return hasKeywords();
   if (const auto library = self().database(); library->isOpen()) {

@@ -36,6 +36,9 @@ class VersionKeywords : public ModelTopic<LXVersion, VersionKeywords> {
   void cacheKeywords(const Keywords& keywords) const;
   void clearKeywordCache() const;
 
+ protected:
+  void copyHasKeywordsFrom(const VersionKeywords& other) const;
+
  private:
   enum class Answer { kUnknown, kYes, kNo };
   struct State {

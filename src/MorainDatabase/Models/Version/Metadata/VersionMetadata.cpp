@@ -7,7 +7,7 @@
 #include "MorainDatabase/Models/Version/LXVersion.h"
 #include "MorainDatabase/Models/Version/Metadata/PropertyReader.h"
 #include "MorainDatabase/Properties/LXSearchableProperty.h"
-#include "MorainDatabase/Tables/LXVersionEntity.h"
+#include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
 #include "platform/KeyValueObserving.h"
 #include "platform/Queues.h"
 

@@ -58,8 +58,7 @@ class VersionMetadata : public ModelTopic<LXVersion, VersionMetadata> {
   void receiveCustomProperties_kvoNotify(Dictionary properties, bool notify) const;
   void receiveStatistics_kvoNotify(Dictionary properties, bool notify) const;
 
-  // ---- Loading what is not loaded yet. "Other" stands for the custom and the adjustment properties
-  // together.
+  // ---- Loading what is not loaded yet. "Other" stands for the custom and adjustment properties.
 
   void fetchExifProperties() const;
   void fetchIptcProperties() const;

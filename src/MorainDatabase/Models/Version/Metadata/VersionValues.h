@@ -11,7 +11,8 @@ namespace ombrel::CV2012 {
 class VersionValues : public ModelTopic<LXVersion, VersionValues> {
  public:
   // Metadata ("exifProperties.FocalLength"), one of the version's readers ("name"), or a path through what a
-  // reader answers ("master.createDate", "keywords.name", "keywords.@count"). A model comes as a BoxedModel.
+  // reader answers ("master.createDate", "keywords.name", "keywords.@count"). A model comes as a BoxedModel,
+  // and a date without its zone: imageCalendarDate() has that of the image date.
   Value valueForKeyPath(std::string_view keyPath) const;
   Value valueForKey_type(std::string_view key, PropertyType type) const;
   // A reader's value, or else valueForUndefinedKey().

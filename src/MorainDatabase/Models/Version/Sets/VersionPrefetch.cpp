@@ -12,7 +12,7 @@
 #include "MorainDatabase/Models/Proxy/LXImageProxyState.h"
 #include "MorainDatabase/Models/RelatedIds.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
-#include "MorainDatabase/Tables/LXVersionEntity.h"
+#include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
 #include "platform/Queues.h"
 
 namespace ombrel::CV2012 {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "MorainDatabase/Models/Version/LXVersion.h"
+#include "MorainDatabase/Properties/LXPropertyMgr.h"
 #include "MorainDatabase/Properties/LXSearchableProperty.h"
 
 namespace ombrel::CV2012 {
@@ -64,7 +65,7 @@ Order orderFor(std::string_view keyPath) {
   if (listed != kOrders.end()) return *listed;
 
   Order order = {keyPath, {Key{.name = keyPath, .nullsLast = true}}};
-  if (LXSearchableProperty::propertyValueTypeForKeyPath(keyPath) == PropertyValueType::kText) {
+  if (LXPropertyMgr::sharedInstance().valueTypeForKeyPath(keyPath) == PropertyValueType::kText) {
     order.keys.front().collation = kCaseInsensitiveNumeric;
   }
   if (keyPath.starts_with("exifProperties.") || keyPath.starts_with("iptcProperties.")) {

@@ -1,4 +1,4 @@
-#include "MorainDatabase/Tables/LXKeywordForVersionEntity.h"
+#include "MorainDatabase/Tables/Keywords/LXKeywordForVersionEntity.h"
 
 #include <utility>
 

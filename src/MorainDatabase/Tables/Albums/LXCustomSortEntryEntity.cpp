@@ -1,4 +1,4 @@
-#include "MorainDatabase/Tables/LXCustomSortEntryEntity.h"
+#include "MorainDatabase/Tables/Albums/LXCustomSortEntryEntity.h"
 
 #include <utility>
 

@@ -1,7 +1,8 @@
-#include "MorainDatabase/Tables/LXFolderEntity.h"
+#include "MorainDatabase/Tables/Albums/LXFolderEntity.h"
 
 #include <utility>
 
+#include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Models/Folder/FolderKeys.h"
 #include "MorainDatabase/Models/Folder/FolderTree.h"
 #include "MorainDatabase/Models/Folder/LXFolder.h"
@@ -47,7 +48,7 @@ Columns<LXFolder> folderColumns() {
 LXFolderEntity::LXFolderEntity(std::string name, std::shared_ptr<QdKDatabaseManager> connection,
                                QdDatabase* database)
     : QdTable(std::move(name), std::move(connection), database),
-      _tree(std::make_unique<FolderTree>(*this->database())) {
+      _tree(std::make_unique<FolderTree>(database ? *database : *LXDatabase::noDatabase())) {
   attachRidIndexes(LXFolder_RidIndexesTableName, kSchemaChange_LXFolderRidIndexes);
   declare(folderColumns());
   addMultiColumnIndex_unique({"name", "parentFolderUuid"}, false);

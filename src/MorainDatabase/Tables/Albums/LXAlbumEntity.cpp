@@ -1,4 +1,4 @@
-#include "MorainDatabase/Tables/LXAlbumEntity.h"
+#include "MorainDatabase/Tables/Albums/LXAlbumEntity.h"
 
 #include <utility>
 

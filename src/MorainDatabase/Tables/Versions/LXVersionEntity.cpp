@@ -1,4 +1,4 @@
-#include "MorainDatabase/Tables/LXVersionEntity.h"
+#include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
 
 #include <utility>
 
@@ -105,6 +105,10 @@ LXVersionEntity::LXVersionEntity(std::string name, std::shared_ptr<QdKDatabaseMa
   addMultiColumnIndex_unique({"projectUuid", "imageDate"}, false);
   setHasInfoDictionary(true);
   setCanFlushModels(true);
+  setupFilters();
+}
+
+void LXVersionEntity::setupFilters() {
   for (const std::string_view where : {
            "projectUuid in (#?)",
            "projectUuid in (#?) and isOriginal=0",

@@ -1,4 +1,4 @@
-#include "MorainDatabase/Tables/LXKeywordForContainerEntity.h"
+#include "MorainDatabase/Tables/Keywords/LXKeywordForContainerEntity.h"
 
 #include <utility>
 

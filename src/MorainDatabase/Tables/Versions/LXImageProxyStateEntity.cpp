@@ -1,11 +1,11 @@
-#include "MorainDatabase/Tables/LXImageProxyStateEntity.h"
+#include "MorainDatabase/Tables/Versions/LXImageProxyStateEntity.h"
 
 #include <utility>
 
-#include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Models/Proxy/LXImageProxyState.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
-#include "MorainDatabase/Tables/LXVersionEntity.h"
+#include "MorainDatabase/SchemaVersions.h"
+#include "MorainDatabase/Tables/Versions/CachedVersions.h"
 #include "sqlaccess/connection/QdKResultSet.h"
 
 namespace ombrel::CV2012 {
@@ -89,6 +89,10 @@ LXImageProxyStateEntity::LXImageProxyStateEntity(std::string name,
   attachRidIndexes("LXImageProxyState_RidIndexes", kSchemaChange_LXImageProxyStateRidIndexes, "versionId");
   declare(proxyStateColumns());
   setCanFlushModels(true);
+  setupFilters();
+}
+
+void LXImageProxyStateEntity::setupFilters() {
   registerEntityMemoryFilterForWhere(LXImageProxyStateMemFilterWhereNoPreviewsUpToDate);
   registerEntityMemoryFilterForWhere(LXImageProxyStateMemFilterWhereThumbsUpgradeRender);
   registerEntityMemoryFilterForWhere(LXImageProxyStateMemFilterWherePreviewUpToDate);
@@ -99,14 +103,7 @@ LXImageProxyStateEntity::LXImageProxyStateEntity(std::string name,
 Models LXImageProxyStateEntity::loadModelsFromResultSet_limit(QdKResultSet& rows, std::size_t limit) {
   Models states = QdTable::loadModelsFromResultSet_limit(rows, limit);
   rows.close();
-  const auto library = LXDatabase::orDefault(database());
-  if (const LXVersionEntity* versions = library->versionEntity()) {
-    for (const ModelPtr& model : states) {
-      const auto state = downcast<State>(model);
-      if (const auto version = versions->cachedModelForUuid(state->versionUuid()))
-        version->setImageProxyState(state);
-    }
-  }
+  handToCachedVersions(states, database(), &LXVersion::setImageProxyState);
   return states;
 }
 

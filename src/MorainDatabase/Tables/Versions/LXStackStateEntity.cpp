@@ -1,4 +1,4 @@
-#include "MorainDatabase/Tables/LXStackStateEntity.h"
+#include "MorainDatabase/Tables/Versions/LXStackStateEntity.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "MorainDatabase/Tables/LXUniqueStringEntity.h"
+#include "MorainDatabase/Tables/Search/LXUniqueStringEntity.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "MorainDatabase/Tables/LXSearchPropertyEntity.h"
+#include "MorainDatabase/Tables/Search/LXSearchPropertyEntity.h"
 #include "platform/Log.h"
 #include "platform/Strings.h"
 #include "sqlaccess/QdDatabase.h"

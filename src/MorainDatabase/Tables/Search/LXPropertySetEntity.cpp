@@ -1,4 +1,4 @@
-#include "MorainDatabase/Tables/LXPropertySetEntity.h"
+#include "MorainDatabase/Tables/Search/LXPropertySetEntity.h"
 
 #include <utility>
 

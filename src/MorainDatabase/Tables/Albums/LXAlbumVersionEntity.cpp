@@ -1,4 +1,4 @@
-#include "MorainDatabase/Tables/LXAlbumVersionEntity.h"
+#include "MorainDatabase/Tables/Albums/LXAlbumVersionEntity.h"
 
 #include <utility>
 

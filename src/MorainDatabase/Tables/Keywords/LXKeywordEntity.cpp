@@ -1,4 +1,4 @@
-#include "MorainDatabase/Tables/LXKeywordEntity.h"
+#include "MorainDatabase/Tables/Keywords/LXKeywordEntity.h"
 
 #include <utility>
 

@@ -27,6 +27,9 @@ class LXImageProxyStateEntity final : public LXTable<LXImageProxyState> {
 
   // Closes `rows`, and then hands each state to its version if that is cached.
   Models loadModelsFromResultSet_limit(QdKResultSet& rows, std::size_t limit) override;
+
+ private:
+  void setupFilters();
 };
 
 }  // namespace ombrel::CV2012

@@ -1,9 +1,11 @@
-#include "MorainDatabase/Tables/TVImageProxyStateEntity.h"
+#include "MorainDatabase/Tables/Versions/TVImageProxyStateEntity.h"
 
 #include <utility>
 
 #include "MorainDatabase/Models/Proxy/TVImageProxyState.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
+#include "MorainDatabase/Tables/Versions/CachedVersions.h"
+#include "MorainDatabase/Tables/Versions/LXImageProxyStateEntity.h"
 #include "sqlaccess/connection/QdKResultSet.h"
 
 namespace ombrel::CV2012 {
@@ -38,19 +40,13 @@ TVImageProxyStateEntity::TVImageProxyStateEntity(std::string name,
 void TVImageProxyStateEntity::setupFilters() {
   registerEntityMemoryFilterForWhere(
       "(thumbnailsCurrent=0 and thumbnailRendered<>100) or thumbnailRendered=1");
-  registerEntityMemoryFilterForWhere("thumbnailRendered=50");
+  registerEntityMemoryFilterForWhere(LXImageProxyStateMemFilterWhereThumbsUpgradeRender);
 }
 
 Models TVImageProxyStateEntity::loadModelsFromResultSet_limit(QdKResultSet& rows, std::size_t limit) {
   Models states = QdTable::loadModelsFromResultSet_limit(rows, limit);
   rows.close();
-  if (const QdEntity* versions = database()->entityForClass(modelClassOf<LXVersion>())) {
-    for (const auto& state : downcast<TVImageProxyState>(states)) {
-      if (const auto version = downcast<LXVersion>(versions->cachedModelForUuid(state->versionUuid()))) {
-        version->setTVImageProxyState(state);
-      }
-    }
-  }
+  handToCachedVersions(states, database(), &LXVersion::setTVImageProxyState);
   return states;
 }
 

@@ -1,4 +1,4 @@
-#include "MorainDatabase/Tables/LXMasterEntity.h"
+#include "MorainDatabase/Tables/Masters/LXMasterEntity.h"
 
 #include <utility>
 
@@ -96,6 +96,10 @@ LXMasterEntity::LXMasterEntity(std::string name, std::shared_ptr<QdKDatabaseMana
   declare(masterColumns());
   setHasInfoDictionary(true);
   setCanFlushModels(true);
+  setupFilters();
+}
+
+void LXMasterEntity::setupFilters() {
   for (const std::string_view where : {
            "projectUuid in (#?)",
            "projectUuid=?",

@@ -1,4 +1,4 @@
-#include "MorainDatabase/Tables/LXVolumeEntity.h"
+#include "MorainDatabase/Tables/Masters/LXVolumeEntity.h"
 
 #include <utility>
 
@@ -20,7 +20,9 @@ LXVolumeEntity::LXVolumeEntity(std::string name, std::shared_ptr<QdKDatabaseMana
       column<&LXVolume::cacheModDate, &LXVolume::modDate>("modDate", kTimestamp).indexed(),
   });
   setHasInfoDictionary(true);
-  registerEntityMemoryFilterForWhere("isOffline=?");
+  setupFilters();
 }
+
+void LXVolumeEntity::setupFilters() { registerEntityMemoryFilterForWhere("isOffline=?"); }
 
 }  // namespace ombrel::CV2012

@@ -26,6 +26,8 @@ class LXVersionEntity final : public LXTable<LXVersion> {
   void removeAnyVersionUuidsForMasterUuids(const std::vector<std::string>& masterUuids);
 
  private:
+  void setupFilters();
+
   using UuidsByUuid = std::unordered_map<Text, Text, TextHash, std::equal_to<>>;
 
   Guarded<UuidsByUuid> _anyVersionUuids;

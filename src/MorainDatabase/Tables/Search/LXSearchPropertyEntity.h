@@ -44,8 +44,8 @@ class LXSearchPropertyEntity : public LXEntity {
       std::string_view dataColumn, const ValueMap<Value>* versionIdLookup, const ValueMap<Value>* dataLookup,
       std::string_view where, QdKArgs args = {});
 
-  // ---- Writing, which is skipped on a read-only connection and for a kind of value that the table has no
-  // column for. Only the other-property table stores the type.
+  // ---- Writing, which is skipped on a read-only connection and for values that the table has no column for.
+  // Only the other-property table stores the type.
 
   void updatePropertyForVersionId_propertyKey_propertyType_stringId_searchStringId(
       Rid owner, std::string_view key, PropertyType type, std::optional<Rid> stringId,

@@ -1,4 +1,4 @@
-#include "MorainDatabase/Tables/LXImageAdjustmentEntity.h"
+#include "MorainDatabase/Tables/Versions/LXImageAdjustmentEntity.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "MorainDatabase/Tables/LXAttachmentEntity.h"
+#include "MorainDatabase/Tables/Notes/LXAttachmentEntity.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "MorainDatabase/Tables/LXNoteEntity.h"
+#include "MorainDatabase/Tables/Notes/LXNoteEntity.h"
 
 #include <utility>
 

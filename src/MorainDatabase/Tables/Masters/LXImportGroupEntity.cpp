@@ -1,4 +1,4 @@
-#include "MorainDatabase/Tables/LXImportGroupEntity.h"
+#include "MorainDatabase/Tables/Masters/LXImportGroupEntity.h"
 
 #include <utility>
 

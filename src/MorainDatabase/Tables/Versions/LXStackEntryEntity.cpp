@@ -1,4 +1,4 @@
-#include "MorainDatabase/Tables/LXStackEntryEntity.h"
+#include "MorainDatabase/Tables/Versions/LXStackEntryEntity.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "MorainDatabase/Tables/LXSearchPropertyEntity.h"
+#include "MorainDatabase/Tables/Search/LXSearchPropertyEntity.h"
 
 #include <utility>
 #include <vector>

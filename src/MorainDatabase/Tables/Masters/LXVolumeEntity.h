@@ -11,6 +11,9 @@ namespace ombrel::CV2012 {
 class LXVolumeEntity final : public LXTable<LXVolume> {
  public:
   LXVolumeEntity(std::string name, std::shared_ptr<QdKDatabaseManager> connection, QdDatabase* database);
+
+ private:
+  void setupFilters();
 };
 
 }  // namespace ombrel::CV2012

@@ -1,4 +1,4 @@
-#include "MorainDatabase/Tables/LXImageMaskEntity.h"
+#include "MorainDatabase/Tables/Versions/LXImageMaskEntity.h"
 
 #include <utility>
 

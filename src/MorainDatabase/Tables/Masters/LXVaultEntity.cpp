@@ -1,4 +1,4 @@
-#include "MorainDatabase/Tables/LXVaultEntity.h"
+#include "MorainDatabase/Tables/Masters/LXVaultEntity.h"
 
 #include <utility>
 
