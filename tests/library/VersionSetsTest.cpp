@@ -154,6 +154,29 @@ TEST(VersionPrefetch, AfterItTheRelationsNeedNoQuery) {
   EXPECT_EQ(statements.count() + proxyStatements.count(), 0U);
 }
 
+TEST(VersionPrefetch, OfTheWholeLibraryKnowsWhoHasNoPlaceButNotWhoHasNoKeyword) {
+  sample::Library records;
+  records.addPhoto("tagged").keywordIds = {records.addKeyword("sea").id};
+  records.addPhoto("placed").placeIds = {records.addPlace("Rome", sample::Place::kCity).id};
+  const OpenLibrary library(records);
+  QdDatabase::setDefaultDatabase(library.shared());
+
+  LXVersion::prefetchAllObjectRelationships({"keywords", "places"});
+  library->backgroundActionQueue().waitUntilAllOperationsAreFinished();
+  EXPECT_EQ(library->keywordIdsForVersionId()->notCachedKeyListForPrimaryKeys({1, 2}), QdRidList{2});
+  EXPECT_TRUE(library->placeIdsForVersionId()->notCachedKeyListForPrimaryKeys({1, 2}).isEmpty());
+  EXPECT_EQ(versionOf(library, 2)->placeIds(), QdRidList{1});
+}
+
+TEST(VersionSets, OnlyTheFirstOfAStackIsItsPick) {
+  sample::Library records;
+  for (const char* name : {"second", "first", "alone"}) records.addPhoto(name);
+  records.addStack({2, 1});
+  const OpenLibrary library(records);
+  for (const auto& version : LXVersion::versionsForLibraryFromDatabase(library.get()))
+    EXPECT_EQ(version->isPick(), version->name() != "second") << version->modelId();
+}
+
 TEST(MasterVersions, LeavingOutTheTrashAndTheOriginalDoesNotChangeWhatIsKept) {
   sample::Library records;
   const sample::Version& first = records.addPhoto("Beach");

@@ -136,12 +136,13 @@ void VersionMetadata::loadIptcKeywords() const {
 
 void VersionMetadata::prefetch(const PropertySource& source, const Versions& versions) {
   std::vector<const LXVersion*> wanting;
+  QdRidList wantingIds;
   for (const auto& version : versions) {
     if (&source != &kOtherSource) version->setWasRecentlyUsed(true);
     if (version->isLoaded(source.areas.back()) || (&source == &kStatisticsSource && version->isOriginal()))
       continue;
     if (version->isInCache()) {
-      wanting.push_back(version.get());
+      if (wantingIds.setRid(version->modelId())) wanting.push_back(version.get());
     } else {
       for (const PropertyType area : source.areas) version->keep(area, {});
     }
