@@ -163,8 +163,8 @@ TEST(VersionPrefetch, OfTheWholeLibraryKnowsWhoHasNoPlaceButNotWhoHasNoKeyword) 
 
   LXVersion::prefetchAllObjectRelationships({"keywords", "places"});
   library->backgroundActionQueue().waitUntilAllOperationsAreFinished();
-  EXPECT_EQ(library->keywordIdsForVersionId()->notCachedKeyListForPrimaryKeys({1, 2}), QdRidList{2});
-  EXPECT_TRUE(library->placeIdsForVersionId()->notCachedKeyListForPrimaryKeys({1, 2}).isEmpty());
+  EXPECT_EQ(library->keywordIdsForVersionId()->notCachedKeyListForPrimaryKeys(Set{1, 2}), QdRidList{2});
+  EXPECT_TRUE(library->placeIdsForVersionId()->notCachedKeyListForPrimaryKeys(Set{1, 2}).isEmpty());
   EXPECT_EQ(versionOf(library, 2)->placeIds(), QdRidList{1});
 }
 
