@@ -26,6 +26,7 @@ constexpr std::string_view kTouchedByArea = "touchedBy";
 struct OpenedFile {
   std::shared_ptr<QdKDatabaseManager> connection;
   LXDatabase::OpenFailure failure;
+  bool isLocked = false;
 };
 
 // SQLite does not look into a file until it is queried, and would let any file pass as a library without
@@ -41,15 +42,10 @@ std::optional<std::string> whyUnreadable(QdKDatabaseManager& connection) {
 
 OpenedFile openFile(const std::string& path) {
   auto connection = std::make_shared<QdKDatabaseManager>(path);
-  if (auto reason = whyUnreadable(*connection)) return {nullptr, {path, std::move(*reason)}};
+  if (auto reason = whyUnreadable(*connection)) {
+    return {nullptr, {path, std::move(*reason)}, connection->lockTimeoutCount() > 0};
+  }
   return {std::move(connection), {}};
-}
-
-std::shared_ptr<QdKDatabaseManager> openOptionalFile(const std::string& path) {
-  OpenedFile file = openFile(path);
-  if (!file.connection && files::exists(path))
-    logMessage(fmt::format("Doing without {}", file.failure.description()));
-  return std::move(file.connection);
 }
 
 int resultOfTrialRead(const std::shared_ptr<QdKDatabaseManager>& connection, const std::string& sql) {
@@ -116,20 +112,30 @@ bool LXDatabase::openDatabaseWithOptions(std::uint32_t options) {
 
 bool LXDatabase::createEntities() {
   const std::string directory = databaseFilesDirectoryPathForSchema(schemaMinorVersion());
-  const auto pathOf = [&](std::string_view fileName) { return paths::append(directory, fileName); };
+  constexpr struct {
+    std::string_view name;
+    bool isRequired;
+  } kFiles[] = {{kLibraryFileName, true},
+                {kPropertiesFileName, true},
+                {kImageProxiesFileName, false},
+                {kFacesFileName, false}};
 
-  const OpenedFile library = openFile(pathOf(kLibraryFileName));
-  const OpenedFile properties = library.connection ? openFile(pathOf(kPropertiesFileName)) : library;
-  if (!properties.connection) {
-    _openFailure = properties.failure;
-    return false;
+  std::vector<std::pair<std::string_view, OpenedFile>> opened;
+  for (const auto& [name, isRequired] : kFiles) {
+    const std::string path = paths::append(directory, name);
+    OpenedFile file = openFile(path);
+    // A file that another program holds is not a missing one: without it, the library would pass for empty.
+    if (!file.connection && (isRequired || file.isLocked)) {
+      _openFailure = file.failure;
+      return false;
+    }
+    if (!file.connection && files::exists(path))
+      logMessage(fmt::format("Doing without {}", file.failure.description()));
+    opened.emplace_back(name, std::move(file));
   }
   _openFailure.reset();
-  addDatabaseManager_forName(library.connection, kLibraryFileName);
-  addDatabaseManager_forName(properties.connection, kPropertiesFileName);
-  addDatabaseManager_forName(openOptionalFile(pathOf(kImageProxiesFileName)), kImageProxiesFileName);
-  _hadFacesFile = files::exists(pathOf(kFacesFileName));
-  addDatabaseManager_forName(openOptionalFile(pathOf(kFacesFileName)), kFacesFileName);
+  for (const auto& [name, file] : opened) addDatabaseManager_forName(file.connection, name);
+  _hadFacesFile = files::exists(paths::append(directory, kFacesFileName));
 
   registerTables();
   return true;

@@ -48,6 +48,19 @@ TEST_F(LifeCycle, OnlyAPriorityFromZeroToOneIsTaken) {
   UserDefaults::standard().setValue(kKey, nullptr);
 }
 
+TEST_F(LifeCycle, ALockedFileFailsTheLoadEvenIfTheLibraryCouldDoWithoutIt) {
+  library.addPhoto("Forum");
+  sqlite3* opened = nullptr;
+  sqlite3_open(sample::databaseFile(writeLibrary(), "ImageProxies.cvdb").c_str(), &opened);
+  std::unique_ptr<sqlite3, decltype(&sqlite3_close)> writer(opened, sqlite3_close);
+  ASSERT_EQ(sqlite3_exec(opened, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(load(), nullptr);
+  EXPECT_THAT(plugin().loadFailure(), HasSubstr("locked"));
+
+  writer.reset();
+  EXPECT_THAT(namesIn("Corvel"), ElementsAre("Forum"));
+}
+
 TEST_F(LifeCycle, WarmingKeepsTheLocksOfAReaderInThisProcess) {
   const std::string file = sample::databaseFile(writeLibrary(), "ImageProxies.cvdb");
   // Open until the end: closing it would itself drop the locks.
