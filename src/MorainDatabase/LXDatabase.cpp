@@ -21,6 +21,8 @@ namespace ombrel::CV2012 {
 namespace {
 
 constexpr std::string_view kTouchedByArea = "touchedBy";
+constexpr int kSqliteReadOnly = 8;
+constexpr int kSqliteCantOpen = 14;
 
 // A connection, or why there is none.
 struct OpenedFile {
@@ -35,9 +37,17 @@ std::optional<std::string> whyUnreadable(QdKDatabaseManager& connection) {
   if (!connection.openAsReadOnly(true)) {
     return files::exists(connection.databasePath()) ? "the file cannot be opened" : "the file is missing";
   }
-  QdKResultSet tables = connection.query("select name from sqlite_master where type='table'");
-  if (tables.next()) return std::nullopt;
-  return tables.finished() ? "the file holds no tables" : connection.lastErrorMessage();
+  // Reading a computed column runs an expression of the file's choosing, which nothing can interrupt.
+  QdKResultSet schema = connection.query(
+      "select count(*), max(c.hidden = 2) from sqlite_master t, pragma_table_xinfo(t.name) c "
+      "where t.rootpage <> 0");
+  if (!schema.next()) {
+    return connection.lastErrorCode() == kSqliteReadOnly ? "its last writer left a change unfinished"
+                                                         : connection.lastErrorMessage();
+  }
+  if (schema.longLongForColumnIndex(0) == 0) return "the file holds no tables";
+  if (schema.longLongForColumnIndex(1) != 0) return "the file holds computed columns";
+  return std::nullopt;
 }
 
 OpenedFile openFile(const std::string& path) {
@@ -49,7 +59,6 @@ OpenedFile openFile(const std::string& path) {
 }
 
 int resultOfTrialRead(const std::shared_ptr<QdKDatabaseManager>& connection, const std::string& sql) {
-  constexpr int kSqliteCantOpen = 14;
   if (!connection) return kSqliteCantOpen;
   const auto lock = connection->scopedLock();
   return connection->execute(sql) ? 0 : connection->lastErrorCode();

@@ -18,17 +18,18 @@ constexpr std::string_view kNoBackup = "false";
 
 }  // namespace
 
+// A symbolic link is not followed: one in a library could lead to any folder of the user's.
 bool setExcludedFromBackup(const std::string& path, bool isExcluded) {
   if (!exists(path)) return false;
   // Setting the mark again would wake those who watch the folder.
   if (isExcludedFromBackup(path) == isExcluded) return true;
-  return (isExcluded ? ::setxattr(path.c_str(), kBackupAttribute, kNoBackup.data(), kNoBackup.size(), 0)
-                     : ::removexattr(path.c_str(), kBackupAttribute)) == 0;
+  return (isExcluded ? ::lsetxattr(path.c_str(), kBackupAttribute, kNoBackup.data(), kNoBackup.size(), 0)
+                     : ::lremovexattr(path.c_str(), kBackupAttribute)) == 0;
 }
 
 bool isExcludedFromBackup(const std::string& path) {
   std::array<char, kNoBackup.size()> value{};
-  return ::getxattr(path.c_str(), kBackupAttribute, value.data(), value.size()) > 0 &&
+  return ::lgetxattr(path.c_str(), kBackupAttribute, value.data(), value.size()) > 0 &&
          std::string_view(value.data(), value.size()) == kNoBackup;
 }
 

@@ -87,7 +87,8 @@ std::optional<Value> parsePropertyList(ByteSpan data) {
 }
 
 std::optional<Value> readPropertyList(std::string_view path) {
-  const auto data = files::read(path);
+  constexpr std::uint64_t kLargestFile = 16 << 20;
+  const auto data = files::size(path) <= kLargestFile ? files::read(path) : std::nullopt;
   return data ? parsePropertyList(*data) : std::nullopt;
 }
 

@@ -65,6 +65,16 @@ TEST(LibraryOpen, FailsAndSaysWhyWithoutARequiredFile) {
   }
 }
 
+TEST(LibraryOpen, RefusesAFileWithAComputedColumn) {
+  WrittenLibrary library(twoPhotos());
+  library.execute("Library.cvdb",
+                  "alter table LXVersion rename column name to storedName;"
+                  "alter table LXVersion add name as (hex(zeroblob(length(storedName))))");
+  const auto database = library.unopened();
+  ASSERT_FALSE(database->openDatabaseWithOptions(48));
+  EXPECT_THAT(database->openFailure()->reason, HasSubstr("computed columns"));
+}
+
 TEST(LibraryOpen, DoesWithoutFacesAndImageProxies) {
   for (const bool isGarbage : {false, true}) {
     WrittenLibrary library(twoPhotos());
@@ -116,6 +126,15 @@ TEST(LibraryOpen, ExcludesThumbnailsFromBackupsUnlessTheyAreTheSiblings) {
     EXPECT_EQ(library.open()->isTavrinLibrary(), isSiblings);
     EXPECT_EQ(LXDatabase::isExcludedFromStrataBackup(thumbnails), !isSiblings);
   }
+}
+
+TEST(LibraryOpen, ExcludesNoFolderThatThumbnailsOnlyLinksTo) {
+  const test::TempDir documents;
+  WrittenLibrary library(sample::Library{});
+  std::filesystem::remove_all(library.path() + "/Thumbnails");
+  std::filesystem::create_directory_symlink(documents.path(), library.path() + "/Thumbnails");
+  library.open();
+  EXPECT_FALSE(files::isExcludedFromBackup(documents.path()));
 }
 
 TEST(LibraryClose, LeavesEveryByteAsItWas) {

@@ -12,6 +12,7 @@
 #include "sqlaccess/connection/FileSize.h"
 #include "sqlaccess/connection/QdSqlOperation.h"
 #include "sqlaccess/containers/QdDispatchQueue.h"
+#include "support/Environment.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 namespace {
@@ -42,9 +43,38 @@ TEST_F(Connection, ReadOnlyLeavesEveryByteAsItWas) {
   EXPECT_THAT(files::namesInDirectory(folder.path()), ElementsAre("Photos.db"));
 }
 
+TEST_F(Connection, ReadOnlyReadsAWriteAheadLogAndLeavesNoTrace) {
+  ASSERT_TRUE(
+      db->execute("pragma journal_mode=wal; pragma wal_autocheckpoint=0; insert into photo values (4, 'only "
+                  "in the log')"));
+  const auto reader = connect(true);
+  EXPECT_EQ(photosIn(*reader), 4);
+  ASSERT_TRUE(db->execute("insert into photo values (5, 'e')"));
+  EXPECT_EQ(photosIn(*reader), 5);
+
+  const struct {
+    std::vector<std::string> suffixes;
+    int photos;
+  } kCopies[] = {{{""}, 3}, {{"", "-wal"}, 5}, {{"", "-wal", "-shm"}, 5}, {{"-wal"}, 0}};
+  for (const auto& [suffixes, photos] : kCopies) {
+    const test::TempDir copy;
+    const std::string file = copy.write("a?b#c%41.db", "");
+    for (const std::string& suffix : suffixes)
+      files::write(file + suffix, files::read(path + suffix).value());
+    const auto before = test::contentsOfTree(copy.path());
+
+    QdKDatabaseManager connection(file);
+    ASSERT_TRUE(connection.openAsReadOnly(true));
+    EXPECT_EQ(photosIn(connection), photos);
+    connection.close();
+    EXPECT_TRUE(test::contentsOfTree(copy.path()) == before) << testing::PrintToString(suffixes);
+  }
+}
+
 TEST_F(Connection, ReadOnlyOpensOnlyAFileThatIsThere) {
   ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
-  for (const char* name : {"missing", "pipe"}) {
+  ASSERT_EQ(mkfifo((folder.write("piped", "x") + "-journal").c_str(), 0600), 0);
+  for (const char* name : {"missing", "pipe", "piped"}) {
     QdKDatabaseManager connection(folder / name);
     EXPECT_FALSE(connection.openAsReadOnly(true) || connection.db() || connection.goodConnection()) << name;
   }

@@ -1,4 +1,6 @@
+#include <limits>
 #include <memory>
+#include <ranges>
 #include <string>
 #include <thread>
 
@@ -28,6 +30,14 @@ class RidIndexTest : public SideTableFixture {
 
   auto storedKeys() { return file->arrayOfStringsForQuery("select value from Side order by value"); }
 };
+
+TEST_F(RidIndexTest, LeavesOutASetOfMoreIdsThanTheFileCouldHaveRows) {
+  const auto index = loadedIndex();
+  index->setIndex_forValue(QdRidList::listFromNumbers(std::views::iota(0, 2'000'000)), "too many");
+  index->setIndex_forValue({std::numeric_limits<Rid>::max()}, "high");
+  index->saveIndex();
+  EXPECT_THAT(loadedIndex()->indexesByValue(), ElementsAre(Key("high")));
+}
 
 TEST_F(RidIndexTest, SavesChangedSetsOnlyAndForgetsEmptyOnes) {
   const auto index = loadedIndex();

@@ -12,7 +12,7 @@
 #include "platform/Exception.h"
 #include "platform/Immortal.h"
 #include "platform/Log.h"
-#include "sqlaccess/connection/ReadThrough.h"
+#include "sqlaccess/connection/DatabaseFile.h"
 
 namespace ombrel::CV2012 {
 namespace {

@@ -34,7 +34,7 @@ constexpr std::size_t kWordSize = sizeof(std::uint64_t);
 // Objects may be referred to many times, so a small file can stand for a huge tree. What a reader would
 // walk may be this many times the file's size, plus an allowance.
 constexpr std::size_t kMaxExpansion = 64;
-constexpr std::size_t kExpansionAllowance = std::size_t{16} << 20;
+constexpr std::size_t kExpansionAllowance = std::size_t{1} << 20;
 
 struct Malformed {};
 

@@ -7,7 +7,7 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "plugin/Plugin.h"
-#include "sqlaccess/connection/ReadThrough.h"
+#include "sqlaccess/connection/DatabaseFile.h"
 
 namespace ombrel::plugin {
 namespace {

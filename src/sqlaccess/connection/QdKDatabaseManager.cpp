@@ -10,6 +10,7 @@
 #include "platform/Immortal.h"
 #include "sqlaccess/connection/Binding.h"
 #include "sqlaccess/connection/ConnectionSupport.h"
+#include "sqlaccess/connection/DatabaseFile.h"
 #include "sqlaccess/containers/Guarded.h"
 #include "sqlaccess/containers/QdDispatchQueue.h"
 
@@ -29,6 +30,16 @@ Guarded<FirstConnection>& firstConnection() {
 }
 
 std::atomic<bool> logErrorsEnabled{false};
+
+DatabaseHandle openWritable(const std::string& path, int flags) {
+  // SQLite may take a name that begins with "file:" for a URI, with options.
+  const std::string name = path.starts_with("file:") ? "./" + path : path;
+  sqlite3* opened = nullptr;
+  const int result = sqlite3_open_v2(name.c_str(), &opened, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  DatabaseHandle handle(opened);  // even a failed open makes one
+  if (result != SQLITE_OK) handle.reset();
+  return handle;
+}
 
 // Keeps a file from running code of its own. A view, for one, can stand in for a table and never end.
 void distrustSchema(sqlite3* database) {
@@ -82,19 +93,15 @@ std::string QdKDatabaseManager::sqliteLibVersion() { return sqlite3_libversion()
 // ---- Opening and closing
 
 DatabaseHandle QdKDatabaseManager::openHandle(int flags) {
-  // SQLite may take a name that begins with "file:" for a URI, with options.
-  const std::string path = _databasePath.starts_with("file:") ? "./" + _databasePath : _databasePath;
-  sqlite3* opened = nullptr;
-  const int result = sqlite3_open_v2(path.c_str(), &opened, flags | SQLITE_OPEN_NOMUTEX, nullptr);
-  DatabaseHandle handle(opened);  // even a failed open makes one
-  if (result != SQLITE_OK || !binding::addListTable(opened)) return nullptr;
-
-  _supervisor.supervise(opened);
+  DatabaseHandle handle =
+      flags == SQLITE_OPEN_READONLY ? openWithoutTrace(_databasePath) : openWritable(_databasePath, flags);
+  if (!handle || !binding::addListTable(handle.get())) return nullptr;
+  _supervisor.supervise(handle.get());
   return handle;
 }
 
 void QdKDatabaseManager::cleanUpJournal() {
-  if (!files::exists(_databasePath + "-journal")) return;
+  if (!files::isRegularFile(_databasePath) || !files::isRegularFile(_databasePath + "-journal")) return;
   if (const DatabaseHandle writable = openHandle(SQLITE_OPEN_READWRITE)) {
     runEach(writable.get(), {"pragma journal_mode=delete", "pragma incremental_vacuum(2)"});
   }
@@ -106,7 +113,6 @@ bool QdKDatabaseManager::openAsReadOnly_attemptJournalCleanup(bool readOnly, boo
   if (readOnly) _readOnly = true;
 
   if (_readOnly) {
-    if (!files::isRegularFile(_databasePath)) return false;  // opening a pipe would wait for ever
     if (readOnly && attemptJournalCleanup) cleanUpJournal();
     _db = openHandle(SQLITE_OPEN_READONLY);
     if (_db) distrustSchema(db());

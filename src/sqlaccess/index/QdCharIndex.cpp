@@ -8,6 +8,7 @@
 #include "platform/Exception.h"
 #include "platform/KeyedArchive.h"
 #include "sqlaccess/index/QdCharIndexEntity.h"
+#include "sqlaccess/index/StoredIds.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 namespace {
@@ -46,6 +47,7 @@ void QdCharIndex::cacheStoredStringIds(const std::optional<Bytes>& stored) {
   std::optional<QdRidList> ids = stored ? QdRidList::initWithData(*stored) : QdRidList();
   const bool isCurrentForm = stored && ids;
   if (!ids) ids = idsFromArchive(*stored);
+  if (const auto table = databaseEntity(); ids && table && !couldBeRowsOf(*table, *ids)) ids.reset();
   setModelFlagTo_forFlag(!ids, kDamaged);
   if (ids) cacheStringIds(std::move(*ids));
   setIsDirty(!isCurrentForm);

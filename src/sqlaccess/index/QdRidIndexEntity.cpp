@@ -8,6 +8,7 @@
 #include "sqlaccess/connection/QdKPreparedSql.h"
 #include "sqlaccess/connection/QdKResultSet.h"
 #include "sqlaccess/index/QdRidIndex.h"
+#include "sqlaccess/index/StoredIds.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 
@@ -33,7 +34,8 @@ std::map<std::string, QdRidList, std::less<>> QdRidIndexEntity::ridIndexesByValu
     const std::string key(row.bytesForColumnIndex(0).value_or(kRidIndexNullValue));
     const ByteSpan stored = row.blobForColumnIndex(1);
     if (stored.empty()) return;
-    if (std::optional<QdRidList> ids = QdRidList::initWithData(stored)) idsByKey[key] = std::move(*ids);
+    std::optional<QdRidList> ids = QdRidList::initWithData(stored);
+    if (ids && couldBeRowsOf(*this, *ids)) idsByKey[key] = std::move(*ids);
   });
   return idsByKey;
 }

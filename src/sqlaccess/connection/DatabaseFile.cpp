@@ -1,0 +1,86 @@
+#include "sqlaccess/connection/DatabaseFile.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include "platform/FileUrl.h"
+#include "platform/Files.h"
+
+namespace ombrel::QORA_CORVEL_2012 {
+namespace {
+
+constexpr std::string_view kWithLocks = "readonly_shm=1";
+constexpr std::string_view kFileAlone = "immutable=1";
+constexpr std::string_view kWithoutLocks = "vfs=unix-none";
+
+// `path` is absolute. Only a regular file opens: SQLite would wait for ever on a pipe.
+DatabaseHandle openForReading(const std::string& path, std::string_view options) {
+  if (!files::isRegularFile(path)) return nullptr;
+  sqlite3* opened = nullptr;
+  const int result = sqlite3_open_v2(fmt::format("{}?{}", fileUrlForPath(path), options).c_str(), &opened,
+                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  DatabaseHandle database(opened);  // even a failed open makes one
+  if (result != SQLITE_OK) database.reset();
+  return database;
+}
+
+// Goes through SQLite's own file layer, because closing any other descriptor of the file would release the
+// locks that the process's connections hold on it.
+bool readBytes(const DatabaseHandle& database, std::int64_t offset, std::span<char> bytes) {
+  sqlite3_file* file = nullptr;
+  if (database) sqlite3_file_control(database.get(), "main", SQLITE_FCNTL_FILE_POINTER, &file);
+  return file != nullptr && file->pMethods != nullptr &&
+         file->pMethods->xRead(file, bytes.data(), static_cast<int>(bytes.size()), offset) == SQLITE_OK;
+}
+
+bool asksForLog(const DatabaseHandle& database) {
+  constexpr std::int64_t kReadVersionOffset = 19;
+  constexpr char kWriteAheadVersion = 2;
+  std::array<char, 1> version{};
+  return readBytes(database, kReadVersionOffset, version) && version[0] == kWriteAheadVersion;
+}
+
+// In exclusive mode SQLite indexes the log in memory, and not in a file beside it.
+DatabaseHandle openWithAbandonedLog(const std::string& path) {
+  DatabaseHandle database = openForReading(path, kWithoutLocks);
+  if (!database) return nullptr;
+  sqlite3_db_config(database.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_exec(database.get(), "pragma locking_mode=exclusive", nullptr, nullptr, nullptr);
+  return database;
+}
+
+}  // namespace
+
+DatabaseHandle openWithoutTrace(const std::string& path) {
+  const std::string file = files::resolvingSymlinks(path);
+  const std::string log = file + "-wal";
+  for (const std::string& companion : {file + "-journal", log}) {
+    if (files::exists(companion) && !files::isRegularFile(companion)) return nullptr;
+  }
+
+  if (!files::exists(log)) {
+    DatabaseHandle database = openForReading(file, kWithLocks);
+    return asksForLog(database) ? openForReading(file, kFileAlone) : std::move(database);
+  }
+  if (files::size(file) == 0U) return openForReading(file, kFileAlone);  // SQLite would delete its log
+  return files::isRegularFile(file + "-shm") ? openForReading(file, kWithLocks) : openWithAbandonedLog(file);
+}
+
+void readThroughDatabaseFile(const std::string& path, const std::stop_token& stop) {
+  constexpr std::int64_t kBlockSize = 1 << 20;
+  constexpr std::int64_t kMostBytes = std::int64_t{1} << 30;
+  const DatabaseHandle database = openForReading(files::resolvingSymlinks(path), kWithLocks);
+  std::vector<char> block(kBlockSize);
+  for (std::int64_t offset = 0; offset < kMostBytes && !stop.stop_requested(); offset += kBlockSize) {
+    if (!readBytes(database, offset, block)) return;
+  }
+}
+
+}  // namespace ombrel::QORA_CORVEL_2012

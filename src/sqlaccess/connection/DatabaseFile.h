@@ -1,0 +1,20 @@
+#pragma once
+
+#include <stop_token>
+#include <string>
+
+#include "sqlaccess/connection/SqliteHandles.h"
+
+// Reading a database file that belongs to another program.
+namespace ombrel::QORA_CORVEL_2012 {
+
+// Opens the file so that nothing in its folder is created, changed or removed, which SQLITE_OPEN_READONLY
+// alone does not promise for a file with a write-ahead log. Such a file is read without locks if no writer
+// has it open now, and a writer that comes later goes unnoticed. Null when the file does not open.
+DatabaseHandle openWithoutTrace(const std::string& path);
+
+// Reads the file, up to a size that a cache can be expected to hold, and keeps nothing. Stops early on
+// request and at a read error.
+void readThroughDatabaseFile(const std::string& path, const std::stop_token& stop);
+
+}  // namespace ombrel::QORA_CORVEL_2012
