@@ -107,8 +107,8 @@ TEST_F(Command, EachFailureIsOneLineWithThePathAndTheReason) {
   ASSERT_TRUE(files::write(sample::databaseFile(path, "Library.cvdb"), bytesOf(std::string(5000, 'x'))));
   expectFailure(runOmbrel({"tree", path}), path, "does not open");
 
-  for (const Names& words :
-       {Names{}, Names{"show", path}, Names{"list"}, Names{"tree", "--what"}, Names{"tree", path, path}}) {
+  for (const Names& words : {Names{}, Names{"show", path}, Names{"list"}, Names{"list", path},
+                             Names{"tree", "--what"}, Names{"tree", path, path}}) {
     EXPECT_EQ(runOmbrel(words).status, 2) << PrintToString(words);
   }
 }

@@ -68,6 +68,17 @@ TEST_F(Contents, ACustomOrderHoldsInAlbumsAndProjects) {
   EXPECT_THAT(namesIn(project.uuid), ElementsAre("c", "a", "b", "unlisted"));
 }
 
+TEST_F(Contents, AFolderThatCannotBeSortedHoldsEachPictureOnceInTheLibrarysOrder) {
+  const auto& trips = library.addFolder("Trips");
+  library.album(trips.implicitAlbumUuid).sortKeyPath = "basicProperties.Unheard";
+  const auto a = library.addPhoto("a").id;
+  const auto b = library.addPhoto("b").id;
+  const auto c = library.addPhoto("c").id;
+  library.addAlbum("Late", {b, c}, trips.uuid);
+  library.addAlbum("Early", {a, b}, trips.uuid);
+  EXPECT_THAT(namesIn(trips.uuid), ElementsAre("a", "b", "c"));
+}
+
 TEST_F(Contents, AStackIsShownByItsPickExceptInTheUsersSmartAlbums) {
   const std::string project = library.addProject("Rome").uuid;
   for (const char* name : {"first", "pick", "third"}) library.addPhoto(name, project);

@@ -154,6 +154,12 @@ TEST_F(Tree, ContainersGetTheTypeOfTheirKind) {
   }
 }
 
+TEST_F(Tree, BuiltinAlbumsAreNamedInWordsWhateverTheLibraryStores) {
+  const Names uuids = {"allPhotosAlbum", "flaggedAlbum", "lastImportAlbum", "lastNMonthsAlbum"};
+  for (const std::string& uuid : uuids) library.album(uuid).name = uuid;
+  for (const std::string& uuid : uuids) EXPECT_THAT(group(uuid)->name(), Optional(Ne(uuid)));
+}
+
 TEST_F(Tree, FoldersInACircleOrNestedWithoutEndDoNoHarm) {
   library.storesClosures = false;
   std::string parent(sample::kAllProjects);
