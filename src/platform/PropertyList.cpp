@@ -56,6 +56,8 @@ class XmlWriter {
   }
 
   bool leaf(const std::string& element, std::string_view text) {
+    // Two code points are valid UTF-8 and yet no XML characters.
+    if (text.find("\uFFFE") != text.npos || text.find("\uFFFF") != text.npos) return false;
     std::string escaped;
     for (const char character : strings::validUtf8(text)) {
       switch (character) {

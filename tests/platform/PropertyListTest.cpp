@@ -72,7 +72,7 @@ TEST(PropertyList, ReadsBothFormsAsAnotherWriterWroteThem) {
 TEST(PropertyList, ReadsWhatItWritesAndRefusesWhatXmlCannotHold) {
   const Value value = Array{fixtureValue(), "a\r\nb"};
   EXPECT_EQ(parsePropertyList(bytesOf(propertyListXml(value).value())), std::optional(value));
-  for (const Value& misfit : Array{Value(), Set{1}, Size{1, 2}, "\x01", Date(1e15)}) {
+  for (const Value& misfit : Array{Value(), Set{1}, Size{1, 2}, "\x01", "\uFFFF", Date(1e15)}) {
     EXPECT_FALSE(propertyListXml(Array{misfit})) << misfit.description();
   }
 }
