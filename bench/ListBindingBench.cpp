@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "Ratio.h"
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "support/TempDir.h"
 

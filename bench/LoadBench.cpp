@@ -15,8 +15,8 @@
 
 #include "Ratio.h"
 #include "host/OMPluginManager.h"
-#include "platform/Files.h"
-#include "platform/Paths.h"
+#include "platform/files/Files.h"
+#include "platform/files/Paths.h"
 #include "sample/Generate.h"
 #include "sample/Writer.h"
 #include "support/TempDir.h"
@@ -36,7 +36,9 @@ long inChildProcess(const std::function<void()>& work) {
   }
   int status = 0;
   rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child || status != 0) throw std::runtime_error("a child process failed");
+  if (wait4(child, &status, 0, &usage) != child || status != 0) {
+    throw std::runtime_error("a child process failed");
+  }
   return usage.ru_maxrss * 1024;
 }
 
@@ -45,12 +47,17 @@ const std::string& libraryOf(std::int64_t versionCount) {
   static std::map<std::int64_t, std::string> libraries;
   const auto [library, isNew] = libraries.try_emplace(versionCount, folder / std::to_string(versionCount));
   const std::string& path = library->second;
-  if (isNew) inChildProcess([&] { sample::write(sample::generate({.versionCount = static_cast<std::size_t>(versionCount)}), path); });
+  if (isNew) {
+    inChildProcess([&] {
+      sample::write(sample::generate({.versionCount = static_cast<std::size_t>(versionCount)}), path);
+    });
+  }
   return path;
 }
 
 [[noreturn]] void becomeOmbrelLoad(const std::string& library) {
-  const std::string program = paths::append(paths::deletingLastComponent(files::resolvingSymlinks("/proc/self/exe")), "ombrel");
+  const std::string program =
+      paths::append(paths::deletingLastComponent(files::resolvingSymlinks("/proc/self/exe")), "ombrel");
   dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO);
   execl(program.c_str(), "ombrel", "load", library.c_str(), nullptr);
   std::_Exit(EXIT_FAILURE);
@@ -60,7 +67,9 @@ const std::string& libraryOf(std::int64_t versionCount) {
 class Cells {
  public:
   void add(const void* bytes, std::size_t size) {
-    if (_blocks.empty() || _blocks.back().size() + size > kBlockSize) _blocks.emplace_back().reserve(kBlockSize);
+    if (_blocks.empty() || _blocks.back().size() + size > kBlockSize) {
+      _blocks.emplace_back().reserve(kBlockSize);
+    }
     _blocks.back().append(static_cast<const char*>(bytes), size);
   }
   bool empty() const { return _blocks.empty(); }
@@ -95,8 +104,10 @@ void copyRows(const std::string& file, const char* sql, Cells& cells) {
 [[noreturn]] void becomeFloor(const std::string& library) {
   constexpr std::pair<std::string_view, const char*> kScans[] = {
       {"Library.cvdb",
-       "select modelId, uuid, name, fileName, stackUuid, imageDate, masterUuid, masterId, projectUuid, exifLatitude, "
-       "exifLongitude, isFlagged, mainRating, processedWidth, processedHeight, showInLibrary, editState from LXVersion"},
+       "select modelId, uuid, name, fileName, stackUuid, imageDate, masterUuid, masterId, projectUuid, "
+       "exifLatitude, "
+       "exifLongitude, isFlagged, mainRating, processedWidth, processedHeight, showInLibrary, editState from "
+       "LXVersion"},
       {"Library.cvdb", "select uuid, imagePath, fileIsReference, fileVolumeUuid, duration from LXMaster"},
       {"Library.cvdb", "select versionId, keywordId from LXKeywordForVersion"},
       {"Library.cvdb", "select versionId, placeId from LXPlaceForVersion"},
@@ -140,7 +151,9 @@ class AlbumFetcher {
 
   void operator()() const {
     for (const std::string& id : _albumIDs) {
-      benchmark::DoNotOptimize(_plugin->newMediaGroupWithTypeIdentifier_groupID(OMCorvelUserAlbumTypeIdentifier, id)->mediaObjects());
+      benchmark::DoNotOptimize(
+          _plugin->newMediaGroupWithTypeIdentifier_groupID(OMCorvelUserAlbumTypeIdentifier, id)
+              ->mediaObjects());
     }
   }
 

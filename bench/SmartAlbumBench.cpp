@@ -89,8 +89,9 @@ sample::Library records() {
   for (std::size_t index = 0; index < kMastersWithFaces; ++index) {
     library.versions[index].faces.push_back({.faceKey = 2'000'000 + index});
   }
-  for (const Case& each : cases())
+  for (const Case& each : cases()) {
     library.addSmartAlbum(each.name, sample::query(sample::kAll, {each.stored})).uuid = each.name;
+  }
   return library;
 }
 
@@ -118,8 +119,9 @@ class BareSql {
     }
     const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(handle, sqlite3_finalize);
     std::vector<Rid> found;
-    while (sqlite3_step(handle) == SQLITE_ROW)
+    while (sqlite3_step(handle) == SQLITE_ROW) {
       found.push_back(static_cast<Rid>(sqlite3_column_int64(handle, 0)));
+    }
     return found;
   }
 

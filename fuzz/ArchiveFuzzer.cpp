@@ -2,7 +2,7 @@
 
 #include "Fuzzing.h"
 #include "platform/Exception.h"
-#include "platform/KeyedArchive.h"
+#include "platform/values/KeyedArchive.h"
 #include "sqlaccess/containers/QdRidList.h"
 
 using namespace ombrel;

@@ -1,5 +1,5 @@
 #include "Fuzzing.h"
-#include "platform/PropertyList.h"
+#include "platform/values/PropertyList.h"
 
 using namespace ombrel;
 

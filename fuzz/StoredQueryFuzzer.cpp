@@ -3,7 +3,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "Fuzzing.h"
-#include "platform/KeyedArchive.h"
+#include "platform/values/KeyedArchive.h"
 #include "queries/select/LXSelect.h"
 #include "queries/stored/LXMultiItemQuery.h"
 #include "sample/Generate.h"

@@ -7,11 +7,11 @@
 
 #include "MorainDatabase/Database/LXDatabaseComponent.h"
 #include "platform/Exception.h"
-#include "platform/Files.h"
-#include "platform/Immortal.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
 #include "platform/UserDefaults.h"
+#include "platform/files/Files.h"
+#include "platform/files/Paths.h"
+#include "platform/threads/Immortal.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/model/QdUuidCreator.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
@@ -138,8 +138,9 @@ bool LXDatabase::createEntities() {
       _openFailure = file.failure;
       return false;
     }
-    if (!file.connection && files::exists(path))
+    if (!file.connection && files::exists(path)) {
       logMessage(fmt::format("Doing without {}", file.failure.description()));
+    }
     opened.emplace_back(name, std::move(file));
   }
   _openFailure.reset();

@@ -15,7 +15,7 @@
 #include "MorainDatabase/Database/LXLibraryProbes.h"
 #include "MorainDatabase/Forward.h"
 #include "MorainDatabase/SchemaVersions.h"
-#include "platform/Lazy.h"
+#include "platform/threads/Lazy.h"
 #include "sqlaccess/QdDatabase.h"
 #include "sqlaccess/containers/QdLockedSet.h"
 

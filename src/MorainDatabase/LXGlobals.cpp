@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "platform/Paths.h"
-#include "platform/PropertyList.h"
+#include "platform/files/Paths.h"
+#include "platform/values/PropertyList.h"
 
 namespace ombrel::CV2012 {
 namespace {

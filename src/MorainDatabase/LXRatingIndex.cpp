@@ -180,8 +180,9 @@ void LXRatingIndex::upgradeRatingIndex() {
       _mainRatingIndex->setIndex_forKey(std::move(*ids), LXMainRatingIndex::kKeys[index]);
     }
   }
-  if (auto ids = readOldSet(_database, kOldBlankMasterSetName))
+  if (auto ids = readOldSet(_database, kOldBlankMasterSetName)) {
     _blankMasterIndex->setIndex_forBoolValue(std::move(*ids), true);
+  }
   saveIndexes();
 }
 

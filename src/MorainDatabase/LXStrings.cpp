@@ -1,7 +1,7 @@
 #include "MorainDatabase/LXStrings.h"
 
 #include "platform/Bundle.h"
-#include "platform/Substitute.h"
+#include "platform/text/Substitute.h"
 
 namespace ombrel::CV2012 {
 namespace {

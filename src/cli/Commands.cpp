@@ -8,8 +8,8 @@
 #include "cli/Dump.h"
 #include "host/OMKeys.h"
 #include "host/QORAPMRContext.h"
-#include "platform/FileUrl.h"
-#include "platform/Strings.h"
+#include "platform/files/FileUrl.h"
+#include "platform/text/Strings.h"
 
 namespace ombrel::cli {
 namespace {

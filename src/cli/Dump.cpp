@@ -86,8 +86,9 @@ class DumpWriter {
       case Value::Kind::kSet: return sequence("[", *content.asSet(), "]", each);
       case Value::Kind::kDictionary: return dictionary(*content.asDictionary());
       case Value::Kind::kBoxed:
-        if (const auto* size = content.as<Size>())
+        if (const auto* size = content.as<Size>()) {
           return sequence("[", Array{size->width, size->height}, "]", each);
+        }
         return text(content.description());
     }
   }

@@ -11,9 +11,9 @@
 #include <fmt/format.h>
 
 #include "cli/Commands.h"
-#include "platform/Files.h"
 #include "platform/Log.h"
-#include "platform/Strings.h"
+#include "platform/files/Files.h"
+#include "platform/text/Strings.h"
 
 namespace ombrel::cli {
 namespace {
@@ -45,8 +45,9 @@ void declare(CLI::App& app, const Command& command, Options& options) {
       if (!group->empty()) return;
       // A lone word is the group, unless it is plainly the path of a library.
       const std::string word = std::exchange(options.library, std::nullopt).value_or("");
-      if (word.empty() || (word.find('/') != std::string::npos && files::isDirectory(word)))
+      if (word.empty() || (word.find('/') != std::string::npos && files::isDirectory(word))) {
         throw CLI::RequiredError(group->get_name());
+      }
       options.groupID = word;
     });
   }

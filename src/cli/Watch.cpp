@@ -10,7 +10,7 @@
 #include <semaphore.h>
 
 #include "cli/Commands.h"
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 
 namespace ombrel::cli {
 namespace {

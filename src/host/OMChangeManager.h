@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "host/OMMediaGroup.h"
-#include "platform/Notifications.h"
-#include "platform/Queues.h"
+#include "platform/threads/Notifications.h"
+#include "platform/threads/Queues.h"
 
 namespace ombrel {
 

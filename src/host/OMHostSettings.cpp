@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "host/OMInotifyPathWatcher.h"
-#include "platform/FileUrl.h"
-#include "platform/Files.h"
-#include "platform/Notifications.h"
-#include "platform/Paths.h"
-#include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
+#include "platform/files/FileUrl.h"
+#include "platform/files/Files.h"
+#include "platform/files/Paths.h"
+#include "platform/threads/Notifications.h"
+#include "platform/values/PropertyList.h"
 
 namespace ombrel {
 namespace {

@@ -9,7 +9,7 @@
 #include "host/OMPathWatcher.h"
 #include "host/OMScriptRunner.h"
 #include "host/OMWorkspace.h"
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 
 namespace ombrel {
 

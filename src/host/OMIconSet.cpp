@@ -1,7 +1,7 @@
 #include "host/OMIconSet.h"
 
-#include "platform/Paths.h"
-#include "platform/PropertyList.h"
+#include "platform/files/Paths.h"
+#include "platform/values/PropertyList.h"
 
 namespace ombrel {
 

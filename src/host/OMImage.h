@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Geometry.h"
+#include "platform/values/Geometry.h"
 
 namespace ombrel {
 

@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "host/OMLog.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 
 namespace ombrel {
 namespace {

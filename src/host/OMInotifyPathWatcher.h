@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/OMPathWatcher.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 struct inotify_event;
 

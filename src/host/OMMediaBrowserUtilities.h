@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "host/OMHostSettings.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 namespace ombrel::OMMediaBrowserUtilities {
 

@@ -55,8 +55,9 @@ std::shared_ptr<OMMediaObjectsProvider> OMMediaGroup::mediaObjectsProvider() {
 
   // The plug-in is called without the lock, since it calls back; of two threads that race, one wins.
   auto provider = manager->mediaObjectsProviderForGroup(shared_from_this());
-  if (auto objects = read(_mediaObjects); objects && provider)
+  if (auto objects = read(_mediaObjects); objects && provider) {
     provider->setMediaObjectsArray(std::move(*objects));
+  }
   const std::scoped_lock lock(_mutex);
   if (!_provider) _provider = std::move(provider);
   return _provider;

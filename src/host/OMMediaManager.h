@@ -16,8 +16,8 @@
 #include "host/OMMediaGroup.h"
 #include "host/OMMediaPresentation.h"
 #include "platform/Bundle.h"
-#include "platform/Notifications.h"
-#include "platform/Queues.h"
+#include "platform/threads/Notifications.h"
+#include "platform/threads/Queues.h"
 
 namespace ombrel {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "host/OMImage.h"
-#include "platform/Date.h"
-#include "platform/Text.h"
-#include "platform/Value.h"
+#include "platform/time/Date.h"
+#include "platform/values/Text.h"
+#include "platform/values/Value.h"
 
 namespace ombrel {
 

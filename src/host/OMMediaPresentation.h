@@ -8,7 +8,7 @@
 
 #include "host/OMImage.h"
 #include "host/OMMediaGroup.h"
-#include "platform/Geometry.h"
+#include "platform/values/Geometry.h"
 
 namespace ombrel {
 

@@ -5,8 +5,8 @@
 #include <dlfcn.h>
 
 #include "platform/Exception.h"
-#include "platform/Files.h"
-#include "platform/Paths.h"
+#include "platform/files/Files.h"
+#include "platform/files/Paths.h"
 
 namespace ombrel {
 namespace {

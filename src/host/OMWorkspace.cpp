@@ -1,9 +1,9 @@
 #include "host/OMWorkspace.h"
 
-#include "platform/Files.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/Strings.h"
+#include "platform/files/Files.h"
+#include "platform/files/Paths.h"
+#include "platform/text/Strings.h"
 
 namespace ombrel {
 

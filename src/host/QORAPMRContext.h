@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Notifications.h"
+#include "platform/threads/Notifications.h"
 
 namespace ombrel {
 

@@ -5,13 +5,13 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include "platform/Files.h"
-#include "platform/Immortal.h"
-#include "platform/Lazy.h"
-#include "platform/Locale.h"
-#include "platform/Paths.h"
-#include "platform/PropertyList.h"
-#include "platform/Strings.h"
+#include "platform/files/Files.h"
+#include "platform/files/Paths.h"
+#include "platform/text/Locale.h"
+#include "platform/text/Strings.h"
+#include "platform/threads/Immortal.h"
+#include "platform/threads/Lazy.h"
+#include "platform/values/PropertyList.h"
 
 namespace ombrel {
 namespace {
@@ -74,8 +74,9 @@ std::vector<std::string> Bundle::preferredLocalizations() const {
   std::vector<std::string> localizations;
   const auto offer = [&](std::string name) {
     const bool isNew = std::ranges::count(localizations, name) == 0;
-    if (isNew && files::isDirectory(paths::append(_path, kResourcesFolder, name)))
+    if (isNew && files::isDirectory(paths::append(_path, kResourcesFolder, name))) {
       localizations.push_back(std::move(name));
+    }
   };
   for (const std::string& language : locale::preferredLanguages()) {
     offer(language);

@@ -3,8 +3,8 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/Immortal.h"
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
+#include "platform/threads/Immortal.h"
 
 namespace ombrel {
 namespace {

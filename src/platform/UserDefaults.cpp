@@ -1,9 +1,9 @@
 #include "platform/UserDefaults.h"
 
-#include "platform/Immortal.h"
-#include "platform/Paths.h"
-#include "platform/PropertyList.h"
+#include "platform/files/Paths.h"
 #include "platform/internal/Environment.h"
+#include "platform/threads/Immortal.h"
+#include "platform/values/PropertyList.h"
 
 namespace ombrel {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "host/OMKeys.h"
 #include "host/OMPluginManager.h"
-#include "platform/Paths.h"
 #include "platform/UserDefaults.h"
+#include "platform/files/Paths.h"
 #include "plugin/groups/GroupWalks.h"
 #include "plugin/providers/OMCorvelMediaObjectsProvider2012.h"
 
@@ -127,8 +127,9 @@ OMMediaGroups OMCorvelPlugin2012::projectGroups() const {
 OMMediaGroups OMCorvelPlugin2012::mediaGroups() const {
   OMMediaGroups groups;
   std::unordered_set<const OMMediaGroup*> seen;
-  if (const auto root = rootMediaGroup())
+  if (const auto root = rootMediaGroup()) {
     _recursiveForMediaGroup_objsSet_groupsSet_groupsArray(root, nullptr, seen, groups);
+  }
   return groups;
 }
 

@@ -7,7 +7,7 @@
 #include "MorainDatabase/Models/Volume/LXVolumeManager.h"
 #include "MorainDatabase/SchemaVersions.h"
 #include "host/OMPluginManager.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "plugin/OMCorvelPlugin2012.h"
 #include "plugin/catalogue/CatalogueBuilder.h"
 #include "plugin/groups/FaceRectangles.h"

@@ -4,9 +4,9 @@
 
 #include "host/OMMediaBrowserUtilities.h"
 #include "host/OMPluginManager.h"
-#include "platform/Paths.h"
-#include "platform/PropertyList.h"
-#include "platform/Strings.h"
+#include "platform/files/Paths.h"
+#include "platform/text/Strings.h"
+#include "platform/values/PropertyList.h"
 #include "plugin/OMCorvelPlugin2012.h"
 #include "plugin/Tables.h"
 #include "plugin/actions/OpenScripts.h"
@@ -33,7 +33,7 @@ constexpr std::string_view kTypesThatOnlyTheSiblingOpens[] = {
 };
 
 // Whether the sibling application is 9.3 or later, or exactly 9.2.9.
-bool _TavrinULIsInstalled(OMWorkspace& workspace) {
+bool TavrinULIsInstalled(OMWorkspace& workspace) {
   using Version = std::array<std::int64_t, 3>;
   constexpr Version kFirstRelease = {9, 3, 0};
   constexpr Version kPrerelease = {9, 2, 9};
@@ -60,8 +60,9 @@ bool liesOutside(const LibraryLocation& library, const OMMediaObject& object) {
 
 std::optional<OMMenu> OMCorvelPlugin2012::contextMenuForMediaObject_inMediaGroup(
     const OMMediaObjectRef& object, const OMMediaGroupRef& group) {
-  if (!object || (group && group->typeIdentifier() == OMCorvelTideFeedAlbumTypeIdentifier))
+  if (!object || (group && group->typeIdentifier() == OMCorvelTideFeedAlbumTypeIdentifier)) {
     return std::nullopt;
+  }
   OMMenu menu = {"Object Context Menu"};
   if (addItem(menu, "OpenInCorvel", &OMMediaActions::contextMenuOpen, object)) {
     _addOpenInTavrinToMenu_forMediaGroup_mediaObject(menu, group, object);
@@ -97,7 +98,7 @@ void OMCorvelPlugin2012::_addOpenInTavrinToMenu_forMediaGroup_mediaObject(
     OMMenu& menu, const OMMediaGroupRef& group, const OMMediaObjectRef& object) const {
   OMMediaManager* sibling = pluginManager().pluginForIdentifier(kSiblingPluginIdentifier);
   if (!sibling || sibling->className() != kSiblingClassName) return;
-  if (!_TavrinULIsInstalled(*pluginManager().workspace())) return;
+  if (!TavrinULIsInstalled(*pluginManager().workspace())) return;
 
   Dictionary represented;
   represented.setIfPresent(kMenuMediaObjectKey, object);
@@ -111,8 +112,9 @@ void OMCorvelPlugin2012::contextMenuOpen(const OMMenuItem& item) {
   NotificationCenter::local().post(kWillOpenOrRevealInSourceNotification, asSender());
   const Value& represented = item.representedObject;
   auto libraryPath = represented[kMenuLibraryPathKey].asString();
-  if (const auto location = libraryLocation(); location && !libraryPath)
+  if (const auto location = libraryLocation(); location && !libraryPath) {
     libraryPath = location->libraryPath();
+  }
   if (!libraryGatePassed() || !libraryPath) {
     return pluginManager().workspace()->launchApplication(kPhotoApplicationName);
   }

@@ -4,8 +4,8 @@
 #include <fmt/format.h>
 
 #include "host/OMPluginManager.h"
-#include "platform/KeyValueObserving.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
+#include "platform/threads/KeyValueObserving.h"
 #include "plugin/OMCorvelPlugin2012.h"
 
 namespace ombrel::plugin {

@@ -71,8 +71,9 @@ QdRidList LXQuerySearchArea::versionIdsInSearchArea() const {
     ids = LXVersion::modelIdListFromDatabase_where(database.get(), "projectUuid in (#?) and isOriginal=0",
                                                    {*_projectUuids});
   }
-  if (_albumIds)
+  if (_albumIds) {
     ids.orRids(LXAlbumVersion::versionIdListForAlbumsIds_fromDatabase(*_albumIds, database.get()));
+  }
   return ids;
 }
 

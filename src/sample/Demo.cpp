@@ -2,7 +2,7 @@
 
 #include <fmt/core.h>
 
-#include "platform/Calendar.h"
+#include "platform/time/Calendar.h"
 #include "sample/Generate.h"
 #include "sample/StoredQuery.h"
 

@@ -6,7 +6,7 @@
 
 #include <fmt/core.h>
 
-#include "platform/DateFormat.h"
+#include "platform/time/DateFormat.h"
 
 namespace ombrel::sample {
 namespace {
@@ -42,8 +42,9 @@ class Generator {
       }
       addProject(fmt::format("{} {}", pick(kWords), project + 1), folderUuid);
     }
-    for (std::size_t album = 0; album < _recipe.albumCount && !_library.versions.empty(); ++album)
+    for (std::size_t album = 0; album < _recipe.albumCount && !_library.versions.empty(); ++album) {
       addAlbum(album);
+    }
     return std::move(_library);
   }
 
@@ -70,8 +71,9 @@ class Generator {
       const Id parent = _library.addKeyword(theme).id;
       for (const char* word : kWords) _library.addKeyword(fmt::format("{} {}", word, parent), parent);
     }
-    for (std::size_t person = 1; person <= kPersonCount; ++person)
+    for (std::size_t person = 1; person <= kPersonCount; ++person) {
       _library.addPerson(fmt::format("Person {}", person));
+    }
 
     double west = 0;
     for (const char* name : kCountries) {
@@ -165,8 +167,9 @@ class Generator {
 
   void addAlbum(std::size_t number) {
     std::set<Id> members;
-    while (members.size() < std::min(kAlbumSize, (_library.versions.size() + 1) / 2))
+    while (members.size() < std::min(kAlbumSize, (_library.versions.size() + 1) / 2)) {
       members.insert(pick(_library.versions).id);
+    }
     Album& album = _library.addAlbum(fmt::format("Album {}", number + 1), {members.begin(), members.end()});
     if (number % 5 != 4) return;
     album.sortKeyPath = "custom.default";

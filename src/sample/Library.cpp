@@ -190,10 +190,9 @@ void Library::addCustomOrder(std::string_view containerUuid, const std::vector<s
   }
 }
 
-std::string Library::addVolume(std::string_view name, std::optional<std::string> diskUuid) {
+std::string Library::addVolume(std::string_view name, const std::optional<std::string>& diskUuid) {
   std::string uuid = fmt::format("volume-{}", name);
-  addRow("LXVolume",
-         {{"uuid", uuid}, {"name", name}, {"diskUuid", std::move(diskUuid)}, {"isOffline", false}});
+  addRow("LXVolume", {{"uuid", uuid}, {"name", name}, {"diskUuid", diskUuid}, {"isOffline", false}});
   return uuid;
 }
 

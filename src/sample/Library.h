@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Geometry.h"
-#include "platform/Value.h"
+#include "platform/values/Geometry.h"
+#include "platform/values/Value.h"
 
 // A photo library as plain records, for write() to store. Records name only the common columns: each has
 // a dictionary `columns` whose entries are stored over them, a null entry as NULL. An empty uuid and an id
@@ -186,7 +186,7 @@ struct Library {
   void addAlbumPick(std::string_view stackUuid, std::string_view albumUuid, std::string_view versionUuid);
   void addCustomOrder(std::string_view containerUuid, const std::vector<std::string>& uuids,
                       std::string_view purpose = "default");
-  std::string addVolume(std::string_view name, std::optional<std::string> diskUuid = {});
+  std::string addVolume(std::string_view name, const std::optional<std::string>& diskUuid = {});
   std::string addImportGroup(std::string_view name);
   void addProjectNote(std::string_view projectUuid, std::string_view note);
   void addAdminValue(std::string_view area, std::string_view name,

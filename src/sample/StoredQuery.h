@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 
 // The dictionaries in which smart albums keep their queries.
 namespace ombrel::sample {

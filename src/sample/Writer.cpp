@@ -2,7 +2,7 @@
 
 #include <fmt/core.h>
 
-#include "platform/PropertyList.h"
+#include "platform/values/PropertyList.h"
 #include "sample/internal/NewFile.h"
 #include "sample/internal/Rows.h"
 
@@ -27,8 +27,9 @@ void writeAdminData(const Library& library, Store& store) {
                        {"createDate", kCreationDate},
                        {"closedClean", true}};
   for (const auto& [table, columns] : library.rows) {
-    if (table == "LXAdminData" && columns["propertyArea"] == "database")
+    if (table == "LXAdminData" && columns["propertyArea"] == "database") {
       values.erase(columns["propertyName"].description());
+    }
   }
   for (const auto& [name, value] : values) {
     store.insert("LXAdminData",
@@ -55,8 +56,9 @@ Dictionary faceRectangles(const Library& library) {
 void writeDatabases(const Library& library, const std::string& path) {
   const std::string directory =
       paths::append(path, "Database", library.minorVersion >= kFirstVersionWithOwnDirectory ? "cvdb" : "");
-  if (!files::createDirectories(directory))
+  if (!files::createDirectories(directory)) {
     throw Exception(kInvalidArgumentException, "cannot make " + directory);
+  }
   Store store(directory, library.minorVersion);
   for (const auto step : {writeAdminData, writeContainers, writeVersions, writeProperties, writeKeywords,
                           writePlaces, writeFaces}) {
@@ -69,8 +71,9 @@ void writeDatabases(const Library& library, const std::string& path) {
 }  // namespace
 
 void write(const Library& library, const std::string& path) {
-  if (!files::namesInDirectory(path).empty())
+  if (!files::namesInDirectory(path).empty()) {
     throw Exception(kInvalidArgumentException, path + " is not empty");
+  }
   writeDatabases(library, path);
   reindex(path);
 
@@ -88,8 +91,9 @@ void write(const Library& library, const std::string& path) {
   }
   writeNewFile(paths::append(path, "OmbrelShared/CorvelDatabaseTimestamp"),
                bytesOf(kCreationDate.description()));
-  for (const char* folder : {"Masters", "Previews", "Thumbnails"})
+  for (const char* folder : {"Masters", "Previews", "Thumbnails"}) {
     files::createDirectories(paths::append(path, folder));
+  }
 }
 
 std::string databaseFile(const std::string& path, std::string_view fileName) {

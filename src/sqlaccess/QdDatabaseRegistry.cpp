@@ -1,6 +1,6 @@
 #include <unordered_map>
 
-#include "platform/Immortal.h"
+#include "platform/threads/Immortal.h"
 #include "sqlaccess/QdDatabase.h"
 #include "sqlaccess/table/QdEntity.h"
 

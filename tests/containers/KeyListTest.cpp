@@ -25,8 +25,9 @@ PlainMap contentsOf(const QdKeyList& list) {
 
 std::vector<std::size_t> pageSizesOf(const QdKeyList& list) {
   std::vector<std::size_t> sizes;
-  for (std::size_t index = 0; index < list._pageCount(); ++index)
+  for (std::size_t index = 0; index < list._pageCount(); ++index) {
     sizes.push_back(list._pageAtIndex(index)->count());
+  }
   return sizes;
 }
 

@@ -8,7 +8,7 @@
 
 #include <gmock/gmock.h>
 
-#include "platform/KeyedArchive.h"
+#include "platform/values/KeyedArchive.h"
 #include "sqlaccess/containers/QdLockedRidList.h"
 #include "sqlaccess/containers/QdRidIter.h"
 #include "sqlaccess/containers/QdRidList.h"
@@ -101,8 +101,9 @@ TEST(RidList, AgreesWithAPlainSetAtBothEndsOfTheRange) {
       }
       default: ids.orRids(other); model.insert(otherModel.begin(), otherModel.end());
     }
-    if (random.below(2) == 0)
+    if (random.below(2) == 0) {
       expectSame(ids, model);  // not always, so that changes also meet an unknown total
+    }
   }
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Schemas.h"
-#include "platform/Files.h"
-#include "platform/Paths.h"
+#include "platform/files/Files.h"
+#include "platform/files/Paths.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/generator/SourceGenerator.h"
 #include "sqlaccess/table/QdEntity.h"

@@ -8,7 +8,7 @@
 
 #include "host/OMPluginManager.h"
 #include "platform/Exception.h"
-#include "platform/FileUrl.h"
+#include "platform/files/FileUrl.h"
 #include "support/TempDir.h"
 
 namespace ombrel {
@@ -131,8 +131,9 @@ TEST(ChangeManager, CancellingInterruptsOrDropsEverythingButTheSparedBranch) {
     if (ran++ == 0) running.count_down();
     released.wait();
   };
-  for (int i = 0; i < kCount; ++i)
+  for (int i = 0; i < kCount; ++i) {
     changes.addChangeOperation_forMediaGroup({wait, [&] { ++dropped; }}, groupWith("album"));
+  }
   const auto child = groupWith("child");
   bool childRan = false;
   changes.addChangeOperation_forMediaGroup({[&] { childRan = true; }, [] {}}, child);

@@ -10,7 +10,7 @@
 #include "MorainDatabase/Models/Album/LXCustomSortOrder.h"
 #include "MorainDatabase/Tables/Albums/LXAlbumEntity.h"
 #include "MorainDatabase/Tables/Albums/LXFolderEntity.h"
-#include "platform/KeyedArchive.h"
+#include "platform/values/KeyedArchive.h"
 #include "queries/stored/LXMultiItemQuery.h"
 #include "queries/stored/LXSingleItemQuery.h"
 #include "sample/StoredQuery.h"
@@ -310,8 +310,9 @@ TEST(AlbumQueries, StackPicksOnly) {
       {stored(1, {{"queryStackPicksOnly", false}}, Dictionary{{"queryStackPicksOnly", true}}), true},
   };
   const OpenLibrary library(records);
-  for (const auto& [uuid, expected] : cases)
+  for (const auto& [uuid, expected] : cases) {
     EXPECT_EQ(albumIn(library, uuid)->stackPicksOnly(), expected) << uuid;
+  }
 }
 
 TEST(AlbumQueries, ThreadsShareOneQueryAndAPrefetchReadsAllAtOnce) {

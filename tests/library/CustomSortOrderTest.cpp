@@ -148,8 +148,9 @@ TEST(CustomSortOrder, ManyAlbumsAreReadWithOneQuery) {
     const auto albums = LXAlbum::allAlbumsFromDatabase(library.get());
     const StatementCounter statements(library->databaseManager());
     LXAlbum::prefetchCustomSortOrders(albums);
-    for (const auto& album : albums)
+    for (const auto& album : albums) {
       EXPECT_THAT(album->customSortOrder()->customOrderedUuids(), ElementsAre(album->uuid(), "last"));
+    }
     EXPECT_EQ(statements.count(), 1U);
   }
 }

@@ -25,11 +25,13 @@ using testing::IsEmpty;
 template <class Formatter>
 void expectTexts(std::initializer_list<std::pair<Value, std::optional<std::string>>> cases,
                  const Formatter& formatter = {}) {
-  for (const auto& [value, text] : cases)
+  for (const auto& [value, text] : cases) {
     EXPECT_EQ(formatter.stringForObjectValue(value), text) << value.description();
+  }
 }
 
-StyledText styledText(const DisplayFormatter& formatter, const Value& value, const TextAttributes& attributes = {}) {
+StyledText styledText(const DisplayFormatter& formatter, const Value& value,
+                      const TextAttributes& attributes = {}) {
   return formatter.attributedStringForObjectValue_withDefaultAttributes(value, attributes);
 }
 
@@ -60,7 +62,8 @@ TEST(DisplayFormatter, WritesMeasures) {
                                         {0, ""},
                                         {1e-300, "1/9223372036854775807"},
                                         {std::numeric_limits<double>::quiet_NaN(), "nans"}});
-  expectTexts<LXExposureBiasFormatter>({{0, "0 ev"}, {1, "1 ev"}, {-2.0 / 3, "-0.67 ev"}, {"x", std::nullopt}});
+  expectTexts<LXExposureBiasFormatter>(
+      {{0, "0 ev"}, {1, "1 ev"}, {-2.0 / 3, "-0.67 ev"}, {"x", std::nullopt}});
   expectTexts<LXFileSizeFormatter>(
       {{512000, "500 KB"}, {1 << 20, "1.00 MB"}, {1572864, "1.50 MB"}, {1LL << 41, "2048.00 GB"}});
   expectTexts<LXFocusDistanceFormatter>({{1.5, "~1.5 m (4.9 ft)"}, {Value(), ""}, {"far", "far"}});
@@ -85,7 +88,8 @@ TEST(DisplayFormatter, WritesPositions) {
 TEST(DisplayFormatter, WritesWords) {
   expectTexts<LXStatisticFormatter>({{2, "Yes"}, {Value(), "No"}});
   expectTexts<LXFlagFormatter>({{true, "Yes"}, {false, ""}, {"1", ""}});
-  expectTexts<LXBadgesFormatter>({{Array{"HasKeywords", "Audio", "Missing"}, "Missing Keywords"}, {"Missing", ""}});
+  expectTexts<LXBadgesFormatter>(
+      {{Array{"HasKeywords", "Audio", "Missing"}, "Missing Keywords"}, {"Missing", ""}});
   expectTexts<LXDictionaryFormatter>({{Dictionary{{"b", 2}, {"a", "x"}}, "a: x b: 2"}, {1, std::nullopt}});
   expectTexts<LXRemoveExtensionFormatter>({{"a.b.jpg", "a.b"}});
   EXPECT_TRUE(LXIPTCNumberFormatter::isPartialStringValid_newEditingString_errorDescription("007"));
@@ -104,13 +108,16 @@ TEST(DisplayFormatter, StylesRatingsAndApertures) {
   EXPECT_THAT(styledText(rating, 0), IsEmpty());
   rating.setFormatUnratedAsText(true);
   EXPECT_EQ(styledText(rating, 0), (StyledText{{"Unrated", {Font::system(11)}}}));
-  EXPECT_EQ(rating.maxStringWidth([](const StyledText& text) { return text.front().text == "★★★★★" ? 60.9 : 1; }),
-            60);
+  EXPECT_EQ(
+      rating.maxStringWidth([](const StyledText& text) { return text.front().text == "★★★★★" ? 60.9 : 1; }),
+      60);
 }
 
 TEST_F(DisplayFormatterBundle, PicksTheImagesThatSuitTheTextAndExist) {
-  for (const std::string name : {"StacksGrid_G_Tag", "StacksList_G_Tag", "StacksGrid_G_Raw", "SearchField_G_Flag"})
+  for (const std::string name :
+       {"StacksGrid_G_Tag", "StacksList_G_Tag", "StacksGrid_G_Raw", "SearchField_G_Flag"}) {
     addResource(name + ".tiff");
+  }
   const auto image = [](const char* name) { return Field(&TextRun::imageName, name); };
   const Array badges = {"HasKeywords", "Raw+Jpeg Using Raw"};
   const TextAttributes light = {.color = Color{0.9F, 0.9F, 1}};
@@ -145,8 +152,9 @@ TEST(DisplayFormatter, ListsAPictureStyle) {
       {shot("Canon", entry(1)), std::nullopt},
       {settings, std::nullopt},
   });
-  for (const Value& damaged : {shot("Nikon", 1), shot("Nikon", Array{"a", 1}), shot("", entry(1))})
+  for (const Value& damaged : {shot("Nikon", 1), shot("Nikon", Array{"a", 1}), shot("", entry(1))}) {
     EXPECT_THROW(LXPictureStyleFormatter().stringForObjectValue(damaged), Exception);
+  }
 }
 
 }  // namespace

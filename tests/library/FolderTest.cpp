@@ -8,7 +8,7 @@
 #include "MorainDatabase/LXGlobals.h"
 #include "MorainDatabase/LXStrings.h"
 #include "MorainDatabase/Models/Folder/FolderClosures.h"
-#include "platform/Notifications.h"
+#include "platform/threads/Notifications.h"
 #include "support/Containers.h"
 #include "support/Environment.h"
 #include "support/OpenLibrary.h"

@@ -10,7 +10,7 @@
 #include "MorainDatabase/Models/Keyword/LXKeywordForVersion.h"
 #include "MorainDatabase/Models/Keyword/LXKeywordIndex.h"
 #include "MorainDatabase/Models/Keyword/LXKeywordMgr.h"
-#include "platform/Notifications.h"
+#include "platform/threads/Notifications.h"
 #include "sqlaccess/table/QdRelationshipCache.h"
 #include "support/Environment.h"
 #include "support/OpenLibrary.h"

@@ -10,7 +10,7 @@
 #include "MorainDatabase/Models/Master/LXMaster.h"
 #include "MorainDatabase/Models/Master/MasterLocator.h"
 #include "MorainDatabase/Models/Volume/LXVolumeManager.h"
-#include "platform/KeyedArchive.h"
+#include "platform/values/KeyedArchive.h"
 #include "support/Environment.h"
 #include "support/FakeVolumes.h"
 #include "support/OpenLibrary.h"

@@ -7,7 +7,7 @@
 #include "MorainDatabase/Models/Note/LXNote.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
 #include "MorainDatabase/Models/Volume/LXVolumeManager.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "support/Environment.h"
 #include "support/FakeVolumes.h"
 #include "support/OpenLibrary.h"

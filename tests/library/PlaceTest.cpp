@@ -9,7 +9,7 @@
 #include "MorainDatabase/Models/Place/LXPlaceName.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
 #include "MorainDatabase/Tables/PlaceTables.h"
-#include "platform/KeyedArchive.h"
+#include "platform/values/KeyedArchive.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/table/QdRelationshipCache.h"
 #include "support/Environment.h"
@@ -194,8 +194,9 @@ TEST_F(Places, ShowTheirNameInThePreferredLanguageOrElseTheDefault) {
 
   const std::pair<std::string_view, std::string_view> kLanguages[] = {
       {"German", "de"}, {"zh_TW", "zh-tw"}, {"pt-br", "pt-br"}, {"pt_BR", "en"}, {"DE", "en"}};
-  for (const auto& [localization, code] : kLanguages)
+  for (const auto& [localization, code] : kLanguages) {
     EXPECT_EQ(LXPlace::languageCodeForLocalization(localization), code);
+  }
 }
 
 TEST_F(Places, APrefetchSettlesEveryNameEvenAMissingOne) {
@@ -293,8 +294,9 @@ TEST_F(Places, OutliveTheirLibrary) {
 TEST(GeoType, WarnsOnlyOfUnexpectedTypes) {
   const test::CapturedLog log;
   EXPECT_EQ(GeoType::keyForPlaceType(kZipCode), "kPPUSZipCodeType");
-  for (const PlaceType type : {kNone, kOcean, kInlandWater})
+  for (const PlaceType type : {kNone, kOcean, kInlandWater}) {
     EXPECT_EQ(GeoType::keyForPlaceType(type), std::nullopt);
+  }
   EXPECT_THAT(log.lines(), ElementsAre("Warning, no key for PlaceType 46"));
 }
 

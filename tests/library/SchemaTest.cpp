@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/index/QdRidIndexEntity.h"
 #include "support/OpenLibrary.h"

@@ -12,8 +12,8 @@
 #include "MorainDatabase/Utilities/LXNullAtEndSortDescriptor.h"
 #include "MorainDatabase/Utilities/Pathname.h"
 #include "MorainDatabase/Utilities/Utilities.h"
-#include "platform/Files.h"
-#include "platform/KeyedArchive.h"
+#include "platform/files/Files.h"
+#include "platform/values/KeyedArchive.h"
 #include "support/TempDir.h"
 
 namespace ombrel::CV2012 {

@@ -8,8 +8,8 @@
 #include "MorainDatabase/Models/Proxy/LXImageProxyState.h"
 #include "MorainDatabase/Models/Vault/LXVault.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
-#include "platform/Files.h"
-#include "platform/PropertyList.h"
+#include "platform/files/Files.h"
+#include "platform/values/PropertyList.h"
 #include "support/Environment.h"
 #include "support/OpenLibrary.h"
 #include "support/Versions.h"
@@ -34,8 +34,9 @@ TEST(VersionPaths, OnlyAnUntouchedManagedPictureIsItsOwnPreview) {
 
   EXPECT_EQ(versionOf(library, 1)->fullSizePreviewAbsolutePath(),
             library.path() + "/Masters/master-1/Beach.jpg");
-  for (Rid id = 2; id <= 7; ++id)
+  for (Rid id = 2; id <= 7; ++id) {
     EXPECT_EQ(versionOf(library, id)->fullSizePreviewAbsolutePath(), std::nullopt) << id;
+  }
 }
 
 TEST(VersionPaths, StoredPathsHoldAndNewOnesStayInTheVersionsFolder) {

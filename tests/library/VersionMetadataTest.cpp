@@ -14,7 +14,7 @@
 #include "MorainDatabase/Models/Version/LXVersion.h"
 #include "MorainDatabase/Models/Version/Metadata/LXVersionBindingAdapter.h"
 #include "MorainDatabase/Models/Volume/LXVolumeManager.h"
-#include "platform/KeyValueObserving.h"
+#include "platform/threads/KeyValueObserving.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/containers/QdDispatchQueue.h"
 #include "support/Environment.h"
@@ -88,8 +88,9 @@ TEST(VersionValues, AKeyPathReachesEveryAreaAndRelation) {
       {"thumbnailWidth", 1024},
       {"nonsense.more", nullptr},
   };
-  for (const auto& [keyPath, value] : expected)
+  for (const auto& [keyPath, value] : expected) {
     EXPECT_EQ(version->valueForKeyPath(keyPath), value) << keyPath.view();
+  }
   EXPECT_EQ((*version->exifProperties())["ImageDate"], Value(photo.imageDate));
   EXPECT_EQ(version->keywordNamesAsString(), "k2, k10");
 }

@@ -77,8 +77,9 @@ TEST(VersionSorting, EachKeyPathHasItsOrderAndMissingPropertiesComeLast) {
 
 TEST(VersionSorting, KeysOfAnyKindAreLoadedTogetherAndReadOnce) {
   sample::Library records;
-  for (const Value& speed : Array{"fast", 2.5, nullptr, 1, 7})
+  for (const Value& speed : Array{"fast", 2.5, nullptr, 1, 7}) {
     records.addPhoto("p").exif = {{"Speed", speed}};
+  }
   const OpenLibrary library(records);
   auto versions = LXVersion::versionsForLibraryFromDatabase(library.get());
   versionOf(library, 5)
@@ -173,8 +174,9 @@ TEST(VersionSets, OnlyTheFirstOfAStackIsItsPick) {
   for (const char* name : {"second", "first", "alone"}) records.addPhoto(name);
   records.addStack({2, 1});
   const OpenLibrary library(records);
-  for (const auto& version : LXVersion::versionsForLibraryFromDatabase(library.get()))
+  for (const auto& version : LXVersion::versionsForLibraryFromDatabase(library.get())) {
     EXPECT_EQ(version->isPick(), version->name() != "second") << version->modelId();
+  }
 }
 
 TEST(MasterVersions, LeavingOutTheTrashAndTheOriginalDoesNotChangeWhatIsKept) {

@@ -49,8 +49,9 @@ TEST(VersionTables, EveryColumnComesBackFromItsOwnGetter) {
   sample::Library records(182);
   for (const std::string_view name : kTables) {
     const QdEntity& table = *declarations->entityForTable(name);
-    for (Rid id = 1; id < table.fieldDefs().size(); ++id)
+    for (Rid id = 1; id < table.fieldDefs().size(); ++id) {
       records.addRow(std::string(name), distinctRow(table, id, id));
+    }
   }
   const OpenLibrary library(records);
 

@@ -221,8 +221,9 @@ TEST(Version, GetsASiblingThumbnailStateOnlyInLibrariesThatHaveTheTable) {
 
 TEST(Version, SharesItsThumbnailGroupWithTheOthersInIt) {
   sample::Library records;
-  for (const Value& group : Array{"g", "g", nullptr})
+  for (const Value& group : Array{"g", "g", nullptr}) {
     records.addPhoto("a").columns.set("thumbnailGroup", group);
+  }
   const OpenLibrary library(records);
 
   const auto group = versionOf(library, 1)->thumbnailGroupObject();
@@ -241,8 +242,9 @@ TEST(Version, HeldAcrossTheCloseItKeepsItsRowAndNeverTurnsToAnotherLibrary) {
   const auto master = version->master();
 
   std::thread reader([&] {
-    while (version->isImage() && version->originalFilePath() && !version->isFileOffline())
+    while (version->isImage() && version->originalFilePath() && !version->isFileOffline()) {
       version->importGroup();
+    }
   });
   library->closeDatabase();
   reader.join();

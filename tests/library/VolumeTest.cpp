@@ -11,7 +11,7 @@
 #include "MorainDatabase/Models/Version/LXVersion.h"
 #include "MorainDatabase/Models/Volume/LXVolumeCache.h"
 #include "MorainDatabase/Models/Volume/LXVolumeManager.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "support/Environment.h"
 #include "support/FakeVolumes.h"
 #include "support/OpenLibrary.h"

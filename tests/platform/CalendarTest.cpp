@@ -5,8 +5,8 @@
 
 #include <gmock/gmock.h>
 
-#include "platform/Calendar.h"
-#include "platform/DateFormat.h"
+#include "platform/time/Calendar.h"
+#include "platform/time/DateFormat.h"
 #include "support/Environment.h"
 
 namespace ombrel {

@@ -4,10 +4,10 @@
 #include <gmock/gmock.h>
 
 #include "platform/Exception.h"
-#include "platform/Files.h"
-#include "platform/Geometry.h"
-#include "platform/KeyedArchive.h"
-#include "platform/PropertyList.h"
+#include "platform/files/Files.h"
+#include "platform/values/Geometry.h"
+#include "platform/values/KeyedArchive.h"
+#include "platform/values/PropertyList.h"
 #include "support/Environment.h"
 
 namespace ombrel {
@@ -48,8 +48,9 @@ Bytes binaryList(const std::vector<Bytes>& objects) {
   }
   const std::size_t table = list.size();
   for (const std::size_t offset : offsets) append(offset);
-  for (const std::uint64_t field : {std::size_t{0x0801}, objects.size(), std::size_t{0}, table})
+  for (const std::uint64_t field : {std::size_t{0x0801}, objects.size(), std::size_t{0}, table}) {
     append(field);
+  }
   return list;
 }
 

@@ -6,10 +6,10 @@
 #include <sys/stat.h>
 
 #include "platform/Exception.h"
-#include "platform/Files.h"
-#include "platform/Lazy.h"
-#include "platform/Notifications.h"
-#include "platform/Queues.h"
+#include "platform/files/Files.h"
+#include "platform/threads/Lazy.h"
+#include "platform/threads/Notifications.h"
+#include "platform/threads/Queues.h"
 #include "support/Environment.h"
 #include "support/TempDir.h"
 

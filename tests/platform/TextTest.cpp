@@ -1,12 +1,12 @@
 #include <gmock/gmock.h>
 
 #include "platform/Bundle.h"
-#include "platform/Collation.h"
-#include "platform/Locale.h"
-#include "platform/Paths.h"
-#include "platform/PropertyList.h"
-#include "platform/Strings.h"
-#include "platform/Substitute.h"
+#include "platform/files/Paths.h"
+#include "platform/text/Collation.h"
+#include "platform/text/Locale.h"
+#include "platform/text/Strings.h"
+#include "platform/text/Substitute.h"
+#include "platform/values/PropertyList.h"
 #include "support/Environment.h"
 #include "support/TempDir.h"
 

@@ -3,10 +3,10 @@
 
 #include <gmock/gmock.h>
 
-#include "platform/Geometry.h"
-#include "platform/Saturate.h"
-#include "platform/Sorting.h"
-#include "platform/Value.h"
+#include "platform/values/Geometry.h"
+#include "platform/values/Saturate.h"
+#include "platform/values/Sorting.h"
+#include "platform/values/Value.h"
 #include "support/Environment.h"
 
 namespace ombrel {

@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/VolumeSource.h"
+#include "platform/files/VolumeSource.h"
 #include "support/FakeVolumes.h"
 #include "support/TempDir.h"
 

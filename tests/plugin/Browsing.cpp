@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 namespace ombrel::test {
 
@@ -88,8 +88,9 @@ CommandResult runOmbrel(const std::vector<std::string>& arguments, const std::st
   const int error = posix_spawn(&child, argv.front(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
-  if (error != 0 || waitpid(child, &status, 0) != child)
+  if (error != 0 || waitpid(child, &status, 0) != child) {
     throw std::runtime_error("cannot run " + words.front());
+  }
 
   const auto contents = [](const std::string& path) {
     return std::string(charactersOf(files::read(path).value()));

@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "plugin/Browsing.h"
 
 namespace ombrel::test {
@@ -127,8 +127,9 @@ TEST_F(Catalogue, NoVersionIsLostBetweenTheBatchesOfALargerLibrary) {
 
 TEST_F(Catalogue, ALibraryWithoutItsOptionalFilesStillLoads) {
   library.addPhoto("Forum", library.addProject("Rome").uuid);
-  for (const char* name : {"ImageProxies.cvdb", "Faces.db"})
+  for (const char* name : {"ImageProxies.cvdb", "Faces.db"}) {
     std::filesystem::remove(sample::databaseFile(writeLibrary(), name));
+  }
   EXPECT_THAT(namesIn("allPhotosAlbum"), IsEmpty());
   EXPECT_THAT(namesOf(plugin().projectGroups()), ElementsAre("Rome"));
 }

@@ -3,9 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/FileUrl.h"
-#include "platform/Files.h"
-#include "platform/PropertyList.h"
+#include "platform/files/FileUrl.h"
+#include "platform/files/Files.h"
+#include "platform/values/PropertyList.h"
 #include "plugin/Browsing.h"
 #include "sample/Generate.h"
 

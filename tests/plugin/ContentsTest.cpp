@@ -52,8 +52,9 @@ TEST_F(Contents, AlbumsAreSortedByTheirKeyPathInTheirDirection) {
     album.sortAscending = sorted.ascending;
     albums.push_back(album.uuid);
   }
-  for (std::size_t i = 0; i < cases.size(); ++i)
+  for (std::size_t i = 0; i < cases.size(); ++i) {
     EXPECT_EQ(namesIn(albums[i]), cases[i].names) << cases[i].keyPath;
+  }
 }
 
 TEST_F(Contents, ACustomOrderHoldsInAlbumsAndProjects) {
@@ -89,8 +90,9 @@ TEST_F(Contents, AStackIsShownByItsPickExceptInTheUsersSmartAlbums) {
   const std::string smart =
       library.addSmartAlbum("Smart", sample::query(sample::kAll, {sample::ratedAtLeast(0)})).uuid;
 
-  for (const std::string& id : {plain, project, std::string("allPhotosAlbum")})
+  for (const std::string& id : {plain, project, std::string("allPhotosAlbum")}) {
     EXPECT_THAT(namesIn(id), ElementsAre("pick")) << id;
+  }
   EXPECT_THAT(namesIn(picky), ElementsAre("third"));
   EXPECT_THAT(namesIn(smart), ElementsAre("first", "pick", "third"));
 }

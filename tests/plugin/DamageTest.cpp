@@ -8,9 +8,9 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
-#include "platform/Files.h"
-#include "platform/Paths.h"
-#include "platform/Strings.h"
+#include "platform/files/Files.h"
+#include "platform/files/Paths.h"
+#include "platform/text/Strings.h"
 #include "plugin/Browsing.h"
 #include "sample/Generate.h"
 
@@ -106,8 +106,9 @@ class Vandal {
   }
 
   void flip(Bytes& bytes, std::size_t count) {
-    for (; count > 0 && !bytes.empty(); --count)
+    for (; count > 0 && !bytes.empty(); --count) {
       bytes[below(bytes.size())] ^= static_cast<std::uint8_t>(1U << below(8));
+    }
   }
 
   static void rewrite(const std::string& file, const std::function<void(Bytes&)>& change) {

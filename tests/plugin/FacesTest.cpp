@@ -1,5 +1,5 @@
-#include "platform/Files.h"
-#include "platform/PropertyList.h"
+#include "platform/files/Files.h"
+#include "platform/values/PropertyList.h"
 #include "plugin/Browsing.h"
 
 namespace ombrel::test {

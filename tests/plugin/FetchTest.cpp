@@ -62,8 +62,9 @@ TEST_F(Fetch, BlockingRequestsFromManyThreadsShareOneFetch) {
   const auto best = group(album);
   const Names& arrivals = announced(OMMediaObjectsKey);
   std::vector<std::future<OMMediaObjects>> requests;
-  for (int i = 0; i < 8; ++i)
+  for (int i = 0; i < 8; ++i) {
     requests.push_back(std::async(std::launch::async, [&] { return best->mediaObjects(); }));
+  }
   for (auto& request : requests) EXPECT_THAT(namesOf(request.get()), ElementsAre("a", "b"));
   plugin().changeManager().waitUntilIdle();
   EXPECT_THAT(arrivals, ElementsAre(album));

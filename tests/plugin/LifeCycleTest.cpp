@@ -3,8 +3,8 @@
 #include <sqlite3.h>
 
 #include "host/QORAPMRContext.h"
-#include "platform/Files.h"
 #include "platform/UserDefaults.h"
+#include "platform/files/Files.h"
 #include "plugin/Browsing.h"
 
 namespace ombrel::test {

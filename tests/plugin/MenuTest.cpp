@@ -1,7 +1,7 @@
 #include <filesystem>
 
-#include "platform/PropertyList.h"
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
+#include "platform/values/PropertyList.h"
 #include "plugin/Browsing.h"
 
 namespace ombrel::test {
@@ -110,8 +110,9 @@ TEST_F(Menus, OpeningAnnouncesItselfAndRevealsTheRightKindOfThing) {
   load();
   const auto observation = NotificationCenter::local().addObserver("willOpenOrRevealInSourceNotification",
                                                                    [&](const Notification& note) {
-                                                                     if (note.object == &plugin())
+                                                                     if (note.object == &plugin()) {
                                                                        desktop->requests = {"announced"};
+                                                                     }
                                                                    });
   for (const auto& [type, statement] : {
            std::pair{OMCorvelProjectAlbumTypeIdentifier, R"(reveal project "id")"},

@@ -1,4 +1,4 @@
-#include "platform/PropertyList.h"
+#include "platform/values/PropertyList.h"
 #include "plugin/Browsing.h"
 
 namespace ombrel::test {

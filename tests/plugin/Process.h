@@ -7,7 +7,7 @@
 
 #include <sys/types.h>
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 namespace ombrel::test {
 

@@ -7,11 +7,11 @@
 
 #include <malloc.h>
 
-#include "platform/FileUrl.h"
-#include "platform/KeyValueObserving.h"
-#include "platform/Paths.h"
-#include "platform/PropertyList.h"
-#include "platform/Strings.h"
+#include "platform/files/FileUrl.h"
+#include "platform/files/Paths.h"
+#include "platform/text/Strings.h"
+#include "platform/threads/KeyValueObserving.h"
+#include "platform/values/PropertyList.h"
 #include "plugin/Browsing.h"
 #include "plugin/Process.h"
 #include "sample/Generate.h"
@@ -177,8 +177,9 @@ TEST_F(Watching, AnUnmountOfItsOwnVolumeClosesTheLibraryAndEndsEveryFetch) {
 
   std::vector<std::future<OMMediaObjects>> waiters;
   for (const auto& each : plugin().mediaGroups()) {
-    if (!each->mediaObjectsAsync())
+    if (!each->mediaObjectsAsync()) {
       waiters.push_back(std::async(std::launch::async, &OMMediaGroup::mediaObjects, each));
+    }
   }
   plugin().loadData();
   host->volumeWillUnmount(folder.path());

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Selected.h"
-#include "platform/Calendar.h"
+#include "platform/time/Calendar.h"
 #include "queries/dates/QueryClock.h"
 #include "queries/stored/LXSingleItemQuery.h"
 #include "support/Environment.h"

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "Selected.h"
-#include "platform/Calendar.h"
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
+#include "platform/time/Calendar.h"
 #include "sample/Generate.h"
 
 namespace ombrel::CV2012 {
@@ -196,8 +196,9 @@ class Drawer {
             for (const auto& name : _records.places[id - 1].names) texts.push_back(name.value);
           }
           for (const sample::Person& person : _records.persons) {
-            if (std::ranges::count(v.faces, person.faceKey, &sample::Face::faceKey) > 0)
+            if (std::ranges::count(v.faces, person.faceKey, &sample::Face::faceKey) > 0) {
               texts.emplace_back(person.name);
+            }
           }
           return is == (std::ranges::any_of(texts, [&](const Value& text) { return contains(text, part); }) ||
                         hasKeyword(v, [&](const auto& keyword) { return contains(keyword.name, part); }));

@@ -64,8 +64,9 @@ TEST(SelectRendering, ParsesOneWholePredicate) {
   EXPECT_EQ(rendered(Predicate::parse("rating >= ?", {3}).value()), Rendering("rating>=?", {3}));
   EXPECT_EQ(rendered(Predicate::parse("name is not NULL", {}).value()), Rendering("(name is not null)", {}));
   EXPECT_EQ(rendered(Predicate::parse("id not in (#?)", {4}).value()), Rendering("id not in (#?)", {4}));
-  for (const char* text : {"", "name", "name between ?", "a = ? and b = ?"})
+  for (const char* text : {"", "name", "name between ?", "a = ? and b = ?"}) {
     EXPECT_FALSE(Predicate::parse(text, {1})) << text;
+  }
 }
 
 TEST(SelectTree, RatingsAndFlagsNeedNoSqlAndLeaveTheIndexAlone) {
@@ -126,8 +127,9 @@ TEST(SelectTree, TakesMoreKeywordsThanACompoundSelectDoes) {
 
 TEST(SelectTree, ASmallLimitNarrowsTheStringsWithoutLosingAny) {
   sample::Library records;
-  for (int number = 1; number <= 40; ++number)
+  for (int number = 1; number <= 40; ++number) {
     records.addPhoto("Photo").iptc = {{"Headline", fmt::format("Trip {}", number)}};
+  }
   const OpenLibrary library(records);
   const QdRidList limit{3, 31};
   EXPECT_EQ(selected(library, criterion(10, 23, "Headline", "trip"), &limit), Ids({3, 31}));

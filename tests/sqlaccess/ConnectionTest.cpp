@@ -8,7 +8,7 @@
 
 #include "ConnectionFixture.h"
 #include "platform/Exception.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "sqlaccess/connection/FileSize.h"
 #include "sqlaccess/connection/QdSqlOperation.h"
 #include "sqlaccess/containers/QdDispatchQueue.h"
@@ -59,8 +59,9 @@ TEST_F(Connection, ReadOnlyReadsAWriteAheadLogAndLeavesNoTrace) {
   for (const auto& [suffixes, photos] : kCopies) {
     const test::TempDir copy;
     const std::string file = copy.write("a?b#c%41.db", "");
-    for (const std::string& suffix : suffixes)
+    for (const std::string& suffix : suffixes) {
       files::write(file + suffix, files::read(path + suffix).value());
+    }
     const auto before = test::contentsOfTree(copy.path());
 
     QdKDatabaseManager connection(file);
@@ -117,9 +118,10 @@ TEST_F(Connection, ClosingGivesOtherThreadsWholeAnswersAndThenEmptyOnes) {
     threads.emplace_back([&] {
       std::size_t count = reader->arrayOfStringsForQuery(names).size();
       running.count_down();
-      while (count == 3)
+      while (count == 3) {
         count = reader->arrayOfStringsForQuery(std::make_shared<QdKPreparedSql>(*reader, names->sql(), true))
                     .size();
+      }
       EXPECT_EQ(count, 0);
       EXPECT_FALSE(names->queryWithArgs().next());
     });

@@ -5,8 +5,8 @@
 
 #include <gmock/gmock.h>
 
-#include "platform/Files.h"
-#include "platform/Strings.h"
+#include "platform/files/Files.h"
+#include "platform/text/Strings.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/generator/Names.h"
 #include "sqlaccess/generator/SourceGenerator.h"

@@ -4,7 +4,7 @@
 
 #include <gmock/gmock.h>
 
-#include "platform/KeyedArchive.h"
+#include "platform/values/KeyedArchive.h"
 #include "sqlaccess/model/QdAddressConveniences.h"
 #include "sqlaccess/model/QdModelIdMapper.h"
 #include "sqlaccess/model/QdUuidCreator.h"

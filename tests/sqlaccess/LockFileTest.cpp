@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "sqlaccess/utilities/QdPIDFile.h"
 #include "support/TempDir.h"
 

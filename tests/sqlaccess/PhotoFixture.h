@@ -74,8 +74,9 @@ class PhotoTable : public QdTable<Photo> {
 
   void persistModel(QdModel& model) override {
     Array values;
-    for (const QdFieldDef* field : fieldDefsForFields(persistFields()))
+    for (const QdFieldDef* field : fieldDefsForFields(persistFields())) {
       values.push_back(field->valueOf(model));
+    }
     executeUpdate(persistModelSql(), values);
     model.setIsPersisted();
     cacheModel(model.shared_from_this());

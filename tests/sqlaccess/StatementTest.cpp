@@ -25,8 +25,9 @@ TEST_F(Statement, BindsEachKindOfValue) {
       {nullptr, "NULL"}, {true, "1"},         {~Rid{0}, "-1"},        {2.5, "2.5"},     {Date(60), "60.0"},
       {"", "''"},        {"it's", "'it''s'"}, {Bytes{0xAB}, "X'AB'"}, {Bytes{}, "X''"},
   };
-  for (const auto& [value, literal] : cases)
+  for (const auto& [value, literal] : cases) {
     EXPECT_EQ(db->stringForQuery("select quote(?)", {value}), literal);
+  }
 }
 
 TEST_F(Statement, MixesListsAndSingleValues) {
@@ -109,8 +110,9 @@ TEST_F(Statement, RunsAgainInsideItsOwnRowLoop) {
   std::string seen;
   for (auto outer = from->queryWithArgs({1}); outer.next();) {
     seen += *outer.textForColumnIndex(0);
-    for (auto inner = from->queryWithArgs({3}); inner.next();)
+    for (auto inner = from->queryWithArgs({3}); inner.next();) {
       seen += "-" + *inner.stringForColumnIndex(0) + " ";
+    }
     if (seen.size() > 4) db->finalizePreparedStatements();
   }
   EXPECT_EQ(seen, "a-c b-c c-c ");

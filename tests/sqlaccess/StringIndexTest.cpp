@@ -5,8 +5,8 @@
 #include <gmock/gmock.h>
 
 #include "SideTableFixture.h"
-#include "platform/KeyedArchive.h"
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
+#include "platform/values/KeyedArchive.h"
 #include "sqlaccess/index/QdUniqueStringEntity.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
@@ -31,8 +31,9 @@ TEST(CharacterCodesTest, CodesAreThoseOfTheStoredFormat) {
       {"see", kRepetition | kTrigraph, {'s', 'e', 1101, 280404}},
       {" \t", kAll, {}},
   };
-  for (const auto& [text, types, codes] : cases)
+  for (const auto& [text, types, codes] : cases) {
     EXPECT_EQ(characterCodesForString(text, types), codes) << text;
+  }
   EXPECT_EQ(trigraphsToIndex().count(), 108U);
   EXPECT_EQ(digraphsToIndex().count(), 202U);  // "st" and "ts" are one pair
 }

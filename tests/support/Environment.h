@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Log.h"
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 
 // Tests run in en_US and UTC, with an empty configuration directory and the plug-in's bundle as the main one.
 namespace ombrel::test {

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Files.h"
-#include "platform/PropertyList.h"
-#include "platform/VolumeSource.h"
+#include "platform/files/Files.h"
+#include "platform/files/VolumeSource.h"
+#include "platform/values/PropertyList.h"
 #include "support/TempDir.h"
 
 namespace ombrel::test {

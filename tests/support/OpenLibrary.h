@@ -39,8 +39,9 @@ class WrittenLibrary {
   // Throws unless it opens.
   std::shared_ptr<CV2012::LXDatabase> open(std::uint32_t options = 0) {
     auto database = unopened();
-    if (!database->openDatabaseWithOptions(options))
+    if (!database->openDatabaseWithOptions(options)) {
       throw std::runtime_error(database->openFailure()->description());
+    }
     return database;
   }
 

@@ -11,8 +11,8 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "platform/Files.h"
-#include "platform/Strings.h"
+#include "platform/files/Files.h"
+#include "platform/text/Strings.h"
 #include "sample/Writer.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "MorainDatabase/LXStrings.h"
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 
 namespace ombrel::CV2012 {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "MorainDatabase/LXStrings.h"
-#include "platform/Scanner.h"
-#include "platform/Strings.h"
+#include "platform/text/Scanner.h"
+#include "platform/text/Strings.h"
 
 namespace ombrel::CV2012 {
 

@@ -5,8 +5,8 @@
 
 #include "Application/Formatters/ExifNameFormatters.h"
 #include "Application/Formatters/LXFlashFormatter.h"
-#include "platform/Scanner.h"
-#include "platform/Strings.h"
+#include "platform/text/Scanner.h"
+#include "platform/text/Strings.h"
 
 namespace ombrel::CV2012 {
 namespace {

@@ -10,8 +10,8 @@
 #include "MorainDatabase/Models/Folder/LXFolder.h"
 #include "MorainDatabase/Models/Volume/LXVolumeManager.h"
 #include "platform/Exception.h"
-#include "platform/Immortal.h"
 #include "platform/Log.h"
+#include "platform/threads/Immortal.h"
 #include "sqlaccess/connection/DatabaseFile.h"
 
 namespace ombrel::CV2012 {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "MorainDatabase/Forward.h"
-#include "platform/Queues.h"
+#include "platform/threads/Queues.h"
 #include "sqlaccess/containers/Guarded.h"
 #include "sqlaccess/containers/QdUniqueQueue.h"
 

@@ -8,8 +8,8 @@
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/LXGlobals.h"
 #include "MorainDatabase/LXStrings.h"
-#include "platform/FileAttributes.h"
-#include "platform/Paths.h"
+#include "platform/files/FileAttributes.h"
+#include "platform/files/Paths.h"
 #include "sqlaccess/utilities/QdFSReservation.h"
 #include "sqlaccess/utilities/QdPIDFile.h"
 

@@ -10,7 +10,7 @@
 #include "MorainDatabase/Models/Folder/LXFolder.h"
 #include "MorainDatabase/Models/Keyword/LXKeywordIndex.h"
 #include "MorainDatabase/Tables/Search/LXUniqueStringEntity.h"
-#include "platform/Queues.h"
+#include "platform/threads/Queues.h"
 
 namespace ombrel::CV2012 {
 namespace {

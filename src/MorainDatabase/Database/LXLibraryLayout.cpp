@@ -1,7 +1,7 @@
 #include "MorainDatabase/Database/LXLibraryLayout.h"
 
 #include "MorainDatabase/SchemaVersions.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 
 namespace ombrel::CV2012 {
 

@@ -7,9 +7,9 @@
 #include "MorainDatabase/Database/LXLibraryLayout.h"
 #include "MorainDatabase/Forward.h"
 #include "MorainDatabase/SchemaVersions.h"
-#include "platform/Files.h"
-#include "platform/Paths.h"
-#include "platform/PropertyList.h"
+#include "platform/files/Files.h"
+#include "platform/files/Paths.h"
+#include "platform/values/PropertyList.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
 
@@ -35,8 +35,9 @@ Value readVersionFile(std::string_view libraryPath, std::string_view folder = kD
 
 std::optional<std::int64_t> projectInfoVersion(std::string_view directory) {
   for (const std::string_view fileName : {"Info.cvfolder", ".Info.cvfolder"}) {
-    if (const Value info = readDictionary(directory, fileName); !info.isNull())
+    if (const Value info = readDictionary(directory, fileName); !info.isNull()) {
       return info["version"].integerValue();
+    }
   }
   return std::nullopt;
 }
@@ -57,8 +58,9 @@ std::optional<bool> statedTavrinFlag(std::string_view libraryPath) {
 std::optional<std::int64_t> projectVersionOfLibrary(std::string_view libraryPath) {
   const Value versions = readVersionFile(libraryPath);
   const Value& minorVersion = versions[kMinorVersionKey];
-  if (versions[kMajorVersionKey].integerValue() != kCurrentSchemaMajorVersion || minorVersion.isNull())
+  if (versions[kMajorVersionKey].integerValue() != kCurrentSchemaMajorVersion || minorVersion.isNull()) {
     return std::nullopt;
+  }
   if (minorVersion.integerValue() == kCurrentSchemaMinorVersion) return kCurrentProjectVersion;
   return versions["projectVersion"].integerValue();
 }

@@ -12,7 +12,7 @@
 #include "MorainDatabase/Forward.h"
 #include "MorainDatabase/Models/LXModel.h"
 #include "MorainDatabase/Models/ModelParts.h"
-#include "platform/Lazy.h"
+#include "platform/threads/Lazy.h"
 
 namespace ombrel::CV2012 {
 

@@ -5,8 +5,8 @@
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Models/Note/LXAttachment.h"
 #include "MorainDatabase/Models/Note/LXNote.h"
-#include "platform/Files.h"
-#include "platform/Paths.h"
+#include "platform/files/Files.h"
+#include "platform/files/Paths.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -76,8 +76,9 @@ std::vector<std::string> LXModel::audioAttachmentPaths() const {
   for (const auto& attachment : attachments()) {
     if (!attachment->isAudioAttachment()) continue;
     std::optional<std::string> path = attachment->absoluteFilePath();
-    if (attachment->fileIsReference() && !(path && files::exists(*path)))
+    if (attachment->fileIsReference() && !(path && files::exists(*path))) {
       path = attachment->managedFilePath();
+    }
     if (path) audioPaths.push_back(std::move(*path));
   }
   return audioPaths;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "MorainDatabase/Forward.h"
-#include "platform/Queues.h"
+#include "platform/threads/Queues.h"
 #include "sqlaccess/QdDatabase.h"
 #include "sqlaccess/model/QdOpenable.h"
 #include "sqlaccess/model/QdQueries.h"

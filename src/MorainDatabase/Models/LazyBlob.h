@@ -7,7 +7,7 @@
 
 #include "MorainDatabase/Forward.h"
 #include "MorainDatabase/Models/ModelParts.h"
-#include "platform/Lazy.h"
+#include "platform/threads/Lazy.h"
 #include "sqlaccess/model/QdModel.h"
 #include "sqlaccess/table/ReadWatch.h"
 

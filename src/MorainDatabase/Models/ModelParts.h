@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "MorainDatabase/Forward.h"
-#include "platform/Lazy.h"
-#include "platform/Text.h"
+#include "platform/threads/Lazy.h"
+#include "platform/values/Text.h"
 #include "sqlaccess/model/QdModel.h"
 #include "sqlaccess/table/ReadWatch.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/DateFormat.h"
+#include "platform/time/DateFormat.h"
 
 namespace ombrel::CV2012 {
 

@@ -6,7 +6,7 @@
 
 #include "MorainDatabase/LXStrings.h"
 #include "MorainDatabase/Properties/LXDateFormatter.h"
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 
 namespace ombrel::CV2012 {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "MorainDatabase/Properties/DecimalRounder.h"
 #include "MorainDatabase/Properties/PropertyTypes.h"
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 
 namespace ombrel::CV2012 {
 

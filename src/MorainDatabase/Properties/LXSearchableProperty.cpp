@@ -15,8 +15,8 @@
 #include "MorainDatabase/Tables/Search/LXPropertySetEntity.h"
 #include "MorainDatabase/Tables/Search/LXSearchPropertyEntity.h"
 #include "MorainDatabase/Tables/Search/LXUniqueStringEntity.h"
-#include "platform/Immortal.h"
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
+#include "platform/threads/Immortal.h"
 #include "sqlaccess/containers/Guarded.h"
 
 namespace ombrel::CV2012 {
@@ -183,8 +183,9 @@ class PropertyWriter {
 
   void add(const Text& key, const Value& value) {
     LXPropertySetEntity* sets = _library->propertySetEntity();
-    if (sets && _type == Type::kCustom && !value.isNull())
+    if (sets && _type == Type::kCustom && !value.isNull()) {
       sets->insertProperty_propertyArea_propertyName(key, {}, kCustomKeysSet);
+    }
 
     const ValueType valueType = LXSearchableProperty::propertyValueTypeFromKey_propertyType(key, _type);
     const bool keepsFormless = _formless == Formless::kClears;
@@ -203,8 +204,9 @@ class PropertyWriter {
       const auto ids = _convertStringPropertiesToStringIds_forDatabase(_texts, *_library);
       table->updateStringProperties_forVersionId_propertyType(ids, owner, _type);
     }
-    if (auto* table = numberTable())
+    if (auto* table = numberTable()) {
       table->updateNumberProperties_forVersionId_propertyType(_numbers, owner, _type);
+    }
   }
 
  private:

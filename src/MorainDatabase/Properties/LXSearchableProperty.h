@@ -8,7 +8,7 @@
 
 #include "MorainDatabase/Forward.h"
 #include "MorainDatabase/Properties/PropertyTypes.h"
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 #include "sqlaccess/containers/Rid.h"
 
 namespace ombrel::CV2012 {

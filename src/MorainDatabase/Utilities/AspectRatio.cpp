@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/Saturate.h"
+#include "platform/values/Saturate.h"
 
 namespace ombrel::CV2012 {
 namespace {

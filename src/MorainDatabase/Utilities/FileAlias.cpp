@@ -1,9 +1,9 @@
 #include "MorainDatabase/Utilities/FileAlias.h"
 
-#include "platform/Files.h"
-#include "platform/KeyedArchive.h"
-#include "platform/Paths.h"
-#include "platform/Strings.h"
+#include "platform/files/Files.h"
+#include "platform/files/Paths.h"
+#include "platform/text/Strings.h"
+#include "platform/values/KeyedArchive.h"
 
 namespace ombrel::CV2012 {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 
 namespace ombrel::CV2012 {
 

@@ -3,7 +3,7 @@
 #include <compare>
 #include <string_view>
 
-#include "platform/Collation.h"
+#include "platform/text/Collation.h"
 
 namespace ombrel::CV2012::KeelUtilsFix {
 

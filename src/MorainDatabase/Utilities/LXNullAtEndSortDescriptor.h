@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/Sorting.h"
+#include "platform/values/Sorting.h"
 
 namespace ombrel::CV2012 {
 

@@ -4,9 +4,9 @@
 #include <span>
 #include <utility>
 
-#include "platform/Paths.h"
-#include "platform/Strings.h"
-#include "platform/VolumeSource.h"
+#include "platform/files/Paths.h"
+#include "platform/files/VolumeSource.h"
+#include "platform/text/Strings.h"
 
 namespace ombrel::CV2012 {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/Files.h"
-#include "platform/Paths.h"
-#include "platform/Saturate.h"
-#include "platform/Strings.h"
+#include "platform/files/Files.h"
+#include "platform/files/Paths.h"
+#include "platform/text/Strings.h"
+#include "platform/values/Saturate.h"
 
 namespace ombrel::CV2012::Utilities {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Geometry.h"
+#include "platform/values/Geometry.h"
 
 namespace ombrel::CV2012::Utilities {
 

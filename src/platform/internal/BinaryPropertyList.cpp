@@ -3,8 +3,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/Strings.h"
 #include "platform/internal/PropertyListForms.h"
+#include "platform/text/Strings.h"
 
 namespace ombrel::plist {
 namespace {

@@ -8,8 +8,8 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
-#include "platform/Calendar.h"
-#include "platform/Saturate.h"
+#include "platform/time/Calendar.h"
+#include "platform/values/Saturate.h"
 
 namespace ombrel {
 

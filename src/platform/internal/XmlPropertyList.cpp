@@ -5,9 +5,9 @@
 
 #include <expat.h>
 
-#include "platform/DateFormat.h"
-#include "platform/Strings.h"
 #include "platform/internal/PropertyListForms.h"
+#include "platform/text/Strings.h"
+#include "platform/time/DateFormat.h"
 
 namespace ombrel::plist {
 namespace {

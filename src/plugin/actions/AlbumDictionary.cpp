@@ -13,7 +13,7 @@
 #include "host/OMKeys.h"
 #include "host/OMMediaBrowserPrivate.h"
 #include "platform/Log.h"
-#include "platform/Saturate.h"
+#include "platform/values/Saturate.h"
 #include "plugin/Tables.h"
 #include "plugin/actions/PhotoDictionary.h"
 #include "plugin/groups/GroupTypes.h"

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "MorainDatabase/Models/Album/AlbumKinds.h"
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 #include "plugin/Plugin.h"
 #include "plugin/Tables.h"
 

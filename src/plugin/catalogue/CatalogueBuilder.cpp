@@ -31,8 +31,9 @@ QdRidList visibleVersionIds(LXDatabase& database, bool showInvisibleItems) {
   ids.orRids(database.ratingIndex()->indexForRatingOrMore(0).get());
   ids.diffRids(database.versionIdsInTrash().get());
   ids.diffRids(database.ratingIndex()->blankMasterVersionIds().get());
-  if (!showInvisibleItems)
+  if (!showInvisibleItems) {
     ids.diffRids(database.versionEntity()->ridIndexListForIndexName_boolValue("isHidden", true).get());
+  }
 
   constexpr std::string_view kUpToDate = "fullSizePreviewUpToDate";
   QdEntity* proxies = database.imageProxyStateEntity();
@@ -84,8 +85,9 @@ class ObjectPipeline {
   }
 
   void collectUntil(std::size_t batchesLeft) {
-    for (; _batches.size() > batchesLeft; _batches.pop_front())
+    for (; _batches.size() > batchesLeft; _batches.pop_front()) {
       std::ranges::move(_batches.front().get(), std::back_inserter(_versions));
+    }
   }
 
   const OMMediaManager& _host;
@@ -102,8 +104,9 @@ void walkVersions(LXDatabase& database, VersionReader& reader, ObjectPipeline& p
   });
   catalogue.masterImageList = UuidTable<CataloguedVersion>(pipeline.finish());
   for (const CataloguedVersion& version : catalogue.masterImageList.rows()) {
-    if (version.object && version.showInLibrary)
+    if (version.object && version.showInLibrary) {
       catalogue.versionIdListForMediaType[version.object->mediaType()].setRid(version.id);
+    }
   }
 }
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Lazy.h"
+#include "platform/threads/Lazy.h"
 #include "plugin/Plugin.h"
 #include "sqlaccess/containers/Rid.h"
 
@@ -54,7 +54,9 @@ class UuidTable : public IdTable<Row> {
   // Null when there is none. The index is not needed while the uuid is that of the row with the likely id,
   // as it is throughout a sound library.
   const Row* rowForUuid(std::string_view uuid, std::optional<Rid> likelyId = std::nullopt) const {
-    if (const Row* likely = likelyId ? this->rowForId(*likelyId) : nullptr; likely && likely->uuid == uuid) return likely;
+    if (const Row* likely = likelyId ? this->rowForId(*likelyId) : nullptr; likely && likely->uuid == uuid) {
+      return likely;
+    }
     const Index& index = _index->get([this] {
       Index rowsByUuid(this->rows().size());
       for (const Row& row : this->rows()) rowsByUuid.insert_or_assign(row.uuid.view(), &row);

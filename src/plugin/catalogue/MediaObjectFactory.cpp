@@ -28,8 +28,9 @@ Dictionary dictionaryOfPresent(Field (&&fields)[kSize]) {
 Value joinedKeywords(const Array& keywords) {
   if (keywords.size() <= 1) return keywords.empty() ? Value() : keywords.front();
   std::string text;
-  for (const Value& keyword : keywords)
+  for (const Value& keyword : keywords) {
     text.append(&keyword == keywords.data() ? "" : ", ").append(*keyword.asText());
+  }
   return text;
 }
 
@@ -109,8 +110,9 @@ Array MediaObjectFactory::keywordsOf(const VersionRow& version) const {
   Array keywords;
   keywords.reserve(assigned.size() + project.keywords.size());
   for (const auto& [versionId, keywordId] : assigned) {
-    if (const Value& name = valueOrEmpty(_tables.keywordNamesById, keywordId); !name.isNull())
+    if (const Value& name = valueOrEmpty(_tables.keywordNamesById, keywordId); !name.isNull()) {
       keywords.push_back(name);
+    }
   }
   keywords.insert(keywords.end(), project.keywords.begin(), project.keywords.end());
   return keywords;

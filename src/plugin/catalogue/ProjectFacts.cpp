@@ -37,8 +37,9 @@ const ProjectFacts& ProjectFactsCache::forProjectUuid(std::optional<std::string_
 
 ProjectFacts ProjectFactsCache::readFacts(std::string_view uuid) const {
   ProjectFacts facts;
-  if (const Value& note = valueOrEmpty(_notesByProjectUuid, uuid); !note.isNull())
+  if (const Value& note = valueOrEmpty(_notesByProjectUuid, uuid); !note.isNull()) {
     facts.keywords.push_back(note);
+  }
   if (const auto project = LXFolder::modelForUuid_fromDatabase(uuid, &_database)) {
     if (const auto name = project->displayName()) facts.keywords.emplace_back(*name);
     if (const auto range = project->imageDateRangeForProject()) facts.date = range->minImageDate.date;

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <vector>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plugin/Plugin.h"
-#include "sqlaccess/containers/QdRidList.h"
 #include "sqlaccess/connection/QdKResultSet.h"
+#include "sqlaccess/containers/QdRidList.h"
 
 namespace ombrel::plugin {
 

@@ -10,8 +10,8 @@
 #include "MorainDatabase/Tables/Masters/LXMasterEntity.h"
 #include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
 #include "MorainDatabase/Utilities/FileAlias.h"
-#include "platform/Files.h"
-#include "platform/Paths.h"
+#include "platform/files/Files.h"
+#include "platform/files/Paths.h"
 #include "plugin/catalogue/Scan.h"
 #include "plugin/loading/OMPerfLoggerCorvel2012.h"
 
@@ -73,8 +73,9 @@ void readMasterPathsOfVersionsWithoutPreview(LXDatabase& database, QdRidList ver
   const auto masterIds = database.versionEntity()->dictionaryForKey_value_defaultValue_where(
       "modelId", "masterId", Value(), "modelId in (#?)", {versionIds});
   QdRidList wanted;
-  for (const auto& [versionId, masterId] : masterIds)
+  for (const auto& [versionId, masterId] : masterIds) {
     wanted.setRid(static_cast<Rid>(masterId.integerValue()));
+  }
   std::unordered_map<Rid, Text> pathsByMasterId;
   for (const auto& master : LXMaster::modelsForIdList_fromDatabase(wanted, &database)) {
     pathsByMasterId.emplace(master->modelId(), pathToShowFor(*master).value_or(""));
@@ -138,8 +139,9 @@ void readKeywords(LXDatabase& database, SideTables& tables) {
   tables.keywordIds = IdTable(std::move(assignments));
 
   scan(database, kLibraryFileName, "select modelId, name from LXKeyword", [&](const QdKResultSet& row) {
-    if (const auto name = row.textForColumnIndex(1))
+    if (const auto name = row.textForColumnIndex(1)) {
       tables.keywordNamesById.emplace(row.ridForColumnIndex(0), *name);
+    }
   });
 }
 

@@ -5,7 +5,7 @@
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Models/Proxy/LXImageProxyState.h"
 #include "platform/Exception.h"
-#include "platform/Saturate.h"
+#include "platform/values/Saturate.h"
 #include "plugin/catalogue/Scan.h"
 
 namespace ombrel::plugin {

@@ -59,8 +59,9 @@ Dictionary accountPartOf(const Value& streamSettings) {
 std::optional<std::string> accountNameOf(const LXAlbum& album, const WebPublishingAccounts& accounts) {
   const std::string& service = *album.serviceName();
   const bool isSharedStream = service == kSharedTideFeedService;
-  if (!isSharedStream && !accounts._webAccount_isEnabledForService(album.serviceAccountName(), service))
+  if (!isSharedStream && !accounts._webAccount_isEnabledForService(album.serviceAccountName(), service)) {
     return std::nullopt;
+  }
 
   const auto& name =
       album.serviceFullName().value_or("").empty() ? album.serviceAccountName() : album.serviceFullName();

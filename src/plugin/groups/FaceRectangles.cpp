@@ -6,8 +6,8 @@
 
 #include "host/OMHostSettings.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/PropertyList.h"
+#include "platform/files/Paths.h"
+#include "platform/values/PropertyList.h"
 
 namespace ombrel::plugin {
 namespace {

@@ -15,7 +15,7 @@
 #include "MorainDatabase/SchemaVersions.h"
 #include "host/OMKeys.h"
 #include "host/OMMediaBrowserUtilities.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 #include "plugin/catalogue/Scan.h"
 #include "plugin/groups/FaceRectangles.h"
 #include "plugin/groups/GroupWalks.h"
@@ -164,10 +164,12 @@ OMMediaGroupRef personGroup(const TreeContext& tree, const Person& person,
     const CataloguedVersion* version = tree.catalogue.masterImageList.rowForId(face.versionId);
     if (!version) continue;
     versions.push_back(version);
-    if (person.keyVersionUuid == version->uuid.view())
+    if (person.keyVersionUuid == version->uuid.view()) {
       keyFaceIndex = std::min(face.faceIndex, keyFaceIndex.value_or(face.faceIndex));
-    if (version->object)
+    }
+    if (version->object) {
       annotator.addFaceData_fromFaceName_toMediaObject_mediaLibraryMode(face, person, *version->object);
+    }
   }
   std::ranges::sort(versions);
   versions.erase(std::unique(versions.begin(), versions.end()), versions.end());
@@ -187,8 +189,9 @@ void addFaceGroupsToChildrenOf(OMMediaGroup& parent, const TreeContext& tree,
   const FaceAnnotator annotator(tree.database.thumbnailsDirectoryPath(), rectangles);
   const FaceData faces = _loadFaceData(tree.database);
   for (const Person& person : namedPersons(tree.database)) {
-    if (auto group = personGroup(tree, person, valueOrEmpty(faces, person.faceKey), annotator))
+    if (auto group = personGroup(tree, person, valueOrEmpty(faces, person.faceKey), annotator)) {
       parent.addChildGroup(std::move(group));
+    }
   }
 }
 

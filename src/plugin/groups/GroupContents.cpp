@@ -38,8 +38,9 @@ Dictionary identityOf(const OMMediaGroup& group) {
     if (value.isNull()) break;
     attributes.set(key, value);
   }
-  if (const auto type = group.mediaGroupType(); type != 0)
+  if (const auto type = group.mediaGroupType(); type != 0) {
     attributes.set(OMCorvelAlbumTypeKey, type - kAlbumTypeOffset);
+  }
   return attributes;
 }
 
@@ -116,8 +117,9 @@ GroupContents::Versions GroupContents::versionsOfChildren(const OMMediaGroup& gr
   QdRidList ids;
   for (const auto& child : group.childGroups()) {
     for (const auto& object : presentMediaObjects(*child)) {
-      if (const auto* version = _catalogue.masterImageList.rowForUuid(object->objectID()))
+      if (const auto* version = _catalogue.masterImageList.rowForUuid(object->objectID())) {
         ids.setRid(version->id);
+      }
     }
   }
   return versionUuidsForVersionIds(ids);
@@ -145,8 +147,9 @@ OMMediaObjects GroupContents::mediaObjectsForVersionUuids_sortForAlbum(const Ver
   objects.reserve(versions.size());
   for (const auto* version : versions) {
     if (!version->object || !(version->showInLibrary || showsWhatTheLibraryDoesNot)) continue;
-    if (!album || version->stackUuid.empty() || standsForItsStack(*version, *album))
+    if (!album || version->stackUuid.empty() || standsForItsStack(*version, *album)) {
       objects.push_back(version->object);
+    }
   }
   sortForAlbum(objects, album);
   return objects;
@@ -154,8 +157,9 @@ OMMediaObjects GroupContents::mediaObjectsForVersionUuids_sortForAlbum(const Ver
 
 bool GroupContents::standsForItsStack(const CataloguedVersion& version, const LXAlbum& album) const {
   const auto& albumPicks = valueOrEmpty(_catalogue.albumPicksForStackUuidForAlbumUuid, album.uuid());
-  if (const auto& pick = valueOrEmpty(albumPicks, version.stackUuid.view()); !pick.empty())
+  if (const auto& pick = valueOrEmpty(albumPicks, version.stackUuid.view()); !pick.empty()) {
     return version.uuid == pick;
+  }
   return version.uuid == valueOrEmpty(_catalogue.stackPickUuidForStackUuid, version.stackUuid.view()) ||
          (album.isUserSmartAlbum() && !album.isMagic());
 }

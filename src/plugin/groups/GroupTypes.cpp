@@ -41,8 +41,9 @@ std::string_view typeOfFolder(const LXFolder& folder) {
 }
 
 std::string_view typeOfManualAlbum(const LXAlbum& album) {
-  if (album.albumType() == AlbumType::kAlbum && album.isLastImportAlbum())
+  if (album.albumType() == AlbumType::kAlbum && album.isLastImportAlbum()) {
     return OMCorvelLastImportAlbumTypeIdentifier;
+  }
   if (album.albumType() != AlbumType::kService) {
     return lookUp(kManualAlbumTypes, album.albumType()).value_or(OMCorvelUserAlbumTypeIdentifier);
   }

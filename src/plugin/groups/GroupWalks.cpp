@@ -41,8 +41,9 @@ void _recursiveForMediaGroup_objsSet_groupsSet_groupsArray(const OMMediaGroupRef
   if (!seen.insert(group.get()).second) return;
   list.push_back(group);
   if (group->typeIdentifier() != OMCorvelAllProjectsTypeIdentifier) {
-    for (const auto& child : group->childGroups())
+    for (const auto& child : group->childGroups()) {
       _recursiveForMediaGroup_objsSet_groupsSet_groupsArray(child, objects, seen, list);
+    }
   }
   if (objects) append(*objects, presentMediaObjects(*group));
 }
@@ -70,8 +71,9 @@ void recursiveSortChildGroupsAndMediaObjectsOfGroup_usingDescriptors(
   }
   OMMediaGroups children = group.childGroups();
   sortGroups(children, descriptors);
-  for (const auto& child : children)
+  for (const auto& child : children) {
     recursiveSortChildGroupsAndMediaObjectsOfGroup_usingDescriptors(*child, descriptors);
+  }
   group.setChildGroups(std::move(children));
 }
 

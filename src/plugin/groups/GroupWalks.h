@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "host/OMMediaGroup.h"
-#include "platform/Sorting.h"
+#include "platform/values/Sorting.h"
 
 // Walks over groups that need no library.
 namespace ombrel::plugin {

@@ -56,8 +56,9 @@ std::unordered_map<Rid, std::string> englishCountryNames(LXDatabase& database) {
       "select placeId, description from LXPlaceName "
       "where placeId in (select modelId from LXPlace where type=1) and language='en'";
   scan(database, kPropertiesFileName, sql, [&](const QdKResultSet& row) {
-    if (auto name = row.stringForColumnIndex(1))
+    if (auto name = row.stringForColumnIndex(1)) {
       names.insert_or_assign(row.ridForColumnIndex(0), std::move(*name));
+    }
   });
   return names;
 }
@@ -76,7 +77,9 @@ class PlacesBuilder {
          [this](const QdKResultSet& row) { assign(row.ridForColumnIndex(0), row.ridForColumnIndex(1)); });
     for (const CataloguedVersion& version : _versions.rows()) {
       const Levels& levels = _placesByVersion[_versions.indexOf(version)];
-      if (levels != Levels()) version.object->setAttribute(_placesKey, linkAndName(levels, top));
+      if (std::ranges::any_of(levels, std::identity())) {
+        version.object->setAttribute(_placesKey, linkAndName(levels, top));
+      }
     }
 
     for (auto& [id, place] : _placesById) {
@@ -85,9 +88,10 @@ class PlacesBuilder {
     recursiveSortChildGroupsAndMediaObjectsOfGroup_usingDescriptors(
         top, std::array{SortDescriptor{std::string(kNameSortKey)}});
     for (const auto& [id, place] : _placesById) {
-      if (place.group)
+      if (place.group) {
         _tree.contents.addPasteboardAttributesAndKeyPhotoForContainer_toGroup_keyPhotoUuid(nullptr,
                                                                                            *place.group);
+      }
     }
   }
 
@@ -105,8 +109,9 @@ class PlacesBuilder {
     const auto models = LXPlace::modelsFromDatabase_where(&_tree.database, "");
     LXPlace::prefetchRelationships_forObjects({std::string(LXPlacePlaceNames)}, models);
     for (const auto& model : models) {
-      if (const auto level = lookUp(kLevelsByPlaceType, model->type()))
+      if (const auto level = lookUp(kLevelsByPlaceType, model->type())) {
         _placesById.emplace(model->modelId(), Place{model, *level});
+      }
     }
   }
 

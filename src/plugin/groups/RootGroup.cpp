@@ -10,9 +10,9 @@
 #include "MorainDatabase/Models/Album/LXCustomSortOrder.h"
 #include "MorainDatabase/Models/Folder/LXFolder.h"
 #include "host/OMKeys.h"
-#include "platform/FileUrl.h"
-#include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/files/FileUrl.h"
+#include "platform/files/Files.h"
 #include "plugin/Tables.h"
 #include "plugin/groups/ContainerGroups.h"
 #include "plugin/groups/FacesGroup.h"
@@ -107,8 +107,9 @@ class TopLevelBuilder {
   void place(const OMMediaGroupRef& group) {
     if (_addChildrenOfGroup_toAppropriateContainer(*group) || takeServiceGroupsFrom(*group)) return;
     if (isAccountProjectUuid(group->groupID()) ||
-        group->groupID() == LXFolderPublishedProjectsFolderFixedUuid)
+        group->groupID() == LXFolderPublishedProjectsFolderFixedUuid) {
       return;
+    }
     _groups.push_back(group);
   }
 

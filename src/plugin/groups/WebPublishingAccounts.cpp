@@ -1,8 +1,8 @@
 #include "plugin/groups/WebPublishingAccounts.h"
 
 #include "MorainDatabase/Database/LXLibraryLayout.h"
-#include "platform/Paths.h"
-#include "platform/PropertyList.h"
+#include "platform/files/Paths.h"
+#include "platform/values/PropertyList.h"
 
 namespace ombrel::plugin {
 

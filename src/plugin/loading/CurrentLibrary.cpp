@@ -11,8 +11,9 @@ std::uint64_t LoadedLibrary::lockTimeoutCount() const {
   std::uint64_t count = 0;
   for (const std::string_view file :
        {kLibraryFileName, kPropertiesFileName, kImageProxiesFileName, kFacesFileName}) {
-    if (const auto connection = database->databaseManagerForName(file))
+    if (const auto connection = database->databaseManagerForName(file)) {
       count += connection->lockTimeoutCount();
+    }
   }
   return count;
 }

@@ -3,10 +3,10 @@
 #include "MorainDatabase/Database/LXLibraryLayout.h"
 #include "MorainDatabase/Utilities/Utilities.h"
 #include "host/OMHostSettings.h"
-#include "platform/FileUrl.h"
-#include "platform/Files.h"
-#include "platform/Paths.h"
-#include "platform/PropertyList.h"
+#include "platform/files/FileUrl.h"
+#include "platform/files/Files.h"
+#include "platform/files/Paths.h"
+#include "platform/values/PropertyList.h"
 #include "plugin/Plugin.h"
 
 namespace ombrel::plugin {

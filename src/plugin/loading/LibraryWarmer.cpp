@@ -4,8 +4,8 @@
 #include <stop_token>
 
 #include "MorainDatabase/Database/LXLibraryLayout.h"
-#include "platform/Files.h"
-#include "platform/Paths.h"
+#include "platform/files/Files.h"
+#include "platform/files/Paths.h"
 #include "plugin/Plugin.h"
 #include "sqlaccess/connection/DatabaseFile.h"
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/Scanner.h"
-#include "platform/Strings.h"
+#include "platform/text/Scanner.h"
+#include "platform/text/Strings.h"
 
 namespace ombrel::CV2012 {
 
@@ -28,8 +28,9 @@ LXSelectPtr compared(std::string_view column, Qualifier qualifier, const Value& 
 
 LXSelectPtr comparedOrRanged(std::string_view column, Qualifier qualifier, const Value& first,
                              const Value& second, LXSelectPtr (*wrap)(Clause)) {
-  if (qualifier != Qualifier::kInRange && qualifier != Qualifier::kNotInRange)
+  if (qualifier != Qualifier::kInRange && qualifier != Qualifier::kNotInRange) {
     return compared(column, qualifier, first, wrap);
+  }
   if (first.isNull() || second.isNull()) return nullptr;
   const auto range = qualifier == Qualifier::kInRange ? Predicate::within : Predicate::outside;
   return wrap(range(column, first, second));

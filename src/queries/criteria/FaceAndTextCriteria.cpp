@@ -2,7 +2,7 @@
 #include <utility>
 
 #include "MorainDatabase/Properties/LXPropertyMgr.h"
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 #include "queries/criteria/Builders.h"
 #include "queries/criteria/Criteria.h"
 #include "queries/criteria/LXKeywordSelect.h"

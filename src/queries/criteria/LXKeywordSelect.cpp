@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "MorainDatabase/Models/Keyword/LXKeyword.h"
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 #include "queries/criteria/Builders.h"
 #include "queries/stored/LXMultiItemQuery.h"
 #include "queries/stored/LXSingleItemQuery.h"
@@ -34,8 +34,9 @@ QdRidList keywordIdsNamedBy(const Value& name, LXDatabase* database) {
     return {};
   }
   if (name.isNumber()) return keywordIdsWhere(Predicate::equal("modelId", name), database);
-  if (name.asSet() || name.as<QdRidList>())
+  if (name.asSet() || name.as<QdRidList>()) {
     return keywordIdsWhere(Predicate::inList("modelId", name), database);
+  }
   return {};
 }
 
@@ -62,8 +63,9 @@ LXSelectPtr LXKeywordSelect::selectFromFilter(const LXMultiItemQuery& query) {
   auto keywords = std::make_shared<LXKeywordSelect>();
   for (const auto& subquery : query.enabledSubqueries()) {
     const auto* criterion = dynamic_cast<const LXSingleItemQuery*>(subquery.get());
-    if (criterion && !criterion->firstValue().isNull())
+    if (criterion && !criterion->firstValue().isNull()) {
       keywords->keywordStrings().insert(criterion->firstValue());
+    }
   }
   keywords->setMatchType(query.matchType());
   keywords->setQueriesForMatchType(query.matchType());

@@ -1,7 +1,7 @@
 #include <utility>
 
 #include "MorainDatabase/Models/Master/MasterKinds.h"
-#include "platform/Saturate.h"
+#include "platform/values/Saturate.h"
 #include "queries/criteria/Builders.h"
 #include "queries/criteria/Criteria.h"
 #include "queries/criteria/PropertySelects.h"
@@ -71,8 +71,9 @@ LXSelectPtr fileType(const Criterion& criterion) {
   const std::string_view type = criterion.first.asText().value_or("");
   if (type.empty()) return nullptr;
   if (type == LXRawPlusJpeg) return versionsWhere(isRawAndJpegPair(criterion.qualifier != kIsNot));
-  if (type == kExternallyEditable)
+  if (type == kExternallyEditable) {
     return compared(kExternallyEditable, criterion.qualifier, true, versionsWithMasterWhere);
+  }
   return compared("subtype", criterion.qualifier, type, versionsWithMasterWhere);
 }
 

@@ -3,7 +3,7 @@
 #include "MorainDatabase/Properties/LXPropertyMgr.h"
 #include "MorainDatabase/Properties/LXSearchableProperty.h"
 #include "MorainDatabase/Utilities/Utilities.h"
-#include "platform/Collation.h"
+#include "platform/text/Collation.h"
 #include "queries/criteria/Builders.h"
 #include "queries/criteria/Criteria.h"
 #include "queries/criteria/LXKeywordSelect.h"
@@ -46,8 +46,9 @@ Value storedPixelSize(const Value& typed) {
 
 LXSelectPtr date(const Criterion& criterion) {
   if (isImageDate(criterion.key)) return LXSelect::dateSelectFromSingleItemQuery(criterion.query);
-  if (std::ranges::count(LXPropertyMgr::sharedInstance().exifDateKeyPaths(), criterion.key) == 0)
+  if (std::ranges::count(LXPropertyMgr::sharedInstance().exifDateKeyPaths(), criterion.key) == 0) {
     return nullptr;
+  }
   if (criterion.qualifier == Qualifier::kDateInLast || criterion.qualifier == Qualifier::kDateNotInLast) {
     return LXSelect::dateSelectFromSingleItemQuery(criterion.query);
   }

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 #include "queries/criteria/Builders.h"
 
 namespace ombrel::CV2012 {

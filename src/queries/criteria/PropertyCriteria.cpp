@@ -7,7 +7,7 @@
 
 #include "Application/Formatters/ValueNameFormatter.h"
 #include "MorainDatabase/Properties/LXPropertyMgr.h"
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 #include "queries/criteria/Builders.h"
 #include "queries/criteria/PropertySelects.h"
 #include "queries/stored/LXSingleItemQuery.h"
@@ -83,8 +83,9 @@ class PropertyCriterion {
   }
 
   Value byName(const Value& value) const {
-    if (const auto numbers = namedNumbers(value, _qualifier); numbers && !numbers->empty())
+    if (const auto numbers = namedNumbers(value, _qualifier); numbers && !numbers->empty()) {
       return numbers->front();
+    }
     const Value number = numberIn(value);
     return number.isNull() ? value : number;
   }

@@ -164,8 +164,9 @@ void LXPropertySelect::setPropertyKeyPath(std::string_view keyPath) {
 
 LXWhereClause LXPropertySelect::propertyKeyRestriction() const {
   Clause restriction = Predicate::equal("propertyKey", _propertyKey);
-  if (table() == tables::kOtherProperty)
+  if (table() == tables::kOtherProperty) {
     restriction.addPredicate(Predicate::equal("propertyType", _propertyType));
+  }
   return restriction;
 }
 

@@ -55,8 +55,9 @@ LXSelectPtr colorLabel(const Criterion& criterion) {
   if (labels.isNull() || labels.asText() == "") {
     return invertedIf(criterion.qualifier == kNotEqual, fromIndex<LXRatingSelect>({}));
   }
-  if (!labels.asArray() && !labels.asSet())
+  if (!labels.asArray() && !labels.asSet()) {
     return compared(kColumn, criterion.qualifier, numberIn(labels), versionsWhere);
+  }
   switch (criterion.qualifier) {
     case kEqual: return versionsWhere(Predicate::inList(kColumn, labels));
     case kNotEqual: return versionsWhere(Predicate::inList(kColumn, labels, Predicate::Type::kNotIn));
@@ -82,24 +83,28 @@ LXSelectPtr adjustments(const Criterion& criterion) {
   }
   const std::string_view name = criterion.first.asText().value_or("");
   if (name.empty() || (qualifier != kIncludes && qualifier != kDoesNotInclude)) return nullptr;
-  if (name == "rotation")
+  if (name == "rotation") {
     return compared("rotation", qualifier == kIncludes ? kNotEqual : kEqual, 0, versionsWhere);
+  }
   return invertedIf(qualifier == kDoesNotInclude, withAdjustment(name, criterion.database));
 }
 
 LXSelectPtr notes(const Criterion& criterion) {
   const Qualifier qualifier = criterion.qualifier;
-  if (qualifier < kContains || qualifier > kEndsWith)
+  if (qualifier < kContains || qualifier > kEndsWith) {
     return emptinessTest(qualifier, ownersOfNotes<LXVersionUuidSelect>({}));
+  }
   const auto matches =
       Predicate::predicateWithKey_qualifier_value("note", qualifier, typedText(criterion.first));
   if (!matches) return nullptr;
   Clause text = Clause::orClause({*matches});
-  if (Predicate::isNegativeQualifier(qualifier))
+  if (Predicate::isNegativeQualifier(qualifier)) {
     text.addPredicate(Predicate("note", Predicate::Type::kIsNull));
+  }
 
-  if (criterion.second.asText().value_or("").empty())
+  if (criterion.second.asText().value_or("").empty()) {
     return ownersOfNotes<LXVersionUuidSelect>(std::move(text));
+  }
   const auto owners = criterion.key == "projectUuid" ? ownersOfNotes<LXVersionProjectUuidSelect>
                                                      : ownersOfNotes<LXVersionUuidSelect>;
   return owners(Clause::andClause({Predicate::equal("propertyKey", criterion.second), std::move(text)}));

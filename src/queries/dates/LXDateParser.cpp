@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "MorainDatabase/LXStrings.h"
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 #include "queries/dates/QueryClock.h"
 
 namespace ombrel::CV2012 {
@@ -123,7 +123,8 @@ void LXDateParser::parseTime() {
     return false;
   });
 
-  if ((_amPm = scanForAmPmIndicator(_scanner))) {
+  _amPm = scanForAmPmIndicator(_scanner);
+  if (_amPm) {
     _status |= kAmPm;
     if (_amPm == AmPm::kPm && hour() && *hour() < kNoon) setComponent(kHour, *hour() + kNoon);
     if (_amPm == AmPm::kAm && hour() == kNoon) setComponent(kHour, 0);
@@ -217,8 +218,9 @@ bool LXDateParser::isDateRange() const {
 }
 
 DateComponents LXDateParser::completed(DateComponents defaults) const {
-  for (const Status bit : kComponents)
+  for (const Status bit : kComponents) {
     defaults.*fieldOf(bit) = component(bit).value_or(defaults.*fieldOf(bit));
+  }
   return defaults;
 }
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Calendar.h"
-#include "platform/Scanner.h"
-#include "platform/Value.h"
+#include "platform/text/Scanner.h"
+#include "platform/time/Calendar.h"
+#include "platform/values/Value.h"
 
 namespace ombrel::CV2012 {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/Date.h"
+#include "platform/time/Date.h"
 
 namespace ombrel::CV2012 {
 

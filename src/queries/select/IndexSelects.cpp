@@ -10,7 +10,7 @@
 #include "MorainDatabase/Models/Volume/LXVolume.h"
 #include "MorainDatabase/Models/Volume/LXVolumeCache.h"
 #include "platform/Log.h"
-#include "platform/Saturate.h"
+#include "platform/values/Saturate.h"
 #include "queries/select/SelectRunner.h"
 #include "queries/select/Tables.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
@@ -66,8 +66,9 @@ QdRidList idsWithFlag(LXDatabase& database, std::string_view table, std::string_
 // A library from before the version table's indexes keeps these two sets in its admin data.
 QdRidList versionsWithFlag(LXDatabase& database, std::string_view flag) {
   const auto versions = database.entityForTable(tables::kVersion);
-  if (versions && versions->ridIndexForIndexName(flag))
+  if (versions && versions->ridIndexForIndexName(flag)) {
     return idsWithFlag(database, tables::kVersion, flag, true);
+  }
   const auto admin = database.adminDataEntity();
   const auto blob =
       admin ? admin->blobPropertyForArea_propertyName(

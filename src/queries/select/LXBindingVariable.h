@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "MorainDatabase/Forward.h"
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 
 namespace ombrel::CV2012 {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "MorainDatabase/Forward.h"
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 #include "queries/select/LXWhereClause.h"
 #include "sqlaccess/containers/QdRidList.h"
 

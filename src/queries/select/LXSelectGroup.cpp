@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 #include "queries/select/IndexSelects.h"
 
 namespace ombrel::CV2012 {

@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "platform/Strings.h"
-#include "platform/Substitute.h"
+#include "platform/text/Strings.h"
+#include "platform/text/Substitute.h"
 #include "queries/select/LXSelect.h"
 #include "sqlaccess/connection/QdKPreparedSql.h"
 #include "sqlaccess/filter/QdModelFilterParser.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "MorainDatabase/Forward.h"
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 #include "queries/select/LXBindingVariable.h"
 #include "queries/stored/QueryCodes.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "MorainDatabase/Forward.h"
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 #include "sqlaccess/containers/QdRidList.h"
 
 namespace ombrel::CV2012 {

@@ -185,7 +185,7 @@ void LXMultiItemQuery::adopt(const std::shared_ptr<LXQuery>& subquery, std::size
   });
 }
 
-void LXMultiItemQuery::setSubqueries(Subqueries subqueries) {
+void LXMultiItemQuery::setSubqueries(const Subqueries& subqueries) {
   for (const auto& former : _subqueries.replace({})) former->removeChangeObserver(this);
   for (const auto& subquery : subqueries) adopt(subquery, kAtEnd);
   setSelectIsStale();

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Lazy.h"
-#include "platform/Value.h"
+#include "platform/threads/Lazy.h"
+#include "platform/values/Value.h"
 #include "queries/stored/LXQuery.h"
 #include "sqlaccess/containers/Guarded.h"
 
@@ -59,7 +59,7 @@ class LXMultiItemQuery final : public LXQuery {
   Subqueries enabledSubqueriesWithType(QueryItemType type) const;
   std::shared_ptr<LXQuery> subqueryWithType(QueryItemType type) const;
   std::shared_ptr<LXQuery> enabledSubqueryWithType(QueryItemType type) const;
-  void setSubqueries(Subqueries subqueries);
+  void setSubqueries(const Subqueries& subqueries);
   void addSubquery(const std::shared_ptr<LXQuery>& subquery);
   void addSubquery_atIndex(const std::shared_ptr<LXQuery>& subquery, std::size_t index);
   void removeSubquery(const std::shared_ptr<LXQuery>& subquery);

@@ -11,8 +11,8 @@
 #include "MorainDatabase/LXStrings.h"
 #include "MorainDatabase/Models/Master/LXImportGroup.h"
 #include "MorainDatabase/Properties/LXPropertyMgr.h"
-#include "platform/Scanner.h"
-#include "platform/Strings.h"
+#include "platform/text/Scanner.h"
+#include "platform/text/Strings.h"
 #include "queries/select/LXSelect.h"
 #include "queries/select/Tables.h"
 #include "queries/stored/QueryKeys.h"
@@ -115,7 +115,7 @@ void LXSingleItemQuery::setValue(Value& field, const Value& value, std::string_v
 Value LXSingleItemQuery::_coercedValueForValue(const Value& value) const {
   if (value.isNull() || value.asText() == "") return {};
   if (value.asArray() || value.asSet()) return value;
-  const Value given = value.isText() ? strings::decomposed(*value.asText()) : value;
+  Value given = value.isText() ? strings::decomposed(*value.asText()) : value;
 
   using enum PropertyValueType;
   const PropertyValueType wanted = searchValueTypeForKeyPath(propertyKeyPath());

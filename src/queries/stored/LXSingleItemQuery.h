@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "MorainDatabase/Properties/PropertyTypes.h"
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 #include "queries/stored/LXQuery.h"
 #include "sqlaccess/containers/Guarded.h"
 

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "MorainDatabase/LXStrings.h"
-#include "platform/Calendar.h"
-#include "platform/Saturate.h"
+#include "platform/time/Calendar.h"
+#include "platform/values/Saturate.h"
 #include "queries/dates/QueryClock.h"
 #include "queries/stored/LXSingleItemQuery.h"
 

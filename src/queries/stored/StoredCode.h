@@ -2,8 +2,8 @@
 
 #include <type_traits>
 
-#include "platform/Saturate.h"
-#include "platform/Value.h"
+#include "platform/values/Saturate.h"
+#include "platform/values/Value.h"
 
 namespace ombrel::CV2012 {
 

@@ -6,7 +6,7 @@
 
 #include <fmt/core.h>
 
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 #include "sample/Writer.h"
 
 namespace ombrel::sample {
@@ -60,8 +60,9 @@ std::set<unsigned> indexedRuns() {
     }
   }
   for (const std::string_view pair : strings::split(kPairs, " ")) codes.insert(pairCode(pair[0], pair[1]));
-  for (const std::string_view run : strings::split(kTriples, " "))
+  for (const std::string_view run : strings::split(kTriples, " ")) {
     codes.insert(tripleCode(run[0], run[1], run[2]));
+  }
   return codes;
 }
 

@@ -3,8 +3,8 @@
 #include <set>
 #include <unordered_map>
 
-#include "platform/KeyedArchive.h"
-#include "platform/PropertyList.h"
+#include "platform/values/KeyedArchive.h"
+#include "platform/values/PropertyList.h"
 #include "sample/Writer.h"
 #include "sample/internal/Rows.h"
 

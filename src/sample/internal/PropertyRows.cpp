@@ -1,8 +1,8 @@
 #include <set>
 #include <unordered_map>
 
-#include "platform/Calendar.h"
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
+#include "platform/time/Calendar.h"
 #include "sample/internal/CharacterIndex.h"
 #include "sample/internal/Rows.h"
 
@@ -93,8 +93,9 @@ void writeProperties(const Library& library, Store& store) {
       writer.write(value.isText() ? "LXExifStringProperty" : "LXExifNumberProperty", "versionId", version.id,
                    key, value);
     }
-    for (const auto& [key, value] : version.iptc)
+    for (const auto& [key, value] : version.iptc) {
       writer.write("LXIptcProperty", "versionId", version.id, key, value);
+    }
     for (const auto& [key, value] : basicOf(library, version, projectNames[version.projectUuid])) {
       writer.write("LXOtherProperty", "versionId", version.id, key, value, basicType);
     }
@@ -103,8 +104,9 @@ void writeProperties(const Library& library, Store& store) {
       customKeys.insert(key);
     }
   }
-  for (const Person& person : library.persons)
+  for (const Person& person : library.persons) {
     writer.write("LXFaceProperty", "faceNameId", person.id, "name", person.name);
+  }
   for (const Text& key : customKeys) {
     store.insert("LXPropertySet",
                  {{"propertyArea", "none"}, {"propertyName", "customInfo"}, {"propertyValue", key}});

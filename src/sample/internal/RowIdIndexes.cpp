@@ -4,7 +4,7 @@
 
 #include <fmt/core.h>
 
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 #include "sample/Writer.h"
 #include "sample/internal/Schema.h"
 #include "sample/internal/Sqlite.h"

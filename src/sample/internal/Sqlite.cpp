@@ -19,8 +19,9 @@ int bind(sqlite3_stmt* statement, int position, const Value& value) {
                : sqlite3_bind_blob64(statement, position, bytes->data(), bytes->size(), SQLITE_STATIC);
   }
   if (const auto date = value.asDate()) return sqlite3_bind_double(statement, position, date->seconds());
-  if (value.kind() == Value::Kind::kReal)
+  if (value.kind() == Value::Kind::kReal) {
     return sqlite3_bind_double(statement, position, value.doubleValue());
+  }
   if (value.isNumber()) return sqlite3_bind_int64(statement, position, value.integerValue());
   if (value.isNull()) return sqlite3_bind_null(statement, position);
   throw Exception(kInvalidArgumentException, "a column cannot hold " + value.description());

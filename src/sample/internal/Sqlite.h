@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include "platform/Exception.h"
-#include "platform/Paths.h"
-#include "platform/Strings.h"
+#include "platform/files/Paths.h"
+#include "platform/text/Strings.h"
 
 namespace ombrel::sample {
 namespace {
@@ -14,8 +14,9 @@ namespace {
 template <class Map>
 auto& named(Map& map, std::string_view name) {
   const auto found = map.find(name);
-  if (found == map.end())
+  if (found == map.end()) {
     throw Exception(kInvalidArgumentException, fmt::format("no library has a \"{}\"", name));
+  }
   return found->second;
 }
 

@@ -2,8 +2,8 @@
 
 #include <fmt/core.h>
 
-#include "platform/KeyedArchive.h"
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
+#include "platform/values/KeyedArchive.h"
 #include "sample/internal/CharacterIndex.h"
 #include "sample/internal/Rows.h"
 
@@ -78,8 +78,9 @@ void writeKeywords(const Library& library, Store& store) {
   characters.write(store, "LXKeyword_CharIndex");
 
   for (const Version& version : library.versions) {
-    for (const Id id : version.keywordIds)
+    for (const Id id : version.keywordIds) {
       store.insert("LXKeywordForVersion", {{"versionId", version.id}, {"keywordId", id}});
+    }
   }
 }
 
@@ -92,8 +93,9 @@ void writePlaces(const Library& library, Store& store) {
           where minLatitude <= maxLatitude and minLongitude <= maxLongitude)");
 
   for (const Version& version : library.versions) {
-    for (const Id id : version.placeIds)
+    for (const Id id : version.placeIds) {
       store.insert("LXPlaceForVersion", {{"versionId", version.id}, {"placeId", id}});
+    }
   }
 }
 

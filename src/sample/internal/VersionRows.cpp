@@ -1,6 +1,6 @@
 #include <unordered_map>
 
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 #include "sample/internal/Rows.h"
 
 namespace ombrel::sample {

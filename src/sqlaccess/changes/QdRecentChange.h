@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/Date.h"
+#include "platform/time/Date.h"
 #include "sqlaccess/containers/Rid.h"
 
 namespace ombrel::QORA_CORVEL_2012 {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -10,8 +10,8 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
-#include "platform/FileUrl.h"
-#include "platform/Files.h"
+#include "platform/files/FileUrl.h"
+#include "platform/files/Files.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 namespace {

@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

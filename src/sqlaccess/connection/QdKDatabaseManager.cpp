@@ -6,8 +6,8 @@
 
 #include <sqlite3.h>
 
-#include "platform/Files.h"
-#include "platform/Immortal.h"
+#include "platform/files/Files.h"
+#include "platform/threads/Immortal.h"
 #include "sqlaccess/connection/Binding.h"
 #include "sqlaccess/connection/ConnectionSupport.h"
 #include "sqlaccess/connection/DatabaseFile.h"

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 #include "sqlaccess/connection/CallSupervisor.h"
 #include "sqlaccess/connection/ConnectionLock.h"
 #include "sqlaccess/connection/QdKArgs.h"

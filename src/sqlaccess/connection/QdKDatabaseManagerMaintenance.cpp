@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
-#include "platform/Paths.h"
-#include "platform/Strings.h"
+#include "platform/files/Paths.h"
+#include "platform/text/Strings.h"
 #include "sqlaccess/connection/ConnectionSupport.h"
 #include "sqlaccess/connection/FileSize.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"

@@ -5,7 +5,7 @@
 #include <fmt/core.h>
 #include <sqlite3.h>
 
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 #include "sqlaccess/connection/ConnectionSupport.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 #include "sqlaccess/connection/ConnectionLock.h"
 #include "sqlaccess/connection/SqliteHandles.h"
 #include "sqlaccess/containers/Rid.h"

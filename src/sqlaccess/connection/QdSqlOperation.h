@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Queues.h"
-#include "platform/Value.h"
+#include "platform/threads/Queues.h"
+#include "platform/values/Value.h"
 #include "sqlaccess/connection/QdKPreparedSql.h"
 
 namespace ombrel::QORA_CORVEL_2012 {

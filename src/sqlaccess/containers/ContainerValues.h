@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/PropertyList.h"
-#include "platform/Strings.h"
-#include "platform/Value.h"
+#include "platform/text/Strings.h"
+#include "platform/values/PropertyList.h"
+#include "platform/values/Value.h"
 #include "sqlaccess/containers/QdLockedArray.h"
 #include "sqlaccess/containers/QdLockedDictionary.h"
 #include "sqlaccess/containers/QdLockedSet.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Text.h"
+#include "platform/values/Text.h"
 
 // How the locked containers treat their element and key types.
 namespace ombrel::QORA_CORVEL_2012::elements {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/Queues.h"
+#include "platform/threads/Queues.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/Exception.h"
-#include "platform/ShortLock.h"
-#include "platform/Value.h"
+#include "platform/threads/ShortLock.h"
+#include "platform/values/Value.h"
 #include "sqlaccess/containers/Elements.h"
 
 namespace ombrel::QORA_CORVEL_2012 {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Bytes.h"
+#include "platform/values/Bytes.h"
 #include "sqlaccess/containers/QdKeyPage.h"
 #include "sqlaccess/containers/QdRidList.h"
 #include "sqlaccess/containers/ResumableWalk.h"

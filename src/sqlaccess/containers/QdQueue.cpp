@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/Log.h"
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/ShortLock.h"
+#include "platform/threads/ShortLock.h"
 #include "sqlaccess/containers/Elements.h"
 
 namespace ombrel::QORA_CORVEL_2012 {

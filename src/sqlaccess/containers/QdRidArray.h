@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 #include "sqlaccess/containers/Rid.h"
 
 namespace ombrel::QORA_CORVEL_2012 {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <variant>
 
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 #include "sqlaccess/containers/ResumableWalk.h"
 #include "sqlaccess/containers/Rid.h"
 

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 #include "sqlaccess/containers/QdRidArray.h"
 #include "sqlaccess/containers/Rid.h"
 

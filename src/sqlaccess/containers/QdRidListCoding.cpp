@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "platform/KeyedArchive.h"
+#include "platform/values/KeyedArchive.h"
 #include "sqlaccess/containers/QdRidList.h"
 #include "sqlaccess/containers/Varint.h"
 

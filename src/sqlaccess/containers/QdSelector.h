@@ -10,8 +10,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/Queues.h"
-#include "platform/Value.h"
+#include "platform/threads/Queues.h"
+#include "platform/values/Value.h"
 
 // Calls by name, made at once or later on a queue.
 namespace ombrel::QORA_CORVEL_2012 {

@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 #include "sqlaccess/containers/Elements.h"
 
 namespace ombrel::QORA_CORVEL_2012 {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/Bytes.h"
+#include "platform/values/Bytes.h"
 
 // Unsigned LEB128: seven bits a byte, lowest group first, the high bit set on every byte but the last.
 namespace ombrel::QORA_CORVEL_2012::varint {

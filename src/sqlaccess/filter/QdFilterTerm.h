@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 #include "sqlaccess/containers/QdRidList.h"
 
 namespace ombrel::QORA_CORVEL_2012 {

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 #include "sqlaccess/filter/QdModelFilterParser.h"
 #include "sqlaccess/table/QdEntity.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 #include "sqlaccess/table/QdEntity.h"
 
 namespace ombrel::QORA_CORVEL_2012 {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 #include "sqlaccess/filter/QdModelFilter.h"
 #include "sqlaccess/filter/QdModelPredicate.h"
 

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 #include "sqlaccess/filter/Like.h"
 #include "sqlaccess/filter/QdModelFilterParser.h"
 #include "sqlaccess/index/QdRidIndex.h"
@@ -137,7 +137,7 @@ std::optional<QdRidList> QdModelPredicate::idListForArgs_limitedToIds(const Arra
 }
 
 std::string QdModelPredicate::sqlWithOperand(std::string_view operatorText, std::string_view operand) const {
-  const std::string head = fieldName() + std::string(operatorText);
+  std::string head = fieldName() + std::string(operatorText);
   if (isNullTest(_predicateType)) return head;
   if (isListTest(_predicateType)) return fmt::format("{}({})", head, operand);
   return fmt::format("{}{}{}", head, operand, isLikeTest(_predicateType) ? R"( escape '\')" : "");

@@ -76,7 +76,7 @@ void writeDatabaseImplementationToHandle_forDatabase_withEntities_asReadOnly(Sou
   for (const auto& [model, table] : entities) {
     out.line("#include \"Entities/{0}Entity.h\"\n#include \"Models/{0}.h\"", model);
   }
-  out.include({"platform/Paths.h", "sqlaccess/connection/QdKDatabaseManager.h"});
+  out.include({"platform/files/Paths.h", "sqlaccess/connection/QdKDatabaseManager.h"});
   out.openNamespace();
 
   out.line("{0}::{0}(std::string_view databasePath)", databaseClass);

@@ -31,7 +31,7 @@ constexpr std::pair<FieldOptions, std::string_view> kOptionClauses[] = {
 bool usesRowId(const QdEntity& table) { return table.canCreateModels() && !table.hasModelIdField(); }
 
 std::string keyInTableClass(const QdEntity& table, const std::string& field) {
-  const std::string key = fieldKeyForFieldName(table.tableName(), field);
+  std::string key = fieldKeyForFieldName(table.tableName(), field);
   if (hasLayerKey(field)) return key;
   return table.canCreateModels() ? fmt::format("{}::{}", table.tableName(), key) : '"' + field + '"';
 }
@@ -80,8 +80,9 @@ std::string persistedValue(const ModelColumn& column) {
   if (isStamped(column)) return "now";
   if (column.name() == QdUuid) return "row->uuid()";
   // An integer key is the row id under another name, so NULL would let SQLite pick another id.
-  if (column.type() == kIntegerPrimaryKey)
+  if (column.type() == kIntegerPrimaryKey) {
     return fmt::format("row->{}().value_or(row->modelId())", column.getter);
+  }
   return castToObjectFor_withSqlType(fmt::format("row->{}()", column.getter), column.type());
 }
 

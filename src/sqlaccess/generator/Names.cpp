@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "platform/Paths.h"
-#include "platform/Strings.h"
+#include "platform/files/Paths.h"
+#include "platform/text/Strings.h"
 #include "sqlaccess/table/QdFieldDef.h"
 
 namespace ombrel::QORA_CORVEL_2012::generator {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/generator/Names.h"
 #include "sqlaccess/table/QdEntity.h"

@@ -1,6 +1,6 @@
 #include "sqlaccess/generator/SourceGenerator.h"
 
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 #include "sqlaccess/generator/Names.h"
 #include "sqlaccess/generator/SourceWriters.h"
 #include "sqlaccess/table/QdEntity.h"

@@ -4,9 +4,9 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/Bytes.h"
-#include "platform/Immortal.h"
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
+#include "platform/threads/Immortal.h"
+#include "platform/values/Bytes.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 namespace {

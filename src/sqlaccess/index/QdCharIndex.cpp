@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "platform/Exception.h"
-#include "platform/KeyedArchive.h"
+#include "platform/values/KeyedArchive.h"
 #include "sqlaccess/index/QdCharIndexEntity.h"
 #include "sqlaccess/index/StoredIds.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Bytes.h"
+#include "platform/values/Bytes.h"
 #include "sqlaccess/index/CharacterCodes.h"
 #include "sqlaccess/index/StoredRidList.h"
 #include "sqlaccess/model/QdUuidModel.h"

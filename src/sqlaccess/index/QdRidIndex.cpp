@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 #include "sqlaccess/index/QdRidIndexEntity.h"
 #include "sqlaccess/model/QdModel.h"
 #include "sqlaccess/table/Collections.h"

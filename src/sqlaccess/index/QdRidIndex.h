@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 #include "sqlaccess/containers/QdRidList.h"
 #include "sqlaccess/index/StoredRidList.h"
 

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/Text.h"
+#include "platform/values/Text.h"
 #include "sqlaccess/index/QdCharIndexEntity.h"
 #include "sqlaccess/table/QdEntity.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/containers/QdRidList.h"
 #include "sqlaccess/table/QdEntity.h"

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 #include "sqlaccess/connection/ConnectionSupport.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/containers/QdDispatchQueue.h"

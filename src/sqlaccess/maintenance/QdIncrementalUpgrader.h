@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 
@@ -53,9 +53,9 @@ ModelsOf<Model> downcast(Models models) {
 }
 
 template <class Model>
-ValueMap<ModelsOf<Model>> downcast(ValueMap<Models> modelsByKey) {
+ValueMap<ModelsOf<Model>> downcast(const ValueMap<Models>& modelsByKey) {
   ValueMap<ModelsOf<Model>> typed;
-  for (auto& [key, models] : modelsByKey) typed.emplace(key, downcast<Model>(std::move(models)));
+  for (const auto& [key, models] : modelsByKey) typed.emplace(key, downcast<Model>(models));
   return typed;
 }
 

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/KeyedArchive.h"
+#include "platform/values/KeyedArchive.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 namespace {

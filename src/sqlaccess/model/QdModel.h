@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ShortLock.h"
-#include "platform/Value.h"
+#include "platform/threads/ShortLock.h"
+#include "platform/values/Value.h"
 #include "sqlaccess/containers/QdRidList.h"
 #include "sqlaccess/model/Models.h"
 #include "sqlaccess/model/QdAddress.h"

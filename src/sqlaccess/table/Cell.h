@@ -7,7 +7,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 #include "sqlaccess/table/QdFieldDef.h"
 
 namespace ombrel::QORA_CORVEL_2012 {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Lazy.h"
-#include "platform/Value.h"
+#include "platform/threads/Lazy.h"
+#include "platform/values/Value.h"
 #include "sqlaccess/containers/QdRidList.h"
 #include "sqlaccess/table/QdEntity.h"
 

@@ -7,7 +7,7 @@ namespace ombrel::QORA_CORVEL_2012 {
 // ---- Filters
 
 QdEntity::Filter QdEntity::registerEntityMemoryFilterForWhere(std::string_view where) {
-  const Filter filter = where.empty() ? nullptr : QdModelFilter::createFilterForEntity_where(*this, where);
+  Filter filter = where.empty() ? nullptr : QdModelFilter::createFilterForEntity_where(*this, where);
   if (filter) _entityMemoryFilters[std::string(where)] = filter;
   return filter;
 }

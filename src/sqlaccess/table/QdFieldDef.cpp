@@ -1,6 +1,6 @@
 #include "sqlaccess/table/QdFieldDef.h"
 
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 namespace {

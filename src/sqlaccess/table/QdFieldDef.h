@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 #include "sqlaccess/containers/QdValueSelector.h"
 
 namespace ombrel::QORA_CORVEL_2012 {

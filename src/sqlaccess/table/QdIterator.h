@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 #include "sqlaccess/containers/QdRidList.h"
 #include "sqlaccess/model/Models.h"
 #include "sqlaccess/table/QdQuery.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 #include "sqlaccess/connection/QdKArgs.h"
 #include "sqlaccess/model/Models.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 #include "sqlaccess/containers/QdRidList.h"
 #include "sqlaccess/model/Models.h"
 

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 #include "sqlaccess/QdDatabase.h"
 #include "sqlaccess/index/QdRidIndex.h"
 #include "sqlaccess/index/QdRidIndexEntity.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 #include "sqlaccess/containers/QdRidList.h"
 #include "sqlaccess/table/Columns.h"
 #include "sqlaccess/table/QdFieldDef.h"

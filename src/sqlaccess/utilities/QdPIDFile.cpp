@@ -14,7 +14,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 namespace {

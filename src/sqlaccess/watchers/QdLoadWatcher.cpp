@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "platform/Immortal.h"
 #include "platform/Log.h"
+#include "platform/threads/Immortal.h"
 #include "sqlaccess/watchers/QdVMWatcher.h"
 
 namespace ombrel::QORA_CORVEL_2012 {

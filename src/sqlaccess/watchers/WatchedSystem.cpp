@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 namespace {

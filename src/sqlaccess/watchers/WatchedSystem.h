@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/Queues.h"
+#include "platform/threads/Queues.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/StyledText.h"
-#include "platform/Value.h"
+#include "platform/text/StyledText.h"
+#include "platform/values/Value.h"
 
 namespace ombrel::CV2012 {
 
@@ -19,8 +19,8 @@ class DisplayFormatter {
   // None for a value that the formatter cannot show.
   virtual std::optional<std::string> stringForObjectValue(const Value& value) const = 0;
   // Unless a class says otherwise, that text in one run.
-  virtual StyledText attributedStringForObjectValue_withDefaultAttributes(const Value& value,
-                                                                          const TextAttributes& attributes) const {
+  virtual StyledText attributedStringForObjectValue_withDefaultAttributes(
+      const Value& value, const TextAttributes& attributes) const {
     return styled(stringForObjectValue(value).value_or(""), attributes);
   }
   // The value that a typed text stands for; none from a formatter that only writes.

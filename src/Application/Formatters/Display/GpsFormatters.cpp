@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "MorainDatabase/LXStrings.h"
-#include "platform/NumberFormat.h"
+#include "platform/text/NumberFormat.h"
 
 namespace ombrel::CV2012 {
 namespace {

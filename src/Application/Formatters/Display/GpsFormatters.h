@@ -26,7 +26,9 @@ class LXGpsDirectionFormatter final : public LXGpsCoordinateFormatter {
  public:
   // "T" is true north and "M" magnetic north; any other is shown as it is.
   const std::optional<std::string>& imageDirectionRef() const { return _imageDirectionRef; }
-  void setImageDirectionRef(std::optional<std::string> reference) { _imageDirectionRef = std::move(reference); }
+  void setImageDirectionRef(std::optional<std::string> reference) {
+    _imageDirectionRef = std::move(reference);
+  }
 
   std::optional<std::string> stringForObjectValue(const Value& value) const override;
 

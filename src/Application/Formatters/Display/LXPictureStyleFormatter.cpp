@@ -7,7 +7,7 @@
 
 #include "platform/Bundle.h"
 #include "platform/Exception.h"
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -99,12 +99,14 @@ std::optional<std::string> LXPictureStyleFormatter::_parseNikonPictureStyle(cons
     const Value* entry = properties.find(setting.entry);
     if (entry && setting.isShown(numberOf(*entry))) *text += line(setting.key, numberOf(*entry));
   }
-  if (const auto filter = kFilters.wordFor(numberOf(properties["_FilterEffect"])))
+  if (const auto filter = kFilters.wordFor(numberOf(properties["_FilterEffect"]))) {
     *text += line("FilterEffect", *filter);
+  }
   if (const auto toning = kTonings.wordFor(numberOf(properties["_ToningEffect"]))) {
     *text += line("ToningEffect", *toning);
-    if (const std::int64_t saturation = numberOf(properties["_ToningSaturation"]); saturation != 0)
+    if (const std::int64_t saturation = numberOf(properties["_ToningSaturation"]); saturation != 0) {
       *text += fmt::format(", {}", saturation);
+    }
   }
   return text;
 }

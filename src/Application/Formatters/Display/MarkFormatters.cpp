@@ -5,8 +5,8 @@
 #include "Application/Formatters/Display/AddWithSpace.h"
 #include "MorainDatabase/LXStrings.h"
 #include "platform/Bundle.h"
-#include "platform/Paths.h"
-#include "platform/Saturate.h"
+#include "platform/files/Paths.h"
+#include "platform/values/Saturate.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -70,8 +70,9 @@ StyledText GlyphFormatter::_glyphForName(std::string_view name) const {
 std::optional<std::string> LXBadgesFormatter::stringForObjectValue(const Value& value) const {
   std::string words;
   for (const Badge& badge : kBadges) {
-    if (!badge.key.empty() && holds(value, badge))
+    if (!badge.key.empty() && holds(value, badge)) {
       words = AddWithSpace::appendWithSpaceIfEmpty(words, LXStrings::localizedString(badge.key));
+    }
   }
   return words;
 }
@@ -114,11 +115,13 @@ std::optional<std::string> LXRatingFormatter::stringForObjectValue(const Value& 
 StyledText LXRatingFormatter::attributedStringForObjectValue_withDefaultAttributes(
     const Value& value, const TextAttributes& attributes) const {
   const std::int64_t rating = value.integerValue();
-  if (rating < 0)
+  if (rating < 0) {
     return styled(std::string(kRejectMark), {Font::boldSystem(kRejectMarkPointSize), attributes.color});
-  if (rating == 0 && _unratedAsText)
+  }
+  if (rating == 0 && _unratedAsText) {
     return styled(LXStrings::localizedString("ratingUnrated"),
                   {Font::system(kUnratedPointSize), attributes.color});
+  }
   std::string stars;
   for (std::int64_t count = std::min(rating, kMostStars); count > 0; --count) stars += kStar;
   return styled(std::move(stars), attributes);

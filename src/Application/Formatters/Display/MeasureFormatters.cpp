@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 
 #include "MorainDatabase/LXStrings.h"
-#include "platform/NumberFormat.h"
-#include "platform/Saturate.h"
+#include "platform/text/NumberFormat.h"
+#include "platform/values/Saturate.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -46,8 +46,9 @@ std::string LXShutterSpeedFormatter::stringForObjectValue(double seconds) {
   if (seconds == 0) return {};
   if (seconds >= kShortestDecimalExposure) return fmt::format("{:.1f}s", seconds);
   const auto denominator = saturatingCast<std::int64_t>(std::round(1 / seconds));
-  if (denominator != 0 && std::abs(seconds - 1 / static_cast<double>(denominator)) <= kFractionTolerance)
+  if (denominator != 0 && std::abs(seconds - 1 / static_cast<double>(denominator)) <= kFractionTolerance) {
     return fmt::format("1/{}", denominator);
+  }
   return fmt::format("{:.5f}s", seconds);
 }
 

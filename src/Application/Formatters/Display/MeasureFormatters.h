@@ -14,8 +14,8 @@ class LXApertureFormatter final : public DisplayFormatter {
     return stringForObjectValue(value.doubleValue());
   }
   // The ƒ has a font of its own.
-  StyledText attributedStringForObjectValue_withDefaultAttributes(const Value& value,
-                                                                  const TextAttributes& attributes) const override;
+  StyledText attributedStringForObjectValue_withDefaultAttributes(
+      const Value& value, const TextAttributes& attributes) const override;
 };
 
 // "2.0s", "1/250", and "0.30000s" for a short time that is no such fraction; empty for 0. A value that is no

@@ -2,8 +2,8 @@
 
 #include "MorainDatabase/LXStrings.h"
 #include "MorainDatabase/Properties/LXPropertyMgr.h"
-#include "platform/Paths.h"
-#include "platform/Strings.h"
+#include "platform/files/Paths.h"
+#include "platform/text/Strings.h"
 
 namespace ombrel::CV2012 {
 

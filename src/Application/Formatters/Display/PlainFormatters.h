@@ -30,7 +30,9 @@ class LXRemoveExtensionFormatter final : public DisplayFormatter {
 // For the IPTC fields that hold digits as text, whose leading zeros count.
 class LXIPTCNumberFormatter final : public DisplayFormatter {
  public:
-  std::optional<std::string> stringForObjectValue(const Value& value) const override { return value.asString(); }
+  std::optional<std::string> stringForObjectValue(const Value& value) const override {
+    return value.asString();
+  }
   std::optional<Value> getObjectValue_forString_errorDescription(std::string_view text) const override {
     return text;
   }

@@ -8,10 +8,10 @@
 #include "MorainDatabase/Tables/Versions/LXImageMaskEntity.h"
 #include "MorainDatabase/Utilities/SafeFileName.h"
 #include "platform/Exception.h"
-#include "platform/KeyValueObserving.h"
-#include "platform/Paths.h"
-#include "platform/Strings.h"
-#include "platform/Substitute.h"
+#include "platform/files/Paths.h"
+#include "platform/text/Strings.h"
+#include "platform/text/Substitute.h"
+#include "platform/threads/KeyValueObserving.h"
 
 namespace ombrel::CV2012 {
 namespace {

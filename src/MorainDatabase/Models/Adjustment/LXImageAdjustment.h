@@ -11,7 +11,7 @@
 #include "MorainDatabase/Models/LXModel.h"
 #include "MorainDatabase/Models/LazyBlob.h"
 #include "MorainDatabase/Models/ModelParts.h"
-#include "platform/Geometry.h"
+#include "platform/values/Geometry.h"
 #include "sqlaccess/model/QdQueries.h"
 
 namespace ombrel::CV2012 {

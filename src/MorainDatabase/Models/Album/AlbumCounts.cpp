@@ -70,8 +70,9 @@ void LXAlbum::cacheVersionCountAsNumber(std::optional<std::uint64_t> count) {
 void LXAlbum::setNeedsVersionCountUpdate() {
   if (!suppliesVersionCount() || needsVersionCountUpdate()) return;
   setNeedsVersionCountUpdate(true);
-  if (const auto library = lxDatabase(); library->isOpen())
+  if (const auto library = lxDatabase(); library->isOpen()) {
     library->albumsNeedingRecount().addObject(asAlbum());
+  }
 }
 
 void LXAlbum::setNeedsVersionCountUpdate(bool needsUpdate) {

@@ -69,8 +69,9 @@ LXAlbum::Query LXAlbum::filterFromData(const Bytes* data) const {
 LXAlbum::Query LXAlbum::userQueryFromData(const Bytes* data) const {
   Query query = filterFromData(data);
   if (query && albumType() == AlbumType::kWebGallery) {
-    if (const auto ignoresStacks = query->preConversionIgnoreStackGroupings())
+    if (const auto ignoresStacks = query->preConversionIgnoreStackGroupings()) {
       query->setStackPicksOnly(!*ignoresStacks);
+    }
   }
   return query;
 }
@@ -104,10 +105,12 @@ void LXAlbum::replaceQuery(QuerySlot& slot, Query query) {
 void LXAlbum::prefetchRelationships_forObjects(const std::set<std::string>& keys, const Albums& albums) {
   if (keys.empty() || albums.empty()) return;
   if (isMainThread()) return sendPrefetchRelationships_forObjects<LXAlbum>(keys, albums);
-  if (keys.contains(std::string(LXAlbumUserQuery)))
+  if (keys.contains(std::string(LXAlbumUserQuery))) {
     prefetchQueries(albums, &LXAlbum::_userQuery, LXAlbumQueryData, &LXAlbum::userQueryFromData);
-  if (keys.contains(std::string(LXAlbumFilter)))
+  }
+  if (keys.contains(std::string(LXAlbumFilter))) {
     prefetchQueries(albums, &LXAlbum::_filter, LXAlbumFilterData, &LXAlbum::filterFromData);
+  }
 }
 
 void LXAlbum::prefetchQueries(const Albums& albums, QuerySlot LXAlbum::*slot, std::string_view column,
@@ -136,8 +139,9 @@ void LXAlbum::updateKeywordArchiveStringFrom_to(std::string_view oldString, std:
 
 void LXAlbum::updateKeywordArchiveStringFrom_to_inDatabase(std::string_view oldString,
                                                            std::string_view newString, LXDatabase* database) {
-  for (const Ptr& album : allAlbumsFromDatabase(database))
+  for (const Ptr& album : allAlbumsFromDatabase(database)) {
     album->updateKeywordArchiveStringFrom_to(oldString, newString);
+  }
 }
 
 }  // namespace ombrel::CV2012

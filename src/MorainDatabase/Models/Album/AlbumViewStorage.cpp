@@ -4,9 +4,9 @@
 #include "MorainDatabase/Models/Album/AlbumKeys.h"
 #include "MorainDatabase/Models/Album/LXAlbum.h"
 #include "platform/Exception.h"
-#include "platform/KeyedArchive.h"
-#include "platform/Notifications.h"
-#include "platform/PropertyList.h"
+#include "platform/threads/Notifications.h"
+#include "platform/values/KeyedArchive.h"
+#include "platform/values/PropertyList.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -134,8 +134,9 @@ void LXAlbum::setValue_forKey_forIdentifier(Value value, std::string_view key, s
 void LXAlbum::setValue_forKey_forIdentifier_forSubIdentifier(Value value, std::string_view key,
                                                              std::string_view identifier,
                                                              std::string_view subIdentifier) {
-  if (!identifier.empty() && !subIdentifier.empty())
+  if (!identifier.empty() && !subIdentifier.empty()) {
     setViewValue({identifier, subIdentifier, key}, std::move(value));
+  }
 }
 
 void LXAlbum::setViewValue(const std::vector<std::string_view>& path, Value value) {

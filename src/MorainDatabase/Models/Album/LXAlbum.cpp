@@ -10,7 +10,7 @@
 #include "MorainDatabase/Models/Album/LXCustomSortOrder.h"
 #include "MorainDatabase/Models/Folder/LXFolder.h"
 #include "MorainDatabase/Models/Master/MasterKinds.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 
 namespace ombrel::CV2012 {
 
@@ -76,8 +76,9 @@ std::vector<std::string_view> LXAlbum::supportedFileTypesForAlbumType_serviceNam
 std::vector<std::string_view> LXAlbum::excludedFileTypesForAlbumType_serviceName(
     AlbumType type, std::string_view serviceName) {
   std::vector excluded{LXImageFileType, LXAudioFileType, LXVideoFileType, LXOtherFileType};
-  for (const auto supported : supportedFileTypesForAlbumType_serviceName(type, serviceName))
+  for (const auto supported : supportedFileTypesForAlbumType_serviceName(type, serviceName)) {
     std::erase(excluded, supported);
+  }
   return excluded;
 }
 

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 
 namespace ombrel::CV2012 {
 

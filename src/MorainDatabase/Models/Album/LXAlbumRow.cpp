@@ -32,7 +32,7 @@ bool LXAlbumRow::shouldShowTrash() const {
   return isInTrash() || _folderUuid == LXFolderTrashFolderFixedUuid;
 }
 
-Text LXAlbumRow::normalizeSortKeyPath(Text keyPath) {
+Text LXAlbumRow::normalizeSortKeyPath(const Text& keyPath) {
   const auto form = std::ranges::find(kSortKeyPathForms, keyPath.view(), &SortKeyPathForm::stored);
   return form != kSortKeyPathForms.end() ? Text(form->normalized) : keyPath;
 }

@@ -38,7 +38,7 @@ class LXAlbumRow : public LXContainer {
   bool shouldShowTrash() const;
 
   // Only the album of all projects sorts by project date first; for the others the path loses that part.
-  static Text normalizeSortKeyPath(Text keyPath);
+  static Text normalizeSortKeyPath(const Text& keyPath);
 
   void cacheAlbumType(AlbumType type) { _albumType = type; }
   void cacheAlbumSubclass(AlbumSubclass subclass) { _albumSubclass = subclass; }

@@ -158,8 +158,9 @@ std::vector<std::size_t> LXCustomSortOrder::sortedPositions(std::span<const Sort
   std::vector<std::size_t> sorted;
   sorted.reserve(listed.size() + unlisted.size());
   for (std::size_t step = 0; step < _entries.size() && !listed.empty(); ++step) {
-    if (const auto item = listed.extract(entryAtStep(step, ascending).objectUuid()))
+    if (const auto item = listed.extract(entryAtStep(step, ascending).objectUuid())) {
       sorted.push_back(item.mapped());
+    }
   }
   sorted.insert(sorted.end(), unlisted.begin(), unlisted.end());
   return sorted;
@@ -276,8 +277,9 @@ std::string LXCustomSortOrder::description() const {
   const std::scoped_lock lock(_mutex);
   std::string text = fmt::format("LXCustomSortOrder <{}> for container {} for purpose {}:\n", fmt::ptr(this),
                                  _containerUuid, _purpose);
-  if (_entries.empty())
+  if (_entries.empty()) {
     text += _isLoaded ? "no custom sort entries\n" : "no custom sort entries loaded yet\n";
+  }
   std::vector<std::string> bad;
   for (const Entry& entry : _entries) {
     text += fmt::format("  {}\n", entry->description());

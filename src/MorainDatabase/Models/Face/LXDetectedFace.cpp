@@ -8,7 +8,7 @@
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Models/Face/LXFaceName.h"
 #include "MorainDatabase/Tables/FaceTables.h"
-#include "platform/Saturate.h"
+#include "platform/values/Saturate.h"
 #include "sqlaccess/connection/QdKCanceler.h"
 #include "sqlaccess/containers/QdLockedRidList.h"
 
@@ -98,8 +98,9 @@ void LXDetectedFace::loadFaceFeaturesForFaces_withCancel(const Faces& faces, con
   const QdRidList ids = idsOfFacesWithout(faces, &LXDetectedFace::hasLoadedFaceFeatures);
   if (ids.isEmpty() || isCanceled(canceler)) return;
   const auto library = lxDatabaseForModels(faces);
-  if (auto* table = library->faceFeatureEntity())
+  if (auto* table = library->faceFeatureEntity()) {
     table->loadFaceFeaturesWithCancel_where(canceler, kWhereFaceInList, {ids});
+  }
 }
 
 void LXDetectedFace::loadDetectedFaceBlobsForFaces_withCancel(const Faces& faces,
@@ -107,8 +108,9 @@ void LXDetectedFace::loadDetectedFaceBlobsForFaces_withCancel(const Faces& faces
   const QdRidList ids = idsOfFacesWithout(faces, &LXDetectedFace::recogBuffer);
   if (ids.isEmpty() || isCanceled(canceler)) return;
   const auto library = lxDatabaseForModels(faces);
-  if (auto* table = library->detectedFaceBlobEntity())
+  if (auto* table = library->detectedFaceBlobEntity()) {
     table->loadDetectedFaceBlobsWithCancel_where(canceler, kWhereFaceInList, {ids});
+  }
 }
 
 void LXDetectedFace::prefetchRelationships_forObjects(const std::set<std::string>& names,

@@ -14,8 +14,8 @@
 #include "MorainDatabase/Models/Face/FaceKey.h"
 #include "MorainDatabase/Models/LXModel.h"
 #include "MorainDatabase/Models/ModelParts.h"
-#include "platform/Geometry.h"
-#include "platform/Lazy.h"
+#include "platform/threads/Lazy.h"
+#include "platform/values/Geometry.h"
 
 namespace ombrel::CV2012 {
 

@@ -3,7 +3,7 @@
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Models/Face/LXDetectedFace.h"
 #include "MorainDatabase/Tables/Search/LXSearchPropertyEntity.h"
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 #include "sqlaccess/connection/QdKPreparedSql.h"
 #include "sqlaccess/containers/QdLockedRidList.h"
 #include "sqlaccess/model/QdUuidCreator.h"
@@ -60,8 +60,9 @@ void LXFaceName::deleteModel() {
   const auto library = lxDatabase();
   if (!library->isOpen()) return;
   if (_faceKey) library->namedFaceKeysCache()->clearRid(*_faceKey);
-  if (auto* properties = library->facePropertyEntity())
+  if (auto* properties = library->facePropertyEntity()) {
     properties->deleteModelsWhere("faceNameId=?", {modelId()});
+  }
   LXModel::deleteModel();
   notifyMastersOfFaceNameChange();
   library->setNeedToNoteMetadataChange();

@@ -31,8 +31,9 @@ QdRidList faceKeys(QdDatabase* database, std::string_view where = {}, QdKArgs ar
 
 // The arguments begin with the new key and whether it is named.
 void changePerson(QdDatabase* database, std::string_view where, QdKArgs args) {
-  if (const auto table = tableOf(database))
+  if (const auto table = tableOf(database)) {
     table->executeUpdate(table->sqlForUpdateOf_where({"faceKey", "isNamed"}, where), args);
+  }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "MorainDatabase/Forward.h"
 #include "MorainDatabase/Models/Face/FaceKey.h"
-#include "platform/Bytes.h"
+#include "platform/values/Bytes.h"
 
 namespace ombrel::CV2012 {
 

@@ -9,7 +9,7 @@
 #include "MorainDatabase/Models/Album/LXAlbum.h"
 #include "MorainDatabase/Models/Album/LXAlbumPath.h"
 #include "MorainDatabase/Models/Folder/LXFolder.h"
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -76,8 +76,9 @@ bool fitsPartOfTree(const LXFolder& folder, const LXFolder& candidate) {
 FolderPtr LXFolder::initWithAddress_uuid_folderType_name_inFolder_inDatabase_isMagic(
     const QdAddress* address, std::string_view uuid, FolderType type, std::optional<std::string_view> name,
     const LXFolder* parent, LXDatabase* database, bool isMagic) {
-  if (!name || (type == FolderType::kProject && parent && parent->inBuiltinSmartAlbumFolder()))
+  if (!name || (type == FolderType::kProject && parent && parent->inBuiltinSmartAlbumFolder())) {
     return nullptr;
+  }
   std::shared_ptr<QdDatabase> library = database ? database->shared_from_this() : nullptr;
   if (!library && address) library = QdDatabase::databaseForUuid(address->databaseUuid());
   if (!library && parent) library = parent->database();
@@ -150,7 +151,7 @@ FolderPtr LXFolder::projectForImport() const {
 }
 
 FolderPtr LXFolder::folderForImport() const {
-  const Ptr allProjects = allProjectsFolder(*this);
+  Ptr allProjects = allProjectsFolder(*this);
   QdRidList visited;
   for (Ptr current = asFolder(); current && !current->isInTrash() && visited.setRid(current->modelId());) {
     if (!current->isDescendantOfFolder(allProjects.get())) return allProjects;

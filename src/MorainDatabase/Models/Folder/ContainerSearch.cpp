@@ -15,7 +15,7 @@
 #include "MorainDatabase/Models/Place/LXPlaceForVersion.h"
 #include "MorainDatabase/Models/Place/LXPlaceName.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 #include "sqlaccess/connection/QdKPreparedSql.h"
 
 namespace ombrel::CV2012 {

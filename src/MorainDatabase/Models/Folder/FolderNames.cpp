@@ -9,10 +9,10 @@
 #include "MorainDatabase/Models/Folder/LXProjectDateNaming.h"
 #include "MorainDatabase/Models/Note/LXNote.h"
 #include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
-#include "platform/DateFormat.h"
-#include "platform/Immortal.h"
-#include "platform/Locale.h"
-#include "platform/Strings.h"
+#include "platform/text/Locale.h"
+#include "platform/text/Strings.h"
+#include "platform/threads/Immortal.h"
+#include "platform/time/DateFormat.h"
 #include "sqlaccess/connection/QdKResultSet.h"
 
 namespace ombrel::CV2012 {
@@ -82,8 +82,9 @@ std::string LXFolder::masterLocation() const {
           id.empty() ? nullptr
                      : modelForId_fromDatabase(static_cast<Rid>(strings::integerValue(id)), library.get());
       if (!folder || folder == root || folder->uuid() == LXFolderAllProjectsItemFixedUuid) continue;
-      if (const auto shown = folder->displayName())
+      if (const auto shown = folder->displayName()) {
         location.append(location.empty() ? "" : " > ").append(*shown);
+      }
     }
     return location;
   });

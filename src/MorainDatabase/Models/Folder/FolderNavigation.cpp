@@ -32,8 +32,9 @@ ModelsOf<Model> keptOrRead(ChildLists<Model>& lists, const std::string& folderUu
 }
 
 LXFolder::Folders ofTypes(LXFolder::Folders folders, const std::optional<LXFolder::FolderTypes>& types) {
-  if (types)
+  if (types) {
     std::erase_if(folders, [&](const auto& folder) { return !types->contains(folder->folderType()); });
+  }
   return folders;
 }
 
@@ -166,8 +167,9 @@ Containers LXFolder::arrangedChildrenIgnoringHiddenFlag_includeTrash(bool ignore
   for (const auto& album : albums()) {
     if (album->isImplicitSmartAlbum() || (album->isMagic() && isTopLevelAlbumsFolder())) continue;
     if (album->albumType() == AlbumType::kKeepsake && LXGlobals::isCorvelApp()) continue;
-    if (isShown(*album, ignoreHidden || album->uuid() == LXEventFilterBarAlbumName))
+    if (isShown(*album, ignoreHidden || album->uuid() == LXEventFilterBarAlbumName)) {
       children.push_back(album);
+    }
   }
   std::ranges::stable_sort(children, {}, &QdModel::modelId);
   return arrangeChildrenWithCustomOrder(std::move(children));
@@ -188,7 +190,7 @@ bool LXFolder::arrangedChildrenIsEmpty() const {
              albums(), [&](const auto& album) { return isShown(album) && !album->isImplicitSmartAlbum(); });
 }
 
-Containers LXFolder::arrangeChildrenWithCustomOrder(Containers children) const {
+Containers LXFolder::arrangeChildrenWithCustomOrder(const Containers& children) const {
   return children.size() < 2 ? children : customSortOrder()->sortItems_ascending(children, sortAscending());
 }
 

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "MorainDatabase/Models/Folder/LXFolderRow.h"
-#include "platform/Lazy.h"
+#include "platform/threads/Lazy.h"
 #include "sqlaccess/containers/Guarded.h"
 
 namespace ombrel::CV2012 {

@@ -6,7 +6,7 @@
 #include "MorainDatabase/Models/Master/LXMaster.h"
 #include "MorainDatabase/Models/Version/LXThumbnailGroup.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -46,8 +46,9 @@ std::uint64_t LXFolder::versionCountAsNumber() {
 void LXFolder::setNeedsVersionCountUpdate() {
   if (needsVersionCountUpdate()) return;
   setNeedsVersionCountUpdate(true);
-  if (const auto library = lxDatabase(); library->isOpen())
+  if (const auto library = lxDatabase(); library->isOpen()) {
     library->foldersNeedingRecount().addObject(asFolder());
+  }
 }
 
 void LXFolder::setNeedsVersionCountUpdate(bool needsUpdate) {

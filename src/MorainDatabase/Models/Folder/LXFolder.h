@@ -91,7 +91,7 @@ class LXFolder final : public LXFolderRow, public QdQueries<LXFolder> {
   // By trash state, hidden flag and implicitness alone: it makes no exception for builtin albums or
   // keepsakes.
   bool arrangedChildrenIsEmpty() const;
-  Containers arrangeChildrenWithCustomOrder(Containers children) const;
+  Containers arrangeChildrenWithCustomOrder(const Containers& children) const;
   // Never null. Include LXCustomSortOrder.h to use it.
   std::shared_ptr<LXCustomSortOrder> customSortOrder() const;
 

@@ -7,7 +7,7 @@
 
 #include "MorainDatabase/Models/Folder/FolderKinds.h"
 #include "MorainDatabase/Models/LXContainer.h"
-#include "platform/Calendar.h"
+#include "platform/time/Calendar.h"
 
 namespace ombrel::CV2012 {
 

@@ -1,8 +1,8 @@
 #include "MorainDatabase/Models/Folder/LXProjectDateNaming.h"
 
-#include "platform/DateFormat.h"
-#include "platform/Immortal.h"
-#include "platform/Locale.h"
+#include "platform/text/Locale.h"
+#include "platform/threads/Immortal.h"
+#include "platform/time/DateFormat.h"
 
 namespace ombrel::CV2012 {
 

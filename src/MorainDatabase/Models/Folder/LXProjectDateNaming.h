@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/Calendar.h"
-#include "platform/Notifications.h"
+#include "platform/threads/Notifications.h"
+#include "platform/time/Calendar.h"
 #include "sqlaccess/containers/Guarded.h"
 
 namespace ombrel::CV2012 {

@@ -10,8 +10,8 @@
 
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Models/Keyword/LXKeyword.h"
-#include "platform/Queues.h"
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
+#include "platform/threads/Queues.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -25,8 +25,9 @@ constexpr std::string_view kTab = LXKeyword::archiveDelimiter();
 // By inverted archive string, so that each follows its parent.
 std::multimap<std::string, Ptr> keywordsByPath(LXDatabase* database) {
   std::multimap<std::string, Ptr> keywords;
-  for (const Ptr& keyword : LXKeyword::allKeywordsFromDatabase(database))
+  for (const Ptr& keyword : LXKeyword::allKeywordsFromDatabase(database)) {
     keywords.emplace(keyword->invertedArchiveString(), keyword);
+  }
   return keywords;
 }
 
@@ -213,8 +214,9 @@ Keywords KeywordForms::addKeywordsFromTable(const Dictionary& table, LXDatabase*
   Keywords found;
   for (const auto& entry : table) {
     if (Ptr keyword = LXKeyword::addKeywordWithInvertedString_fromDatabase_withNotification(
-            translatedPath(entry.key, table), database, false))
+            translatedPath(entry.key, table), database, false)) {
       found.push_back(std::move(keyword));
+    }
   }
   return found;
 }

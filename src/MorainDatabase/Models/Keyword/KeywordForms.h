@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "MorainDatabase/Forward.h"
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 #include "sqlaccess/model/Models.h"
 
 namespace ombrel::CV2012 {

@@ -7,7 +7,7 @@
 #include "MorainDatabase/Models/Keyword/LXKeyword.h"
 #include "MorainDatabase/Models/Keyword/LXKeywordIndex.h"
 #include "MorainDatabase/Models/Keyword/LXKeywordMgr.h"
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 #include "sqlaccess/connection/QdKPreparedSql.h"
 
 namespace ombrel::CV2012 {
@@ -57,8 +57,9 @@ std::optional<std::string> likePattern(std::string_view part, MatchLocation loca
 Keywords keywordsMatchingPart(const std::string& part, MatchLocation location, LXDatabase& library) {
   const auto pattern = likePattern(part, location);
   if (!pattern) return {};
-  if (location == MatchLocation::kNowhere)
+  if (location == MatchLocation::kNowhere) {
     return LXKeyword::modelsFromDatabase_where(&library, R"(searchName not like ? escape '\')", {*pattern});
+  }
 
   constexpr std::string_view kIsLike = R"(searchName like ? escape '\')";
   LXKeywordIndex* index = library.keywordIndex();
@@ -146,14 +147,16 @@ ValueMap<Keywords> LXKeyword::keywordsForIdsByKey(const ValueMap<Set>& idsByKey,
   QdRidList allIds;
   for (const auto& [key, ids] : idsByKey) allIds.orNumbers(ids);
   ValueMap<Ptr> keywordsById;
-  for (const Ptr& keyword : modelsForIdList_fromDatabase(allIds, database))
+  for (const Ptr& keyword : modelsForIdList_fromDatabase(allIds, database)) {
     keywordsById.emplace(keyword->modelId(), keyword);
+  }
 
   ValueMap<Keywords> keywordsByKey;
   for (const auto& [key, ids] : idsByKey) {
     for (const Value& id : ids) {
-      if (const auto found = keywordsById.find(id); found != keywordsById.end())
+      if (const auto found = keywordsById.find(id); found != keywordsById.end()) {
         keywordsByKey[key].push_back(found->second);
+      }
     }
   }
   return keywordsByKey;
@@ -166,7 +169,7 @@ Keywords LXKeyword::keywordsMatchingString_partial_matchLocation(std::string_vie
   const auto library = LXDatabase::orDefault(database);
   const std::string stored = strings::decomposed(text);
   return sortedById(partial ? keywordsMatchingPart(strings::lowercased(stored), location, *library)
-                           : modelsFromDatabase_where(library.get(), "name=?", {stored}));
+                            : modelsFromDatabase_where(library.get(), "name=?", {stored}));
 }
 
 bool LXKeyword::isUniqueKeyword(std::string_view name, LXDatabase* database) {
@@ -202,8 +205,9 @@ Keywords LXKeyword::addKeywordsForKeywordStrings(const std::vector<std::string>&
   Keywords keywords;
   QdRidList seen;
   for (const std::string& archive : archives) {
-    if (Ptr keyword = addKeywordWithString(archive); keyword && seen.setRid(keyword->modelId()))
+    if (Ptr keyword = addKeywordWithString(archive); keyword && seen.setRid(keyword->modelId())) {
       keywords.push_back(std::move(keyword));
+    }
   }
   return sortedById(std::move(keywords));
 }
@@ -216,8 +220,9 @@ std::optional<std::string> LXKeyword::keywordToAddViaImport_isTavrinImport_fromD
     std::string_view text, bool isTavrinImport, LXDatabase* database) {
   const std::string name = cleanKeywordString(text);
   if (name.empty()) return std::nullopt;
-  if (const Ptr existing = existingKeywordForImport(name, isTavrinImport, database))
+  if (const Ptr existing = existingKeywordForImport(name, isTavrinImport, database)) {
     return existing->archiveString();
+  }
   if (LXKeywordMgr::sharedKeywordMgr().keywordsLocked()) return addImportedLabelToArchiveString(name);
   return isTavrinImport ? appendString_aboveArchiveString(tavrinKeywordString(), name) : name;
 }
@@ -227,8 +232,9 @@ std::set<std::string> LXKeyword::keywordsToAddViaImport_isTavrinImport_fromDatab
                                                                                     LXDatabase* database) {
   std::set<std::string> archives;
   for (const std::string& name : splitUpMultipleKeywords(text)) {
-    if (auto archive = keywordToAddViaImport_isTavrinImport_fromDatabase(name, isTavrinImport, database))
+    if (auto archive = keywordToAddViaImport_isTavrinImport_fromDatabase(name, isTavrinImport, database)) {
       archives.insert(std::move(*archive));
+    }
   }
   return archives;
 }

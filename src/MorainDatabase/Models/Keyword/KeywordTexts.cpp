@@ -2,10 +2,10 @@
 
 #include "MorainDatabase/LXStrings.h"
 #include "MorainDatabase/Models/Keyword/KeywordKeys.h"
-#include "platform/Immortal.h"
-#include "platform/Scanner.h"
-#include "platform/Strings.h"
 #include "platform/UserDefaults.h"
+#include "platform/text/Scanner.h"
+#include "platform/text/Strings.h"
+#include "platform/threads/Immortal.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -68,8 +68,9 @@ std::vector<std::string> KeywordTexts::splitUpArray_viaString(const std::vector<
 
 std::string KeywordTexts::cleanKeywordString(std::string_view text) {
   std::string cleaned = strings::replacing(text, kNul, " ");
-  for (const std::string_view separator : kListSeparators)
+  for (const std::string_view separator : kListSeparators) {
     cleaned = strings::replacing(cleaned, separator, " ");
+  }
   return std::string(Scanner::trimmed(cleaned));
 }
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Collation.h"
-#include "platform/Value.h"
+#include "platform/text/Collation.h"
+#include "platform/values/Value.h"
 
 namespace ombrel::CV2012 {
 

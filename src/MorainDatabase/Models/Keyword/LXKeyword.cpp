@@ -8,8 +8,8 @@
 #include <fmt/format.h>
 
 #include "MorainDatabase/LXDatabase.h"
-#include "platform/Immortal.h"
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
+#include "platform/threads/Immortal.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -70,8 +70,9 @@ std::optional<std::string> LXKeyword::parentName() const {
 
 void LXKeyword::allParents(Keywords& keywords) const {
   QdRidList seen = modelIdListForModels(keywords);
-  for (Ptr keyword = shared(); keyword && seen.setRid(keyword->modelId()); keyword = keyword->parent())
+  for (Ptr keyword = shared(); keyword && seen.setRid(keyword->modelId()); keyword = keyword->parent()) {
     keywords.push_back(keyword);
+  }
 }
 
 LXKeyword::Keywords LXKeyword::lineage() const {
@@ -171,8 +172,9 @@ std::set<std::string> LXKeyword::archiveStringsForKeywordIds_fromDatabase(const 
 std::map<std::string, std::string> LXKeyword::keywordUuidToArchiveStringForKeywordUuids_fromDatabase(
     const Value& uuids, LXDatabase* database) {
   std::map<std::string, std::string> archives;
-  for (const Ptr& keyword : modelsForUuids_fromDatabase(uuids, database))
+  for (const Ptr& keyword : modelsForUuids_fromDatabase(uuids, database)) {
     archives.emplace(keyword->uuid(), keyword->archiveString());
+  }
   return archives;
 }
 
@@ -190,8 +192,9 @@ std::optional<std::string> LXKeyword::displayableAncestorString() const {
 
 std::string LXKeyword::displayName() const {
   const Ptr above = parent();
-  if (!above || !above->parent() || isUniqueKeyword(stringValue(), lxDatabase().get()))
+  if (!above || !above->parent() || isUniqueKeyword(stringValue(), lxDatabase().get())) {
     return std::string(stringValue());
+  }
   return qualifiedName(stringValue(), above->stringValue());
 }
 

@@ -55,8 +55,9 @@ bool LXKeywordForContainer::addKeywords_toContainerUuid(const Keywords& keywords
   if (keywords.empty() || uuid.empty()) return false;
   const auto library = LXModel::lxDatabaseForModels(keywords);
   if (LXKeywordForContainerEntity* table = library->keywordForContainerEntity()) {
-    for (const auto& keyword : keywords)
+    for (const auto& keyword : keywords) {
       table->createKeywordForContainerForKeywordId_containerUuid(keyword->modelId(), uuid);
+    }
   }
   return true;
 }

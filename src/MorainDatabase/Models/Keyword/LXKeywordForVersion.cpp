@@ -35,9 +35,10 @@ QdRidList LXKeywordForVersion::keywordIdsForVersionIds_fromDatabase(const QdRidL
   if (!cache) return {};
   Set notCached;
   auto ids = QdRidList::listFromNumbers(cache->foreignKeysForPrimaryKeys_notCached(versionIds, &notCached));
-  if (!notCached.empty())
+  if (!notCached.empty()) {
     ids.orNumbers(
         selectDistinct_fromDatabase_where(kKeywordId, library.get(), "versionId in (#?)", {versionIds}));
+  }
   return ids;
 }
 

@@ -13,8 +13,9 @@ namespace ombrel::CV2012 {
 
 std::string LXKeywordIndex::description() const {
   std::string text = fmt::format("LXKeywordIndex<{}> keywordsByName:\n", fmt::ptr(this));
-  for (const auto& [name, keywords] : _keywordsByName.copy())
+  for (const auto& [name, keywords] : _keywordsByName.copy()) {
     text += fmt::format("{} = {}\n", name, QdModel::modelIdListForModels(keywords).asCommaSeparatedString());
+  }
   return text;
 }
 
@@ -34,8 +35,9 @@ void LXKeywordIndex::loadIndexes() {
   const bool rebuildsCharacters = !connection->readOnly() && characters->charIndexCount() == 0;
 
   const ReadWatch reads;
-  for (const auto& keyword : LXKeyword::allKeywordsFromDatabase(&_database))
+  for (const auto& keyword : LXKeyword::allKeywordsFromDatabase(&_database)) {
     addKeywordToByNameIndex_addToCharIndex(keyword, rebuildsCharacters);
+  }
   _isLoaded = reads.complete();
 }
 
@@ -72,8 +74,9 @@ void LXKeywordIndex::addKeywordToByNameIndex_addToCharIndex(const std::shared_pt
     const auto place = std::ranges::lower_bound(named, keyword->modelId(), {}, &LXKeyword::modelId);
     if (place == named.end() || (*place)->modelId() != keyword->modelId()) named.insert(place, keyword);
   });
-  if (const auto characters = addToCharIndex ? keywordCharIndexEntity() : nullptr)
+  if (const auto characters = addToCharIndex ? keywordCharIndexEntity() : nullptr) {
     characters->addId_toCharIndexesForString(keyword->modelId(), *keyword->name());
+  }
 }
 
 void LXKeywordIndex::removeKeyword_fromByNameIndexForName(const LXKeyword& keyword, std::string_view name) {
@@ -84,8 +87,9 @@ void LXKeywordIndex::removeKeyword_fromByNameIndexForName(const LXKeyword& keywo
     std::erase_if(entry->second, [&](const auto& named) { return named->modelId() == id; });
     if (entry->second.empty()) byName.erase(entry);
   });
-  if (const auto characters = keywordCharIndexEntity())
+  if (const auto characters = keywordCharIndexEntity()) {
     characters->removeId_fromCharIndexesForString(id, name);
+  }
 }
 
 }  // namespace ombrel::CV2012

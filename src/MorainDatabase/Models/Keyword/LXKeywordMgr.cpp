@@ -1,7 +1,7 @@
 #include "MorainDatabase/Models/Keyword/LXKeywordMgr.h"
 
 #include "MorainDatabase/LXDatabase.h"
-#include "platform/Notifications.h"
+#include "platform/threads/Notifications.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
 
 namespace ombrel::CV2012 {
@@ -18,8 +18,9 @@ void LXKeywordMgr::setKeywordsLocked(bool locked) {
 
 void LXKeywordMgr::forgetPanelState(std::string_view property, LXDatabase* database) {
   const auto library = LXDatabase::orDefault(database);
-  if (QdAdminDataEntity* adminData = library->adminDataEntity())
+  if (QdAdminDataEntity* adminData = library->adminDataEntity()) {
     adminData->deletePropertyForArea_propertyName(LXKeywordsHUDArea, property);
+  }
 }
 
 }  // namespace ombrel::CV2012

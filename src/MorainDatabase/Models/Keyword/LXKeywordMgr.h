@@ -6,7 +6,7 @@
 
 #include "MorainDatabase/Forward.h"
 #include "MorainDatabase/Models/Keyword/KeywordKeys.h"
-#include "platform/Bytes.h"
+#include "platform/values/Bytes.h"
 #include "sqlaccess/model/Models.h"
 
 namespace ombrel::CV2012 {

@@ -6,8 +6,8 @@
 
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/LXStrings.h"
-#include "platform/DateFormat.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
+#include "platform/time/DateFormat.h"
 
 namespace ombrel::CV2012 {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "MorainDatabase/Models/LXModel.h"
 #include "MorainDatabase/Models/ModelParts.h"
-#include "platform/Lazy.h"
+#include "platform/threads/Lazy.h"
 #include "sqlaccess/model/QdQueries.h"
 
 namespace ombrel::CV2012 {

@@ -6,9 +6,9 @@
 #include "MorainDatabase/Models/Folder/LXFolder.h"
 #include "MorainDatabase/Models/Master/LXImportGroup.h"
 #include "MorainDatabase/Models/Volume/LXVolume.h"
-#include "platform/ImageTypes.h"
-#include "platform/Paths.h"
-#include "platform/Strings.h"
+#include "platform/files/ImageTypes.h"
+#include "platform/files/Paths.h"
+#include "platform/text/Strings.h"
 #include "sqlaccess/model/QdUuidCreator.h"
 #include "sqlaccess/model/QdUuidMapper.h"
 

@@ -12,10 +12,10 @@
 #include "MorainDatabase/Models/Volume/LXVolume.h"
 #include "MorainDatabase/Utilities/Utilities.h"
 #include "platform/Exception.h"
-#include "platform/Files.h"
-#include "platform/KeyedArchive.h"
-#include "platform/Paths.h"
-#include "platform/Strings.h"
+#include "platform/files/Files.h"
+#include "platform/files/Paths.h"
+#include "platform/text/Strings.h"
+#include "platform/values/KeyedArchive.h"
 
 namespace ombrel::CV2012 {
 
@@ -35,7 +35,7 @@ MasterFile::Path MasterFile::masterFilePathForImagePath_volumeUuid_forDatabase(
 }
 
 MasterFile::Path MasterFile::libraryRelativeFilePath() const {
-  const Path path = masterFilePath();
+  Path path = masterFilePath();
   const auto library = self().lxDatabase();
   if (!path || library->isNoDatabase()) return path;
   return Utilities::stringByRemovingPathPrefix(*path, library->libraryPath());
@@ -43,8 +43,9 @@ MasterFile::Path MasterFile::libraryRelativeFilePath() const {
 
 MasterFile::Path MasterFile::userVisibleFilePath() const {
   const MaybeText& imagePath = self().imagePath();
-  if (const auto volume = self().fileVolume())
+  if (const auto volume = self().fileVolume()) {
     return paths::append(volume->name().value_or(""), viewOf(imagePath));
+  }
   return imagePath ? Path(imagePath->str()) : std::nullopt;
 }
 

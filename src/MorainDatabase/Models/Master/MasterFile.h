@@ -9,7 +9,7 @@
 
 #include "MorainDatabase/Models/ModelParts.h"
 #include "MorainDatabase/Utilities/FileAlias.h"
-#include "platform/Lazy.h"
+#include "platform/threads/Lazy.h"
 
 namespace ombrel::CV2012 {
 

@@ -9,10 +9,10 @@
 #include "MorainDatabase/LXGlobals.h"
 #include "MorainDatabase/Models/Master/MasterKinds.h"
 #include "platform/Bundle.h"
-#include "platform/ImageTypes.h"
-#include "platform/Paths.h"
-#include "platform/PropertyList.h"
-#include "platform/Strings.h"
+#include "platform/files/ImageTypes.h"
+#include "platform/files/Paths.h"
+#include "platform/text/Strings.h"
+#include "platform/values/PropertyList.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -97,8 +97,9 @@ std::weak_ordering FileTypeMapping::compareByDownloadPriority(std::string_view f
   const std::string second = upperCaseExtension(other);
   for (const auto category :
        {LXFileTypeMappingRawKey, LXFileTypeMappingImageKey, LXFileTypeMappingOtherKey}) {
-    if (const auto order = lists(category, second) <=> lists(category, first); std::is_neq(order))
+    if (const auto order = lists(category, second) <=> lists(category, first); std::is_neq(order)) {
       return order;
+    }
   }
   return first <=> second;
 }

@@ -4,7 +4,7 @@
 
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Models/Volume/LXVolume.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -26,8 +26,9 @@ MasterLocator::MasterLocator(LXDatabase* database, const MasterLocation& master)
   if (!master.fileIsReference) {
     _mastersDirectory = mastersDirectoryOf(*library);
   } else if (master.fileVolumeUuid) {
-    if (const auto volume = LXVolume::modelForUuid_fromDatabase(*master.fileVolumeUuid, library.get()))
+    if (const auto volume = LXVolume::modelForUuid_fromDatabase(*master.fileVolumeUuid, library.get())) {
       remember(*volume);
+    }
   }
 }
 

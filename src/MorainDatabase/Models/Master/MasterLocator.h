@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "MorainDatabase/Forward.h"
-#include "platform/Text.h"
+#include "platform/values/Text.h"
 
 namespace ombrel::CV2012 {
 

@@ -9,7 +9,7 @@
 #include "MorainDatabase/Models/Master/LXMaster.h"
 #include "MorainDatabase/Models/Note/LXNote.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
-#include "platform/Queues.h"
+#include "platform/threads/Queues.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -18,8 +18,9 @@ using Masters = ModelsOf<LXMaster>;
 
 QdRidList versionIdsRatedAtLeast(std::int64_t rating, const LXDatabase& library) {
   QdRidList ids;
-  if (const LXRatingIndex* ratings = library.ratingIndex())
+  if (const LXRatingIndex* ratings = library.ratingIndex()) {
     ids.orRids(ratings->indexForRatingOrMore(rating).get());
+  }
   return ids;
 }
 

@@ -26,8 +26,9 @@ QdRidList MasterVersions::versionIds() const {
   const auto library = self().lxDatabase();
   const auto cache = library->versionIdsForMasterId();
   if (!cache) return {};
-  if (const auto known = cache->foreignKeysForKey(self().modelId()))
+  if (const auto known = cache->foreignKeysForKey(self().modelId())) {
     return QdRidList::listFromNumbers(*known);
+  }
 
   const ReadWatch reads;
   QdRidList ids = LXVersion::modelIdListFromDatabase_where(library.get(), "masterId=?", {self().modelId()});

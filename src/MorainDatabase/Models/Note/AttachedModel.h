@@ -54,8 +54,9 @@ class AttachedModel : public KeepsRecentChange<LXModel> {
     rows.setReturnDictionary(true);
     InfoDictionaryLookup lookup;
     while (rows.next()) {
-      if (const auto uuid = rows.dictionary()["attachedToUuid"].asString())
+      if (const auto uuid = rows.dictionary()["attachedToUuid"].asString()) {
         lookup[*uuid].push_back(rows.dictionary());
+      }
     }
     return lookup;
   }

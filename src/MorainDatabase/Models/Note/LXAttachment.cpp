@@ -3,9 +3,9 @@
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Models/Master/LXMaster.h"
 #include "MorainDatabase/Models/Volume/LXVolume.h"
-#include "platform/Paths.h"
-#include "platform/PropertyList.h"
-#include "platform/Strings.h"
+#include "platform/files/Paths.h"
+#include "platform/text/Strings.h"
+#include "platform/values/PropertyList.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -13,8 +13,9 @@ namespace {
 // The path is put together from stored names, which may hold "..".
 std::optional<std::string> ifInLibrary(const LXDatabase& library, std::string path) {
   const std::string root = paths::normalized(paths::absolute(library.libraryPath()));
-  if (!library.isOpen() || !paths::isWithin(paths::normalized(paths::absolute(path)), root))
+  if (!library.isOpen() || !paths::isWithin(paths::normalized(paths::absolute(path)), root)) {
     return std::nullopt;
+  }
   return path;
 }
 

@@ -9,7 +9,7 @@
 
 #include "MorainDatabase/Models/LazyBlob.h"
 #include "MorainDatabase/Models/Note/AttachedModel.h"
-#include "platform/Lazy.h"
+#include "platform/threads/Lazy.h"
 
 namespace ombrel::CV2012 {
 

@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "platform/Log.h"
-#include "platform/Saturate.h"
+#include "platform/values/Saturate.h"
 
 namespace ombrel::CV2012 {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "MorainDatabase/Models/Place/PlaceType.h"
-#include "platform/Geometry.h"
-#include "platform/Value.h"
+#include "platform/values/Geometry.h"
+#include "platform/values/Value.h"
 
 namespace ombrel::CV2012 {
 

@@ -16,8 +16,8 @@
 #include "MorainDatabase/Models/LazyBlob.h"
 #include "MorainDatabase/Models/ModelParts.h"
 #include "MorainDatabase/Models/Place/PlaceType.h"
-#include "platform/Geometry.h"
-#include "platform/Lazy.h"
+#include "platform/threads/Lazy.h"
+#include "platform/values/Geometry.h"
 
 namespace ombrel::CV2012 {
 

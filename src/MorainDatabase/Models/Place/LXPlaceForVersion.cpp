@@ -32,8 +32,9 @@ QdRidList LXPlaceForVersion::placeIdsForVersionId_fromDatabase(std::optional<Rid
                                                                QdDatabase* database) {
   if (!versionId) return {};
   const auto cache = database ? cacheOf(database) : nullptr;
-  if (const auto known = cache ? cache->foreignKeysForKey(versionId) : std::nullopt)
+  if (const auto known = cache ? cache->foreignKeysForKey(versionId) : std::nullopt) {
     return QdRidList::listFromNumbers(*known);
+  }
   const ReadWatch reads;
   const Set placeIds = selectDistinct_fromDatabase_where(kPlaceId, database, "versionId=?", {versionId});
   if (cache && reads.complete()) cache->cacheForeignKeys_forKey(placeIds, versionId);
@@ -73,14 +74,16 @@ ValueMap<ModelsOf<LXPlace>> LXPlaceForVersion::placesForVersionIds_fromDatabase(
   QdRidList allPlaceIds;
   for (const auto& [versionId, placeIds] : lookup) allPlaceIds.orNumbers(placeIds);
   ValueMap<std::shared_ptr<LXPlace>> placesById;
-  for (const auto& place : LXPlace::modelsForIdList_fromDatabase(allPlaceIds, database))
+  for (const auto& place : LXPlace::modelsForIdList_fromDatabase(allPlaceIds, database)) {
     placesById.emplace(place->modelId(), place);
+  }
 
   ValueMap<ModelsOf<LXPlace>> places;
   for (const auto& [versionId, placeIds] : lookup) {
     for (const Value& id : placeIds) {
-      if (const auto found = placesById.find(id); found != placesById.end())
+      if (const auto found = placesById.find(id); found != placesById.end()) {
         places[versionId].push_back(found->second);
+      }
     }
   }
   return places;

@@ -11,8 +11,8 @@
 #include "MorainDatabase/Tables/PlaceTables.h"
 #include "MorainDatabase/Utilities/Utilities.h"
 #include "platform/Exception.h"
-#include "platform/KeyedArchive.h"
-#include "platform/Saturate.h"
+#include "platform/values/KeyedArchive.h"
+#include "platform/values/Saturate.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -128,8 +128,9 @@ Point LXPlace::centroidPoint() const {
 }
 
 double LXPlace::radius() const {
-  if (userDefined() || !_centroid)
+  if (userDefined() || !_centroid) {
     return std::max(_maxLatitude - _minLatitude, _maxLongitude - _minLongitude) / 2;
+  }
   const auto [x, y] = centroidPoint();
   return std::max({x - _minLongitude, _maxLongitude - x, y - _minLatitude, _maxLatitude - y});
 }

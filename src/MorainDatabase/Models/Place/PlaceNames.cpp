@@ -7,9 +7,9 @@
 #include "MorainDatabase/Models/Place/LXPlace.h"
 #include "MorainDatabase/Models/Place/LXPlaceName.h"
 #include "platform/Bundle.h"
-#include "platform/Collation.h"
-#include "platform/Strings.h"
-#include "platform/Substitute.h"
+#include "platform/text/Collation.h"
+#include "platform/text/Strings.h"
+#include "platform/text/Substitute.h"
 #include "sqlaccess/connection/QdKPreparedSql.h"
 
 namespace ombrel::CV2012 {
@@ -106,7 +106,7 @@ std::optional<std::string> LXPlace::localizedPlaceName() const {
   if (userDefined()) return _defaultName;
   if (const std::string* known = _localizedName.peek()) return *known;
   const ReadWatch reads;
-  const auto name =
+  auto name =
       modelFlagForFlag(kLacksPreferredName) ? _defaultName : placeNameForLanguage(preferredLanguageCode());
   if (reads.complete()) cacheLocalizedPlaceNameIfEmpty(name);
   return name;

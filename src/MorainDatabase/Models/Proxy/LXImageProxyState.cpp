@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "MorainDatabase/LXDatabase.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 
 namespace ombrel::CV2012 {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "MorainDatabase/DGSize.h"
 #include "MorainDatabase/Models/ModelParts.h"
-#include "platform/Saturate.h"
+#include "platform/values/Saturate.h"
 
 namespace ombrel::CV2012 {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/Text.h"
+#include "platform/values/Text.h"
 
 namespace ombrel::CV2012 {
 

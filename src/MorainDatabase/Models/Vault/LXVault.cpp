@@ -2,9 +2,9 @@
 
 #include "MorainDatabase/Database/LXLibraryLayout.h"
 #include "MorainDatabase/Utilities/Pathname.h"
-#include "platform/Files.h"
-#include "platform/Paths.h"
-#include "platform/PropertyList.h"
+#include "platform/files/Files.h"
+#include "platform/files/Paths.h"
+#include "platform/values/PropertyList.h"
 
 namespace ombrel::CV2012 {
 

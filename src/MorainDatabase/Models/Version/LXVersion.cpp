@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "MorainDatabase/LXStrings.h"
-#include "platform/Immortal.h"
 #include "platform/UserDefaults.h"
+#include "platform/threads/Immortal.h"
 #include "sqlaccess/containers/QdLockedDictionary.h"
 #include "sqlaccess/model/QdUuidCreator.h"
 

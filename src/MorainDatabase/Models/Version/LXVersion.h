@@ -27,7 +27,7 @@
 #include "MorainDatabase/Models/Version/VersionFileStatus.h"
 #include "MorainDatabase/Models/Version/VersionInfoFile.h"
 #include "MorainDatabase/Models/Version/VersionProxies.h"
-#include "platform/Calendar.h"
+#include "platform/time/Calendar.h"
 #include "sqlaccess/model/QdQueries.h"
 
 namespace ombrel::CV2012 {

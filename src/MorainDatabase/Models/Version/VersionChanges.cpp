@@ -1,8 +1,8 @@
 #include "MorainDatabase/Models/Version/VersionChanges.h"
 
 #include "MorainDatabase/Models/Version/LXVersion.h"
-#include "platform/KeyValueObserving.h"
-#include "platform/Queues.h"
+#include "platform/threads/KeyValueObserving.h"
+#include "platform/threads/Queues.h"
 
 namespace ombrel::CV2012 {
 

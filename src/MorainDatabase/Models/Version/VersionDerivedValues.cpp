@@ -12,9 +12,9 @@
 #include "MorainDatabase/Models/Stack/LXStackContent.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
 #include "MorainDatabase/Utilities/SafeFileName.h"
-#include "platform/Immortal.h"
-#include "platform/Paths.h"
 #include "platform/UserDefaults.h"
+#include "platform/files/Paths.h"
+#include "platform/threads/Immortal.h"
 #include "sqlaccess/containers/QdLockedDictionary.h"
 
 namespace ombrel::CV2012 {
@@ -137,8 +137,9 @@ std::map<std::string, std::string> VersionDerivedValues::xmpSidecarFilePathDictF
   std::map<std::string, std::string> paths;
   for (const auto& file :
        LXAttachment::arrayOfModelsFromDatabase_where(database, "attachedToUuid in (#?)", {uuids})) {
-    if (auto path = file->absoluteFilePath())
+    if (auto path = file->absoluteFilePath()) {
       paths.insert_or_assign(file->attachedToUuid(), std::move(*path));
+    }
   }
   return paths;
 }

@@ -6,7 +6,7 @@
 #include "MorainDatabase/Models/Version/LXVersion.h"
 #include "MorainDatabase/Models/Volume/LXVolumeCache.h"
 #include "MorainDatabase/Tables/Masters/LXMasterEntity.h"
-#include "platform/Queues.h"
+#include "platform/threads/Queues.h"
 
 namespace ombrel::CV2012 {
 namespace {

@@ -8,7 +8,7 @@
 #include "MorainDatabase/Models/Master/LXImportGroup.h"
 #include "MorainDatabase/Models/Master/LXMaster.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 
 namespace ombrel::CV2012 {
 

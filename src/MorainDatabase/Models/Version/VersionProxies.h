@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "MorainDatabase/Models/ModelParts.h"
-#include "platform/Lazy.h"
+#include "platform/threads/Lazy.h"
 
 namespace ombrel::CV2012 {
 

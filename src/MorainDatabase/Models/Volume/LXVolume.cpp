@@ -10,9 +10,9 @@
 #include "MorainDatabase/Models/Volume/LXVolumeCache.h"
 #include "MorainDatabase/Models/Volume/LXVolumeManager.h"
 #include "MorainDatabase/Utilities/Pathname.h"
-#include "platform/Paths.h"
-#include "platform/Queues.h"
-#include "platform/Strings.h"
+#include "platform/files/Paths.h"
+#include "platform/text/Strings.h"
+#include "platform/threads/Queues.h"
 #include "sqlaccess/model/QdUuidCreator.h"
 
 namespace ombrel::CV2012 {
@@ -57,8 +57,9 @@ LXVolume::Made LXVolume::initWithName_path_diskUuid_inDatabase(std::string_view 
 LXVolume::Made LXVolume::initWithInfoDictionary_inDatabase(const Dictionary& info, QdDatabase* database) {
   const std::string uuid =
       QdUuidCreator::convertUniversallyUniqueString(info["uuid"].asString().value_or(""));
-  if (uuid.empty() || !info["volumeName"].isText() || modelForUuid_fromDatabase(uuid, database))
+  if (uuid.empty() || !info["volumeName"].isText() || modelForUuid_fromDatabase(uuid, database)) {
     return nullptr;
+  }
   std::optional<Rid> id = info["modelId"].asInteger();
   if (modelForId_fromDatabase(id, database)) id.reset();
   Made volume = initWithModelId_inDatabase(id, database);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "MorainDatabase/Models/LXModel.h"
-#include "platform/Lazy.h"
-#include "platform/VolumeSource.h"
+#include "platform/files/VolumeSource.h"
+#include "platform/threads/Lazy.h"
 #include "sqlaccess/model/QdQueries.h"
 
 namespace ombrel::CV2012 {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "MorainDatabase/Forward.h"
-#include "platform/Lazy.h"
+#include "platform/threads/Lazy.h"
 #include "sqlaccess/containers/QdLockedDictionary.h"
 #include "sqlaccess/containers/QdRidList.h"
 #include "sqlaccess/model/Models.h"

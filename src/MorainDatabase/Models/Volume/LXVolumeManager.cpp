@@ -9,10 +9,10 @@
 #include "MorainDatabase/Models/ModelParts.h"
 #include "MorainDatabase/Models/Volume/LXVolumeCache.h"
 #include "MorainDatabase/Utilities/Pathname.h"
-#include "platform/Files.h"
-#include "platform/Immortal.h"
-#include "platform/Paths.h"
-#include "platform/PropertyList.h"
+#include "platform/files/Files.h"
+#include "platform/files/Paths.h"
+#include "platform/threads/Immortal.h"
+#include "platform/values/PropertyList.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -154,8 +154,9 @@ ModelsOf<LXVolume> LXVolumeManager::mountedVolumesForVolumePath(std::string_view
   if (!registry) return {};
   ModelsOf<LXVolume> volumes;
   for (const auto& library : registry->openDatabases()) {
-    if (Volume volume = mountedVolumeForVolumePath_inDatabase(rootPath, library.get()))
+    if (Volume volume = mountedVolumeForVolumePath_inDatabase(rootPath, library.get())) {
       volumes.push_back(std::move(volume));
+    }
   }
   return volumes;
 }
@@ -195,8 +196,9 @@ void LXVolumeManager::_didMountDisk(const Disk& disk) {
     std::erase_if(disks, [&](const Disk& each) { return each.device == disk.device; });
     disks.push_back(disk);
   });
-  if (const auto path = disk.volumePath ? _supportedPath(*disk.volumePath) : std::nullopt)
+  if (const auto path = disk.volumePath ? _supportedPath(*disk.volumePath) : std::nullopt) {
     _didMountPath_disk(*path, &disk);
+  }
 }
 
 void LXVolumeManager::_didMountPath_disk(std::string_view path, const Disk* disk) {

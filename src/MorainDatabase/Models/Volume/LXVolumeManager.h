@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "MorainDatabase/Models/Volume/LXVolume.h"
-#include "platform/Notifications.h"
-#include "platform/VolumeSource.h"
+#include "platform/files/VolumeSource.h"
+#include "platform/threads/Notifications.h"
 #include "sqlaccess/containers/Guarded.h"
 
 namespace ombrel::CV2012 {

@@ -12,8 +12,9 @@ namespace ombrel::CV2012 {
 LXAlbumVersionEntity::LXAlbumVersionEntity(std::string name, std::shared_ptr<QdKDatabaseManager> connection,
                                            QdDatabase* database)
     : LXEntity(std::move(name), std::move(connection), database) {
-  if (database)
+  if (database) {
     attachRidIndexes("LXAlbumVersion_RidIndexes", kSchemaChange_LXImageProxyStateRidIndexes, "versionId");
+  }
   if (ridIndexEntity()) ridIndexEntity()->setAllowsDuplicateIds(true);
   declareValues({
       column(QdModelId, kIntegerPrimaryKey).lazy(),

@@ -52,8 +52,9 @@ void LXPropertySetEntity::insertProperty_propertyArea_propertyName(std::string_v
 void LXPropertySetEntity::deleteProperty_propertyArea_propertyName(std::string_view value,
                                                                    std::string_view area,
                                                                    std::string_view name) {
-  if (!value.empty() && !name.empty())
+  if (!value.empty() && !name.empty()) {
     executeUpdate(sqlForDeleteWhere(kWhereMember), {name, storedArea(area), value});
+  }
 }
 
 void LXPropertySetEntity::deletePropertiesForPropertyArea_propertyName(std::string_view area,

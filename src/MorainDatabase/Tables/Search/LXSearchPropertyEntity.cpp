@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 
 #include "platform/Log.h"
-#include "platform/Saturate.h"
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
+#include "platform/values/Saturate.h"
 #include "sqlaccess/QdDatabase.h"
 #include "sqlaccess/connection/QdKPreparedSql.h"
 #include "sqlaccess/index/QdRidIndex.h"
@@ -212,8 +212,9 @@ void LXSearchPropertyEntity::updateStringProperties_forVersionId_propertyType(
     row.emplace_back(ids.stringId);
     if (hasColumn(kSearchStringId)) row.emplace_back(ids.searchStringId);
     row.emplace_back(now);
-    if (searchStringsByKey && ids.searchStringId)
+    if (searchStringsByKey && ids.searchStringId) {
       searchStringsByKey->addToIndexForId_forValue(*ids.searchStringId, key);
+    }
   }
   executeMultiUpdate_withListOfArgs(updateStringPropertySql(), std::move(rows));
 }

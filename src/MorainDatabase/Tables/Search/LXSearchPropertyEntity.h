@@ -9,7 +9,7 @@
 
 #include "MorainDatabase/Properties/PropertyTypes.h"
 #include "MorainDatabase/Tables/LXEntity.h"
-#include "platform/Lazy.h"
+#include "platform/threads/Lazy.h"
 
 namespace ombrel::CV2012 {
 

@@ -8,7 +8,7 @@
 
 #include "MorainDatabase/Tables/Search/LXSearchPropertyEntity.h"
 #include "platform/Log.h"
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
 #include "sqlaccess/QdDatabase.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"

@@ -15,8 +15,9 @@ void handToCachedVersions(const Models& states, const QdDatabase* database,
   const QdEntity* versions = database ? database->entityForClass(modelClassOf<LXVersion>()) : nullptr;
   if (!versions) return;
   for (const auto& state : downcast<State>(states)) {
-    if (const auto version = downcast<LXVersion>(versions->cachedModelForUuid(state->versionUuid())))
+    if (const auto version = downcast<LXVersion>(versions->cachedModelForUuid(state->versionUuid()))) {
       ((*version).*take)(state);
+    }
   }
 }
 

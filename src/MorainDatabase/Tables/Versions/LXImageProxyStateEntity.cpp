@@ -96,8 +96,9 @@ void LXImageProxyStateEntity::setupFilters() {
   registerEntityMemoryFilterForWhere(LXImageProxyStateMemFilterWhereNoPreviewsUpToDate);
   registerEntityMemoryFilterForWhere(LXImageProxyStateMemFilterWhereThumbsUpgradeRender);
   registerEntityMemoryFilterForWhere(LXImageProxyStateMemFilterWherePreviewUpToDate);
-  if (hasSchemaVersion(kSmallCurrent))
+  if (hasSchemaVersion(kSmallCurrent)) {
     registerEntityMemoryFilterForWhere(LXImageProxyStateMemFilterWhereNoThumbsCurrent);
+  }
 }
 
 Models LXImageProxyStateEntity::loadModelsFromResultSet_limit(QdKResultSet& rows, std::size_t limit) {

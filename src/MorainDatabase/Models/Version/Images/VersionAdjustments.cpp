@@ -8,8 +8,8 @@
 #include "MorainDatabase/Models/Master/LXMaster.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
 #include "MorainDatabase/Utilities/Additions.h"
-#include "platform/Saturate.h"
 #include "platform/UserDefaults.h"
+#include "platform/values/Saturate.h"
 
 namespace ombrel::CV2012 {
 namespace {

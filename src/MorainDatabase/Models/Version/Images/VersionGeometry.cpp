@@ -8,10 +8,10 @@
 #include "MorainDatabase/Models/Version/LXVersion.h"
 #include "MorainDatabase/Properties/LXPropertyMgr.h"
 #include "MorainDatabase/Utilities/AspectRatio.h"
-#include "platform/Immortal.h"
-#include "platform/Locale.h"
-#include "platform/Saturate.h"
-#include "platform/Strings.h"
+#include "platform/text/Locale.h"
+#include "platform/text/Strings.h"
+#include "platform/threads/Immortal.h"
+#include "platform/values/Saturate.h"
 
 namespace ombrel::CV2012 {
 namespace {

@@ -8,10 +8,10 @@
 #include "MorainDatabase/Models/Proxy/LXImageProxyState.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
 #include "MorainDatabase/Utilities/SafeFileName.h"
-#include "platform/Files.h"
-#include "platform/Jpeg.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/files/Files.h"
+#include "platform/files/Jpeg.h"
+#include "platform/files/Paths.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -23,8 +23,9 @@ Path unlessEmpty(const MaybeText& path) { return viewOf(path).empty() ? std::nul
 
 bool checkHasFile(ImageStyle style, std::string_view operation) {
   const bool hasFile = style == kMini || style == kThumbnail || style == kFullSizeJpeg;
-  if (!hasFile)
+  if (!hasFile) {
     logMessage(fmt::format("{} called with invalid proxyType {}", operation, StringFromImageStyle(style)));
+  }
   return hasFile;
 }
 

@@ -7,8 +7,8 @@
 #include "MorainDatabase/ChangeObserver.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
 #include "MorainDatabase/Properties/LXSearchableProperty.h"
-#include "platform/Immortal.h"
-#include "platform/KeyValueObserving.h"
+#include "platform/threads/Immortal.h"
+#include "platform/threads/KeyValueObserving.h"
 
 namespace ombrel::CV2012 {
 namespace {

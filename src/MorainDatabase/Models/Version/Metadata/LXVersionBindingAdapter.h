@@ -11,7 +11,7 @@
 
 #include "MorainDatabase/Forward.h"
 #include "MorainDatabase/Properties/PropertyTypes.h"
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 
 namespace ombrel {
 struct Notification;

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "MorainDatabase/Forward.h"
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 
 // The names under which a version and the models around it answer their readers and columns.
 

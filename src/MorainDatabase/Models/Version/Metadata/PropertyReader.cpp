@@ -71,8 +71,9 @@ void PropertyReader::readTable(const PropertyTable& table, const Value& ids) {
       fmt::format("propertyKey,versionId,{},{},{}", table.hasTexts ? "stringId" : "null",
                   table.hasNumbers ? "numberProperty" : "null", rowsNameTheirArea ? "propertyType" : "null");
   std::string where = ids.isNumber() ? "versionId=?" : "versionId in (#?)";
-  if (rowsNameTheirArea)
+  if (rowsNameTheirArea) {
     where += fmt::format(" and propertyType<>{}", static_cast<int>(PropertyType::kBasic));
+  }
   entity->forEachRow(entity->sqlForSelect_where(columns, where), {ids}, nullptr,
                      [&](const QdKResultSet& row) { readRow(table, row); });
 }

@@ -9,7 +9,7 @@
 
 #include "MorainDatabase/Forward.h"
 #include "MorainDatabase/Properties/PropertyTypes.h"
-#include "platform/Value.h"
+#include "platform/values/Value.h"
 #include "sqlaccess/containers/QdRidList.h"
 
 namespace ombrel::CV2012 {

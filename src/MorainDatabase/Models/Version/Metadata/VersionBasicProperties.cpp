@@ -10,7 +10,7 @@
 #include "MorainDatabase/Models/Version/LXVersion.h"
 #include "MorainDatabase/Properties/LXSearchableProperty.h"
 #include "MorainDatabase/Tables/Search/LXUniqueStringEntity.h"
-#include "platform/KeyValueObserving.h"
+#include "platform/threads/KeyValueObserving.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -82,8 +82,9 @@ Dictionary propertiesOf(const LXVersion& version) {
 std::string keyPathOf(std::string_view key) { return fmt::format("{}.{}", kArea, key); }
 
 std::vector<std::string_view> keysRefreshedBy(std::string_view keyPath) {
-  if (keyPath == "projectUuid" || keyPath == keyPathOf("MasterLocation"))
+  if (keyPath == "projectUuid" || keyPath == keyPathOf("MasterLocation")) {
     return {"MasterLocation", "ProjectName"};
+  }
   for (const std::string_view key :
        {"MainRating", "ColorLabel", "Flagged", "LastModifiedDate", "FileName", "FileSize", "ImportGroup"}) {
     if (keyPath == keyPathOf(key)) return {key};
@@ -135,8 +136,9 @@ void VersionBasicProperties::updatePropertiesForKeyPath(std::string_view keyPath
     basicProperties();
   }
   for (const std::string_view key : keys) store(key, basicValueForKey(key));
-  for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
     kvo::didChangeValueForKey(&self(), keyPathOf(*key));
+  }
   kvo::didChangeValueForKey(&self(), kArea);
 }
 

@@ -8,8 +8,8 @@
 #include "MorainDatabase/Models/Keyword/LXKeywordForVersion.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
 #include "MorainDatabase/Utilities/KeelUtilsFix.h"
-#include "platform/Queues.h"
-#include "platform/Strings.h"
+#include "platform/text/Strings.h"
+#include "platform/threads/Queues.h"
 #include "sqlaccess/table/QdRelationshipCache.h"
 
 namespace ombrel::CV2012 {

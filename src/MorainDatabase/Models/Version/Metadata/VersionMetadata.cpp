@@ -8,8 +8,8 @@
 #include "MorainDatabase/Models/Version/Metadata/PropertyReader.h"
 #include "MorainDatabase/Properties/LXSearchableProperty.h"
 #include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
-#include "platform/KeyValueObserving.h"
-#include "platform/Queues.h"
+#include "platform/threads/KeyValueObserving.h"
+#include "platform/threads/Queues.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -139,8 +139,9 @@ void VersionMetadata::prefetch(const PropertySource& source, const Versions& ver
   QdRidList wantingIds;
   for (const auto& version : versions) {
     if (&source != &kOtherSource) version->setWasRecentlyUsed(true);
-    if (version->isLoaded(source.areas.back()) || (&source == &kStatisticsSource && version->isOriginal()))
+    if (version->isLoaded(source.areas.back()) || (&source == &kStatisticsSource && version->isOriginal())) {
       continue;
+    }
     if (version->isInCache()) {
       if (wantingIds.setRid(version->modelId())) wanting.push_back(version.get());
     } else {
@@ -289,8 +290,9 @@ void VersionMetadata::deleteSearchablePropertiesForVersionIds_fromDatabase(const
   const auto library = LXDatabase::orDefault(database);
   for (const auto* source : {&kExifSource, &kIptcSource, &kOtherSource, &kStatisticsSource}) {
     for (const PropertyTable& table : source->tables) {
-      if (QdEntity* rows = library->entityForTable(table.name))
+      if (QdEntity* rows = library->entityForTable(table.name)) {
         rows->deleteModelsWhere("versionId in (#?)", {ids});
+      }
     }
   }
 }

@@ -13,7 +13,7 @@
 #include "MorainDatabase/Models/RelatedIds.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
 #include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
-#include "platform/Queues.h"
+#include "platform/threads/Queues.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -52,8 +52,9 @@ void VersionPrefetch::prefetchNow(const Names& names, const ModelsOf<LXVersion>&
       return LXPlaceForVersion::placeIdLookupForVersionIds_fromDatabase(unknown, library);
     });
   }
-  if (names.contains("imageProxyState"))
+  if (names.contains("imageProxyState")) {
     LXImageProxyState::modelsFromDatabase_where(library, "versionId in (#?)", {ids});
+  }
   if (names.contains("exifProperties")) LXVersion::prefetchExifPropertiesForVersions(versions);
   if (names.contains("iptcProperties")) LXVersion::prefetchIptcPropertiesForVersions(versions);
 }
@@ -72,8 +73,9 @@ void VersionPrefetch::prefetchAllObjectRelationships(const Names& names) {
   if (names.empty() || !table) return;
   if (isMainThread()) return library->addBackgroundBlock([names] { prefetchAllObjectRelationships(names); });
 
-  if (names.contains("master") || names.contains("alternateMaster"))
+  if (names.contains("master") || names.contains("alternateMaster")) {
     LXMaster::modelsFromDatabase_where(library, {});
+  }
   if (names.contains("keywords")) {
     cacheAllRelatedIds(library->keywordIdsForVersionId(), {},
                        [&] { return LXKeywordForVersion::dictionaryOfAllKeywordIdsFromDatabase(library); });

@@ -26,8 +26,9 @@ Versions versionsAmong(QdDatabase* database, std::string_view where, const Value
 QdRidList albumIdsHolding(LXDatabase* library, std::string_view versionsWhere, const Value& keys) {
   const QdRidList versionIds = LXVersion::modelIdListFromDatabase_where(library, versionsWhere, {keys});
   QdRidList albumIds = LXAlbumVersion::albumIdsForVersionIds_fromDatabase(versionIds, library);
-  if (const auto lastImport = LXAlbum::lastImportAlbumFromDatabase(library))
+  if (const auto lastImport = LXAlbum::lastImportAlbumFromDatabase(library)) {
     albumIds.clearRid(lastImport->modelId());
+  }
   return albumIds;
 }
 

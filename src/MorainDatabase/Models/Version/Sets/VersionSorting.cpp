@@ -97,8 +97,9 @@ std::vector<SortDescriptor> VersionSorting::sortDescriptorsForKeyPath_ascending_
   for (const auto& [name, collation, nullsLast] : order.keys) {
     if (!name.empty()) descriptors.push_back({std::string(name), ascending, collation, nullsLast});
   }
-  if (!order.keyPath.ends_with(kImageDateKeyPath))
+  if (!order.keyPath.ends_with(kImageDateKeyPath)) {
     descriptors.push_back({std::string(kImageDate.name), ascending});
+  }
   descriptors.push_back({"modelIdAsNumber", ascending});
   return descriptors;
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "MorainDatabase/Models/ModelParts.h"
-#include "platform/Sorting.h"
+#include "platform/values/Sorting.h"
 
 namespace ombrel::CV2012 {
 

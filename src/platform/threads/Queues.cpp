@@ -1,0 +1,162 @@
+#include "platform/threads/Queues.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <future>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/Log.h"
+#include "platform/threads/Immortal.h"
+
+namespace ombrel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Ticket = std::uint64_t;
+
+thread_local const void* tCurrentQueue = nullptr;
+
+// Takes the block over, so that what it holds is gone when this returns.
+void runAndDestroy(Block&& queued) {
+  const Block block = std::exchange(queued, nullptr);
+  try {
+    if (block) block();
+  } catch (const std::exception& error) {
+    logMessage(std::string("A queued block failed: ") + error.what());
+  }
+}
+
+}  // namespace
+
+// The threads share this with the queue, which one of their blocks may destroy.
+struct WorkQueue::State : std::enable_shared_from_this<State> {
+  struct Turn {
+    int priority;
+    Ticket ticket;
+
+    bool operator<(const Turn& other) const {
+      return priority != other.priority ? priority > other.priority : ticket < other.ticket;
+    }
+  };
+
+  void enqueue(Block block, int priority) {
+    ready.emplace(Turn{priority, nextTicket}, std::move(block));
+    unfinished.insert(nextTicket++);
+  }
+
+  void wakeWorker() {
+    if (idleThreads < std::max<std::size_t>(ready.size(), 1) && threads.size() < maxThreads && !closing) {
+      threads.emplace_back([self = shared_from_this()] { self->work(); });
+    }
+    workArrived.notify_one();
+  }
+
+  void work() {
+    tCurrentQueue = this;
+    std::unique_lock lock(mutex);
+    while (awaitWork(lock)) {
+      auto next = ready.extract(ready.begin());
+      lock.unlock();
+      runAndDestroy(std::move(next.mapped()));
+      lock.lock();
+      unfinished.erase(next.key().ticket);
+      workFinished.notify_all();
+    }
+  }
+
+  // False when the queue is closing and nothing is left.
+  bool awaitWork(std::unique_lock<std::mutex>& lock) {
+    for (;;) {
+      while (!closing && !delayed.empty() && delayed.begin()->first <= Clock::now()) {
+        enqueue(std::move(delayed.extract(delayed.begin()).mapped()), 0);
+      }
+      if (!ready.empty() || closing) return !ready.empty();
+      ++idleThreads;
+      if (delayed.empty()) {
+        workArrived.wait(lock);
+      } else {
+        workArrived.wait_until(lock, Clock::time_point(delayed.begin()->first));
+      }
+      --idleThreads;
+    }
+  }
+
+  std::mutex mutex;
+  std::condition_variable workArrived;
+  std::condition_variable workFinished;
+  std::map<Turn, Block> ready;
+  std::multimap<Clock::time_point, Block> delayed;
+  std::set<Ticket> unfinished;
+  Ticket nextTicket = 0;
+  std::vector<std::thread> threads;
+  std::size_t maxThreads = 1;
+  std::size_t idleThreads = 0;
+  bool closing = false;
+};
+
+bool isMainThread() noexcept {
+  static thread_local const bool isMain = ::gettid() == ::getpid();
+  return isMain;
+}
+
+WorkQueue::WorkQueue(unsigned maxThreads) : _state(std::make_shared<State>()) {
+  _state->maxThreads = std::max(maxThreads, 1U);
+}
+
+WorkQueue::~WorkQueue() {
+  {
+    const std::scoped_lock lock(_state->mutex);
+    _state->closing = true;
+  }
+  _state->workArrived.notify_all();
+  for (std::thread& thread : _state->threads) isCurrent() ? thread.detach() : thread.join();
+}
+
+void WorkQueue::async(Block block, int priority) {
+  // The block may destroy this queue before the call has returned.
+  const std::shared_ptr<State> state = _state;
+  const std::scoped_lock lock(state->mutex);
+  state->enqueue(std::move(block), priority);
+  state->wakeWorker();
+}
+
+void WorkQueue::asyncAfter(std::chrono::nanoseconds delay, Block block) {
+  const std::shared_ptr<State> state = _state;
+  const std::scoped_lock lock(state->mutex);
+  state->delayed.emplace(Clock::now() + delay, std::move(block));
+  state->wakeWorker();
+}
+
+void WorkQueue::wait() {
+  if (isCurrent()) return;
+  const std::shared_ptr<State> state = _state;
+  std::unique_lock lock(state->mutex);
+  const Ticket end = state->nextTicket;
+  state->workFinished.wait(lock,
+                           [&] { return state->unfinished.empty() || *state->unfinished.begin() >= end; });
+}
+
+bool WorkQueue::isCurrent() const noexcept { return tCurrentQueue == _state.get(); }
+
+void SerialQueue::sync(const Block& block) {
+  if (isCurrent()) return block();
+  const auto task = std::make_shared<std::packaged_task<void()>>(std::cref(block));
+  std::future<void> done = task->get_future();
+  async([task] { (*task)(); });
+  done.get();
+}
+
+WorkQueue& globalQueue() {
+  static Immortal<WorkQueue> queue(std::max(std::thread::hardware_concurrency(), 2U));
+  return *queue;
+}
+
+}  // namespace ombrel
