@@ -83,7 +83,8 @@ TEST_F(Faces, BeforeThatTheyComeFromTheSideFileAsEachLoadFindsIt) {
   writeSideFileOfVersion220(sideFileWith("{{1, 2}, {3, 4}}"));
   EXPECT_THAT(rectangles(), ElementsAre("", "", "{{1, 2}, {3, 4}}"));
 
-  writeSideFileOfVersion220(sideFileWith("{{5, 6}, {7, 8}}"));
+  const std::string bulkOfALargeLibrary(17 << 20, ' ');
+  writeSideFileOfVersion220(sideFileWith("{{5, 6}, {7, 8}}") + bulkOfALargeLibrary);
   load();
   EXPECT_THAT(rectangles(), ElementsAre("", "", "{{5, 6}, {7, 8}}"));
 

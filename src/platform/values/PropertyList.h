@@ -11,6 +11,7 @@ namespace ombrel {
 // Reads the XML or the binary form. None for malformed data, for entity declarations, and for lists that
 // nest or expand beyond reason, so whatever is answered is safe to walk recursively.
 std::optional<Value> parsePropertyList(ByteSpan data);
+// For settings and the like: none for a file above 16 MiB.
 std::optional<Value> readPropertyList(std::string_view path);
 
 // The XML form; dates lose their fraction of a second. None when the value holds what that form cannot:

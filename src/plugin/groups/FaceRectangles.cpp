@@ -6,6 +6,7 @@
 
 #include "host/OMHostSettings.h"
 #include "platform/Log.h"
+#include "platform/files/Files.h"
 #include "platform/files/Paths.h"
 #include "platform/values/PropertyList.h"
 
@@ -15,7 +16,10 @@ namespace {
 Dictionary _loadFaceDataFromXML(const std::string& libraryPath) {
   std::vector<Dictionary::Entry> facesByVersionUuid;
   try {
-    const Value file = readPropertyList(paths::append(libraryPath, kLibraryDataFileName)).value_or(Value());
+    // It describes every picture, so it can be far larger than readPropertyList allows.
+    const Value file =
+        parsePropertyList(files::read(paths::append(libraryPath, kLibraryDataFileName)).value_or(Bytes()))
+            .value_or(Value());
     if (const Dictionary* images = file["Master Image List"].asDictionary()) {
       for (const auto& [uuid, image] : *images) {
         if (const Value& faces = image["Faces"]; !faces.isNull()) facesByVersionUuid.push_back({uuid, faces});
