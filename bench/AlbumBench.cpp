@@ -93,8 +93,8 @@ void CustomOrderOf300kAgainstAJoin(benchmark::State& state) {
       },
       [&] {
         benchmark::DoNotOptimize(other->databaseManager()->arrayOfStringsForQuery(
-            "select coalesce(v.stackUuid, v.uuid) from LXCustomSortOrder o join LXVersion v on "
-            "v.uuid=o.objectUuid "
+            "select coalesce(v.stackUuid, v.uuid) from LXCustomSortOrder o "
+            "join LXVersion v on v.uuid=o.objectUuid "
             "where purpose='default' and containerUuid=? order by orderNumber",
             {kLargeAlbum}));
       });

@@ -105,9 +105,8 @@ void copyRows(const std::string& file, const char* sql, Cells& cells) {
   constexpr std::pair<std::string_view, const char*> kScans[] = {
       {"Library.cvdb",
        "select modelId, uuid, name, fileName, stackUuid, imageDate, masterUuid, masterId, projectUuid, "
-       "exifLatitude, "
-       "exifLongitude, isFlagged, mainRating, processedWidth, processedHeight, showInLibrary, editState from "
-       "LXVersion"},
+       "exifLatitude, exifLongitude, isFlagged, mainRating, processedWidth, processedHeight, showInLibrary, "
+       "editState from LXVersion"},
       {"Library.cvdb", "select uuid, imagePath, fileIsReference, fileVolumeUuid, duration from LXMaster"},
       {"Library.cvdb", "select versionId, keywordId from LXKeywordForVersion"},
       {"Library.cvdb", "select versionId, placeId from LXPlaceForVersion"},

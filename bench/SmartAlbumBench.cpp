@@ -26,17 +26,17 @@ constexpr double kTarget = 2;
 
 std::string withKeywordWhere(std::string_view condition) {
   return fmt::format(
-      "select versionId from LXKeywordForVersion where keywordId in (with recursive family(id) as (select "
-      "modelId "
-      "from LXKeyword where {} union select modelId from LXKeyword, family where parentId = id) select id "
-      "from family)",
+      "select versionId from LXKeywordForVersion where keywordId in ("
+      "with recursive family(id) as (select modelId from LXKeyword where {} "
+      "union select modelId from LXKeyword, family where parentId = id) "
+      "select id from family)",
       condition);
 }
 
 std::string atPlaceLike(std::string_view pattern) {
   return fmt::format(
-      "select versionId from LXPlaceForVersion where placeId in (select placeId from LXPlaceName where "
-      "description like '{}')",
+      "select versionId from LXPlaceForVersion "
+      "where placeId in (select placeId from LXPlaceName where description like '{}')",
       pattern);
 }
 
@@ -52,8 +52,8 @@ std::string containing(std::string_view text) {
       "with hits as (select modelId from LXUniqueString where stringProperty like '{}') "
       "select versionId from LXOtherProperty where searchStringId in hits union all "
       "select versionId from LXIptcProperty where searchStringId in hits union all "
-      "select versionId from LXExifStringProperty where searchStringId in hits union all {} union all {} "
-      "union all {}",
+      "select versionId from LXExifStringProperty where searchStringId in hits union all "
+      "{} union all {} union all {}",
       pattern, withKeywordWhere(fmt::format("searchName like '{}'", pattern)), atPlaceLike(pattern),
       withFaceWhere(
           fmt::format("faceKey in (select faceKey from LXFaceName where name like '{}')", pattern)));
@@ -72,12 +72,12 @@ std::vector<Case> cases() {
       {"date", criterion(6, 14, "imageDate", "2010 GMT"),
        "select modelId from LXVersion where imageDate between 283996800 and 315532799"},
       {"exifRange", criterion(9, 11, "ISOSpeedRating", 400, 800),
-       "select versionId from LXExifNumberProperty where propertyKey = 'ISOSpeedRating' and numberProperty "
-       "between 400 and 800"},
+       "select versionId from LXExifNumberProperty "
+       "where propertyKey = 'ISOSpeedRating' and numberProperty between 400 and 800"},
       {"text", sample::containingText("harbour"), containing("harbour")},
       {"face", criterion(40, 25, "", "Person 7"),
-       withFaceWhere("rejected = 0 and ignore = 0 and faceKey in (select faceKey from LXFaceName where name "
-                     "like 'Person 7')")},
+       withFaceWhere("rejected = 0 and ignore = 0 and "
+                     "faceKey in (select faceKey from LXFaceName where name like 'Person 7')")},
       {"place", criterion(32, 25, "", "Italy"), atPlaceLike("Italy")},
       {"textIn500000Strings", sample::containingText(".jpg"), containing(".jpg")},
       {"facesOf300000Masters", criterion(40, 61), withFaceWhere("rejected = 0 and ignore = 0")},

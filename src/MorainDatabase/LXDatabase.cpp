@@ -31,8 +31,7 @@ struct OpenedFile {
   bool isLocked = false;
 };
 
-// SQLite does not look into a file until it is queried, and would let any file pass as a library without
-// rows.
+// SQLite does not look into a file until it is queried, and would let any file pass as an empty library.
 std::optional<std::string> whyUnreadable(QdKDatabaseManager& connection) {
   if (!connection.openAsReadOnly(true)) {
     return files::exists(connection.databasePath()) ? "the file cannot be opened" : "the file is missing";

@@ -29,8 +29,7 @@ namespace ombrel::CV2012 {
 //   if (!library->openDatabaseWithOptions(0)) report(library->openFailure()->description());
 //
 // An object is opened once, on one thread; from then on any thread may use it. A plain pointer that it hands
-// out is good for as long as the object is held, even past the close, though the accessor answers null by
-// then.
+// out is good for as long as the object is held, even past the close, when the accessor answers null.
 class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryProbes, public LXDatabaseFlags {
  public:
   // Reads nothing from disk.
@@ -219,8 +218,7 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   bool lockIfVault() const;
   bool unlockIfVault() const;
 
-  // Writes a lock file into the directory, waiting up to a minute for its holder. Null if the wait was in
-  // vain.
+  // Writes a lock file into the directory, waiting up to a minute for its holder. Null if that was in vain.
   static std::shared_ptr<QdFSReservation> acquireFSReservationForPath(const std::string& directory);
   // On the folder of the SQLite files, until the close.
   void acquireFSReservation();

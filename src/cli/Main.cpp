@@ -61,8 +61,7 @@ void declare(CLI::App& app, const Command& command, Options& options) {
 
 void printError(std::string_view line) { std::fputs(fmt::format("{}\n", line).c_str(), stderr); }
 
-// Does not return when the command succeeds: the system frees a million objects faster than their
-// destructors.
+// Does not return when the command succeeds: the system frees a million objects faster than we could.
 void run(const Command& command, const Options& options) {
   if (options.verbose) setLogSink(printError);
   const Browser browser(options);

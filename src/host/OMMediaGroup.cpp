@@ -55,10 +55,15 @@ std::shared_ptr<OMMediaObjectsProvider> OMMediaGroup::mediaObjectsProvider() {
 
   // The plug-in is called without the lock, since it calls back; of two threads that race, one wins.
   auto provider = manager->mediaObjectsProviderForGroup(shared_from_this());
-  if (auto objects = read(_mediaObjects); objects && provider) {
-    provider->setMediaObjectsArray(std::move(*objects));
+  std::unique_lock lock(_mutex);
+  // Objects that are set meanwhile cannot reach the provider themselves, since the group does not have it
+  // yet.
+  for (std::optional<OMMediaObjects> handedOver; provider && !_provider && handedOver != _mediaObjects;) {
+    handedOver = _mediaObjects;
+    lock.unlock();
+    provider->setMediaObjectsArray(*handedOver);
+    lock.lock();
   }
-  const std::scoped_lock lock(_mutex);
   if (!_provider) _provider = std::move(provider);
   return _provider;
 }

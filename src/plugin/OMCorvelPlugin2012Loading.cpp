@@ -16,7 +16,8 @@
 namespace ombrel::plugin {
 namespace {
 
-constexpr std::uint32_t kOpenOptions = 48;
+// The database keeps these two bits, but neither changes how it opens: it is always read-only.
+constexpr std::uint32_t kOpenOptions = 0x10 | 0x20;
 
 std::atomic<bool> gateWasPassed = false;
 

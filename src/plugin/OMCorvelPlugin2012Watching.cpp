@@ -52,7 +52,11 @@ bool OMCorvelPlugin2012::followPreferences() {
   const auto location = LibraryLocation::fromChangedPreferences(pluginManager().sharedPreferences());
   if (location && location == libraryLocation()) return false;
   _stopWatchingLibraryPath();
-  location ? setLibraryLocation(location) : removeFolderPath();
+  if (location) {
+    setLibraryLocation(location);
+  } else {
+    removeFolderPath();
+  }
   _startWatchingLibraryPath();
   reloadOrMarkStale();
   return location.has_value();

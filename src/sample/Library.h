@@ -189,8 +189,8 @@ struct Library {
   std::string addVolume(std::string_view name, const std::optional<std::string>& diskUuid = {});
   std::string addImportGroup(std::string_view name);
   void addProjectNote(std::string_view projectUuid, std::string_view note);
-  void addAdminValue(std::string_view area, std::string_view name,
-                     Value value);  // Bytes are stored as a blob.
+  // Bytes are stored as a blob.
+  void addAdminValue(std::string_view area, std::string_view name, Value value);
   void addRow(std::string table, Dictionary columns);
 
   // These throw std::out_of_range when there is none.

@@ -26,7 +26,7 @@ class SteppedPlugin : public OMMediaManager {
   bool canLoadData() override { return true; }
   OMMediaGroups mediaGroups() const override { return {}; }
   std::shared_ptr<OMMediaObjectsProvider> mediaObjectsProviderForGroup(const OMMediaGroupRef&) override {
-    return nullptr;
+    return provider;
   }
   void signalQueryCancelerForMediaGroup(const OMMediaGroupRef&) override {}
 
@@ -34,6 +34,7 @@ class SteppedPlugin : public OMMediaManager {
   std::counting_semaphore<> mayEnd{0};
   std::atomic<int> loads = 0;
   std::atomic<bool> throws = false;
+  std::shared_ptr<OMMediaObjectsProvider> provider;
 
  private:
   OMMediaGroupRef performLoadData() override {
@@ -94,6 +95,31 @@ TEST_F(Loading, AnExceptionIsTheLoadsFailure) {
   plugin->loadData();
   EXPECT_EQ(plugin->waitUntilLoaded(), nullptr);
   EXPECT_EQ(plugin->loadFailure(), "broken");
+}
+
+struct MockProvider : OMMediaObjectsProvider {
+  MOCK_METHOD(OMMediaObjects, mediaObjects, (), (override));
+  MOCK_METHOD(std::optional<OMMediaObjects>, mediaObjectsAsync, (), (override));
+  MOCK_METHOD(std::size_t, mediaObjectCount, (), (const, override));
+  MOCK_METHOD(bool, containsMediaObjectsWithMediaTypeMask, (OMMediaTypeMask), (override));
+  MOCK_METHOD(void, setMediaObjectsArray, (OMMediaObjects), (override));
+  MOCK_METHOD(void, addMediaObjects, (const OMMediaObjects&), (override));
+  MOCK_METHOD(void, cancelEvaluation, (), (override));
+};
+
+TEST_F(Loading, ObjectsThatAreSetWhileAGroupMakesItsProviderReachIt) {
+  const auto provider = std::make_shared<MockProvider>();
+  plugin->provider = provider;
+  const auto group = plugin->newMediaGroupWithTypeIdentifier_groupID("", "group");
+  const OMMediaObjects later = {std::make_shared<OMMediaObject>(OMMediaType::kImage, std::nullopt, "later")};
+  group->setMediaObjects({});
+
+  const testing::InSequence inOrder;
+  EXPECT_CALL(*provider, setMediaObjectsArray(OMMediaObjects())).WillOnce([&] {
+    group->setMediaObjects(later);
+  });
+  EXPECT_CALL(*provider, setMediaObjectsArray(later));
+  EXPECT_EQ(group->mediaObjectsProvider(), provider);
 }
 
 OMMediaGroupRef groupWith(const char* groupID, OMMediaGroups children = {}) {

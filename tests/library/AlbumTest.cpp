@@ -412,5 +412,41 @@ TEST(Album, HeldPastTheCloseItAnswersNothingAndAsksNoOtherLibrary) {
   EXPECT_FALSE(folder->containsAnyProject());
 }
 
+TEST(Album, OffersTheDatesOfItsSearchAreaWithoutTheTrash) {
+  sample::Library records;
+  const std::string project = records.addProject("Rome").uuid;
+  records.addPhoto("member").imageDate = Date(100);
+  records.addPhoto("in the project", project).imageDate = Date(200);
+  records.addPhoto("trashed", project).isInTrash = true;
+  const std::string manual = records.addAlbum("Manual", {1, 3}).uuid;
+  const std::string everywhere = records.addSmartAlbum("Everywhere", threeStars()).uuid;
+  sample::Album& local = records.addSmartAlbum("Local", threeStars(), project);
+  local.queryFolderUuid = project;
+  const OpenLibrary library(records);
+
+  EXPECT_EQ(albumIn(library, manual)->imageDatesInUse(), Set{Date(100)});
+  EXPECT_EQ(albumIn(library, everywhere)->imageDatesInUse(), (Set{Date(100), Date(200)}));
+
+  const auto album = albumIn(library, local.uuid);
+  album->cacheSearchArea();
+  album->cacheQueryFolderUuid(std::string(sample::kLibraryFolder));
+  EXPECT_EQ(album->imageDatesInUse(), Set{Date(200)});
+  album->uncacheSearchArea();
+  EXPECT_EQ(album->imageDatesInUse(), (Set{Date(100), Date(200)}));
+}
+
+TEST(Album, ItsQueryFollowsARenamedKeyword) {
+  sample::Library records;
+  records.addPhoto("old").keywordIds = {records.addKeyword("Old").id};
+  records.addPhoto("new").keywordIds = {records.addKeyword("New").id};
+  const std::string uuid =
+      records.addSmartAlbum("Tagged", sample::query(sample::kAll, {sample::withKeyword("Old")})).uuid;
+  const OpenLibrary library(records);
+
+  EXPECT_EQ(contentsOf(library, uuid), Ids{1});
+  LXAlbum::updateKeywordArchiveStringFrom_to_inDatabase("Old", "New", library.get());
+  EXPECT_EQ(contentsOf(library, uuid), Ids{2});
+}
+
 }  // namespace
 }  // namespace ombrel::CV2012

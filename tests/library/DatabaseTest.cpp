@@ -17,6 +17,7 @@
 #include "platform/values/PropertyList.h"
 #include "sqlaccess/containers/QdDispatchQueue.h"
 #include "sqlaccess/containers/QdLockedRidList.h"
+#include "sqlaccess/utilities/QdFSReservation.h"
 #include "support/Environment.h"
 #include "support/OpenLibrary.h"
 
@@ -314,6 +315,15 @@ TEST(LibraryProbes, FindTheFormatVersionWhereverItIsKept) {
 
   overwrite(path + "/Database/DataModelVersion.plist", plist({{"DatabaseMinorVersion", 120}}));
   EXPECT_TRUE(LXDatabase::isMissingDatabaseFiles(path));
+}
+
+TEST(Reservation, LeavesALockFileInTheDirectory) {
+  const test::TempDir directory;
+  const auto reservation = LXDatabase::acquireFSReservationForPath(directory.path());
+  ASSERT_NE(reservation, nullptr);
+  EXPECT_TRUE(reservation->acquired());
+  EXPECT_TRUE(files::exists(directory / "lockfile.pid"));
+  EXPECT_EQ(LXDatabase::acquireFSReservationForPath(""), nullptr);
 }
 
 }  // namespace

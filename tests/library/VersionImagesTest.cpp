@@ -151,6 +151,15 @@ TEST(VersionAdjustments, TheyComeInTheirOrderWhetherLoadedSinglyOrPrefetched) {
   EXPECT_TRUE(version->hasCachedImageAdjustments());
   EXPECT_EQ(version->imageAdjustments(), loadedSingly);
 
+  constexpr auto kRemoval = LXImageAdjustment::Change::kRemoval;
+  const auto undoName = [&](std::string_view adjustment, std::string_view key) {
+    return version->adjustmentWithIdentifier(adjustment)
+        ->_localizedUndoActionNameForKey_changeType(key, kRemoval);
+  };
+  EXPECT_THAT(undoName("crop", "enabled"), testing::Optional(testing::StartsWith("Turn On ")));
+  EXPECT_THAT(undoName("levels", "enabled"), testing::Optional(testing::StartsWith("Turn Off ")));
+  EXPECT_THAT(undoName("crop", "inputWidth"), testing::Optional(testing::StartsWith("Remove ")));
+
   EXPECT_EQ(version->renderVersion(), 2);
   library->cacheIsTavrinLibrary(true);
   EXPECT_EQ(version->renderVersion(), 1);

@@ -10,10 +10,12 @@
 #include "MorainDatabase/ChangeObserver.h"
 #include "MorainDatabase/Models/Face/LXFaceName.h"
 #include "MorainDatabase/Models/Face/LXVersionFaceInfo.h"
+#include "MorainDatabase/Models/Keyword/LXKeyword.h"
 #include "MorainDatabase/Models/Place/LXPlace.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
 #include "MorainDatabase/Models/Version/Metadata/LXVersionBindingAdapter.h"
 #include "MorainDatabase/Models/Volume/LXVolumeManager.h"
+#include "platform/UserDefaults.h"
 #include "platform/threads/KeyValueObserving.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/containers/QdDispatchQueue.h"
@@ -320,6 +322,88 @@ TEST(VersionFaceInfo, ItFindsThePersonOnlyWithALibrary) {
   EXPECT_EQ(loose.faceName(), nullptr);
   loose.setFaceName(info.faceName());
   EXPECT_EQ(loose.database(), library.shared());
+}
+
+TEST(VersionMetadata, AnOtherPropertyOfAnotherAreaJoinsItOnlyIfThatIsLoaded) {
+  sample::Library records;
+  for (const Rid id : {1U, 2U, 3U}) {
+    records.addPhoto("p").exif = {{"Model", "X100"}};
+    records.addRow("LXOtherProperty", {{"versionId", id},
+                                       {"propertyKey", "Stray"},
+                                       {"propertyType", PropertyType::kExif},
+                                       {"numberProperty", 5}});
+  }
+  const OpenLibrary library(records);
+  const auto versions = LXVersion::versionsForLibraryFromDatabase(library.get());
+
+  LXVersion::prefetchExifPropertiesForVersions({versionOf(library, 1), versionOf(library, 2)});
+  versionOf(library, 1)->fetchOtherProperties();
+  LXVersion::prefetchOtherPropertiesForVersions(versions);
+  for (const auto& version : versions) {
+    EXPECT_EQ(version->valueForKeyPath("exifProperties.Stray"), version->modelId() < 3 ? Value(5) : Value());
+    EXPECT_EQ(version->valueForKeyPath("exifProperties.Model"), "X100");
+    EXPECT_THAT(*version->customProperties(), IsEmpty());
+  }
+}
+
+TEST(VersionMetadata, AChangedKeywordReachesTheVersionsOfItsDescendants) {
+  sample::Library records;
+  const Rid parent = records.addKeyword("Italy").id;
+  records.addPhoto("p").keywordIds = {records.addKeyword("Rome", parent).id};
+  const OpenLibrary library(records);
+  const auto version = versionOf(library, 1);
+  const auto italy = LXKeyword::modelForId_fromDatabase(parent, library.get());
+  LXVersion::prefetchIptcPropertiesForVersions({version});
+
+  italy->notifyVersionsOfChange();
+  EXPECT_EQ((*version->iptcProperties())["Keywords"], Value());
+  italy->notifyChildVersionsOfChange();
+  EXPECT_EQ((*version->iptcProperties())["Keywords"], "Rome");
+}
+
+TEST(VersionValues, ThePasteboardRecordAndTheSidecarPathLeaveOutWhatIsMissing) {
+  sample::Library records;
+  sample::Version& photo = records.addPhoto("Beach");
+  photo.iptc = {{"Caption/Abstract", "Sand"}};
+  photo.previewPath = "large.jpg";
+  photo.miniThumbnailPath = "small.jpg";
+  records.addPhoto("Bare");
+  records.addRow("LXAttachment", {{"uuid", "xmp"},
+                                  {"attachedToClassType", 2},
+                                  {"attachedToUuid", "version-1"},
+                                  {"propertyKey", "XMPSidecarFile"},
+                                  {"filename", "Beach.xmp"},
+                                  {"isInTrash", false}});
+  const OpenLibrary library(records);
+
+  EXPECT_EQ(Value(versionOf(library, 1)->versionPBoardData()),
+            Value(Dictionary{{"Caption", "Beach"},
+                             {"Comment", "Sand"},
+                             {"ID", "version-1"},
+                             {"ImagePath", library.path() + "/Previews/large.jpg"},
+                             {"ThumbPath", library.path() + "/Thumbnails/small.jpg"}}));
+  EXPECT_EQ(versionOf(library, 2)->versionPBoardData().find("Comment"), nullptr);
+
+  const std::string sidecar = library.path() + "/Attachments/x/xm/xmp/Beach.xmp";
+  EXPECT_EQ(versionOf(library, 1)->xmpSidecarFilePath(), sidecar);
+  EXPECT_EQ(versionOf(library, 2)->xmpSidecarFilePath(), std::nullopt);
+  EXPECT_THAT(
+      LXVersion::xmpSidecarFilePathDictForUuids_fromDatabase(Array{"version-1", "version-2"}, library.get()),
+      ElementsAre(testing::Pair("version-1", sidecar)));
+}
+
+TEST(VersionValues, AColourLabelKeepsTheFirstNameThatTheUserGivesIt) {
+  sample::Library records;
+  records.addPhoto("labelled").colorLabel = 41;
+  records.addPhoto("plain");
+  const OpenLibrary library(records);
+
+  EXPECT_EQ(versionOf(library, 2)->colorLabelName(), std::nullopt);
+  EXPECT_EQ(versionOf(library, 1)->colorLabelName(), std::nullopt);
+  for (const char* name : {"To print", "Printed"}) {
+    UserDefaults::standard().setValue("LabelName41", name);
+    EXPECT_EQ(versionOf(library, 1)->colorLabelName(), "To print");
+  }
 }
 
 }  // namespace

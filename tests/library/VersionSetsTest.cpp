@@ -9,6 +9,7 @@
 
 #include "MorainDatabase/Models/Album/LXAlbum.h"
 #include "MorainDatabase/Models/Folder/LXFolder.h"
+#include "MorainDatabase/Models/Master/LXImportGroup.h"
 #include "MorainDatabase/Models/Master/LXMaster.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
 #include "queries/stored/LXMultiItemQuery.h"
@@ -101,6 +102,20 @@ TEST(VersionSorting, KeysOfAnyKindAreLoadedTogetherAndReadOnce) {
   EXPECT_EQ(reads, versions.size());
 }
 
+TEST(VersionSorting, ProxyStatesAreLoadedTogether) {
+  for (const char* keyPath : {"thumbnailWidth", "imageProxyState.thumbnailWidth"}) {
+    sample::Library records;
+    for (const int width : {30, 10, 20}) records.addPhoto("p").proxyColumns = {{"thumbnailWidth", width}};
+    const OpenLibrary library(records);
+    const auto versions = LXVersion::versionsForLibraryFromDatabase(library.get());
+
+    const StatementCounter statements(library->imageProxyDatabaseManager());
+    EXPECT_THAT(idsOf(LXVersion::sortVersions_byKeyPath_ascending(versions, keyPath, true)),
+                ElementsAre(2, 3, 1));
+    EXPECT_EQ(statements.count(), 1U) << keyPath;
+  }
+}
+
 TEST(VersionSets, OnlyAnAlbumElsewhereThatIsNeitherTrashedNorLastImportIsAUse) {
   sample::Library records;
   const std::string quiet = records.addProject("Quiet").uuid;
@@ -177,6 +192,50 @@ TEST(VersionSets, OnlyTheFirstOfAStackIsItsPick) {
   for (const auto& version : LXVersion::versionsForLibraryFromDatabase(library.get())) {
     EXPECT_EQ(version->isPick(), version->name() != "second") << version->modelId();
   }
+}
+
+TEST(VersionSets, HidingMakesTheCountsOfItsOwnContainersStale) {
+  sample::Library records;
+  const std::string own = records.addProject("Own").uuid;
+  const std::string other = records.addProject("Other").uuid;
+  records.addPhoto("1", own);
+  records.addPhoto("2", other);
+  const Rid holder = records.addAlbum("Holder", {1, 2}).id;
+  const Rid bystander = records.addAlbum("Bystander", {2}).id;
+  const OpenLibrary library(records);
+
+  LXVersion::fixVersionCountsForSetIsHidden({versionOf(library, 1)});
+  EXPECT_TRUE(LXFolder::modelForUuid_fromDatabase(own, library.get())->needsVersionCountUpdate());
+  EXPECT_FALSE(LXFolder::modelForUuid_fromDatabase(other, library.get())->needsVersionCountUpdate());
+  EXPECT_TRUE(LXAlbum::modelForId_fromDatabase(holder, library.get())->needsVersionCountUpdate());
+  EXPECT_FALSE(LXAlbum::modelForId_fromDatabase(bystander, library.get())->needsVersionCountUpdate());
+}
+
+TEST(MasterPrefetch, AfterItTheRelationsNeedNoQuery) {
+  sample::Library records;
+  records.addVersionOf(records.addPhoto("raw")).isOriginal = true;
+  records.addPhoto("jpeg");
+  records.masters[0].importGroupUuid = records.addImportGroup("Roll");
+  records.masters[0].volumeUuid = records.addVolume("Disk");
+  records.masters[0].columns = {
+      {"alternateMasterUuid", "master-2"}, {"originalVersionUuid", "version-2"}, {"hasNotes", true}};
+  records.addRow("LXNote", {{"uuid", "alias"},
+                            {"attachedToUuid", "master-1"},
+                            {"propertyKey", "fileAliasData"},
+                            {"data", Bytes{7}}});
+  const OpenLibrary library(records);
+  const auto master = masterOf(library, 1);
+
+  offMainThread([&] {
+    LXMaster::prefetchRelationships_forObjects(
+        {"originalVersion", "alternateMaster", "importGroup", "fileAliasData"}, {master});
+  });
+  const StatementCounter statements(library->databaseManager());
+  EXPECT_EQ(master->originalVersion()->modelId(), 2U);
+  EXPECT_EQ(master->alternateMaster()->modelId(), 2U);
+  EXPECT_EQ(master->importGroup()->name(), "Roll");
+  EXPECT_TRUE(master->fileAliasDataIsLoaded());
+  EXPECT_EQ(statements.count(), 0U);
 }
 
 TEST(MasterVersions, LeavingOutTheTrashAndTheOriginalDoesNotChangeWhatIsKept) {

@@ -102,8 +102,8 @@ class PhotoFixture : public testing::Test {
   void SetUp() override {
     open();
     ASSERT_TRUE(db->createSchemaIfMissing());
-    run("insert into Photo values (1, 'u1', 'dawn', 5, x'0102', 'trip', 0, 10), (2, 'u2', 'noon', 3, null, "
-        "'trip', 1, 20),"
+    run("insert into Photo values "
+        "(1, 'u1', 'dawn', 5, x'0102', 'trip', 0, 10), (2, 'u2', 'noon', 3, null, 'trip', 1, 20),"
         "(3, 'u3', 'dusk', 3, null, 'home', 0, null), (4, 'u4', null, null, null, null, 0, 5)");
     db->repairIndexes();
     db->recomputeNextModelIds();

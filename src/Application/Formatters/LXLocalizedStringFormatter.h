@@ -11,8 +11,7 @@
 
 namespace ombrel::CV2012 {
 
-// A formatter over a plain table of numbers and their names. Typed names are separated by commas or
-// semicolons.
+// A formatter over a plain table of numbers and their names. Commas or semicolons separate typed names.
 class LXLocalizedStringFormatter : public ValueNameFormatter {
  public:
   struct Name {

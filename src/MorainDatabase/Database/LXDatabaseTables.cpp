@@ -132,8 +132,7 @@ void LXDatabase::registerTables() {
   const std::int64_t schema = schemaMinorVersion();
   for (const TableRow& row : kTables) {
     if (schema < row.since || schema > row.through) continue;
-    // Without their file the face tables are absent, whereas the image proxies' tables are there and find no
-    // rows.
+    // Without their file the face tables are absent, whereas the image proxies' tables are there but empty.
     const auto connection = databaseManagerForName(row.file);
     if (connection || row.file == kImageProxiesFileName) row.add(*this, row.name, connection);
   }

@@ -58,8 +58,7 @@ std::shared_ptr<const T> keptIfWhole(const Cached<T>& cache, Fill fill) {
 
 // One topic of a wide model class: a base of `Model` with a header and a source of its own. The header needs
 // only the model's name, and the source reaches the record and the other topics through self(). A topic
-// without state takes no room; one with state keeps it in a TopicState, which is one pointer until it is
-// used.
+// without state takes no room; one with state keeps it in a TopicState, which is one pointer until used.
 //
 //   class VersionProxies : public ModelTopic<LXVersion, VersionProxies> { ... };
 //   class LXVersion : ..., public VersionProxies { ... };

@@ -8,8 +8,7 @@
 #include "sqlaccess/table/QdRelationshipCache.h"
 #include "sqlaccess/table/ReadWatch.h"
 
-// Filling a relationship cache in one go. Nothing is read for a null cache, and nothing kept of a failed
-// read.
+// Filling a relationship cache in one go. Nothing is read for a null cache, and a failed read is not kept.
 
 namespace ombrel::CV2012 {
 

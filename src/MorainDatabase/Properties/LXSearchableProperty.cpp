@@ -171,8 +171,7 @@ std::map<std::string, StringIds> _convertStringPropertiesToStringIds_forDatabase
   return ids;
 }
 
-// Gathers one owner's properties of one type in their stored forms, and hands them to their tables in
-// batches.
+// Gathers one owner's properties of one type in their stored forms, and writes them in batches.
 class PropertyWriter {
  public:
   // A value without a stored form either clears the row's value, or leaves the row alone.

@@ -10,7 +10,7 @@
 
 namespace ombrel::CV2012 {
 
-// The base of the library's tables. Database/LXDatabaseTables.cpp lists them, and LXNoteEntity is a short
+// The base of the library's tables. Database/LXDatabaseTables.cpp lists them; LXNoteEntity is a short
 // example.
 class LXEntity : public QdEntity {
  public:

@@ -9,8 +9,7 @@
 
 namespace ombrel::CV2012 {
 
-// Puts the objects without a value last, in both directions. It adds no state, so it may be stored as its
-// base.
+// Puts the objects without a value last, in both directions. It adds no state, so it may be sliced.
 struct LXNullAtEndSortDescriptor : SortDescriptor {
   LXNullAtEndSortDescriptor(std::string keyPath, bool isAscending,
                             std::optional<CollationOptions> textCollation = std::nullopt)

@@ -39,13 +39,6 @@ constexpr T saturatingAdd(T a, std::type_identity_t<T> b) noexcept {
 }
 
 template <std::integral T>
-constexpr T saturatingSubtract(T a, std::type_identity_t<T> b) noexcept {
-  T difference{};
-  if (!__builtin_sub_overflow(a, b, &difference)) return difference;
-  return b > 0 ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
-}
-
-template <std::integral T>
 constexpr T saturatingMultiply(T a, std::type_identity_t<T> b) noexcept {
   T product{};
   if (!__builtin_mul_overflow(a, b, &product)) return product;

@@ -40,15 +40,14 @@ class VersionReader {
  public:
   static constexpr std::string_view kSql =
       "select modelId, uuid, name, fileName, stackUuid, imageDate, exifLatitude, exifLongitude, isFlagged, "
-      "mainRating, "
-      "showInLibrary, masterId, masterUuid, projectUuid, processedWidth, processedHeight, editState from "
-      "LXVersion";
+      "mainRating, showInLibrary, masterId, masterUuid, projectUuid, processedWidth, processedHeight, "
+      "editState "
+      "from LXVersion";
 
   VersionReader(LXDatabase& database, const SideTables& tables, ProjectFactsCache& projects)
       : _database(database), _tables(tables), _projects(projects) {}
 
-  // None for a row whose id is not among the wanted, that has no uuid, or whose lookups raise (which is
-  // logged).
+  // None for a row that is not wanted or has no uuid. So too, with a line in the log, when a lookup throws.
   std::optional<VersionRow> read(const QdKResultSet& row, const QdRidList& wanted);
 
  private:

@@ -8,8 +8,7 @@ namespace ombrel::plugin {
 class FaceRectangles;
 
 // Builds the whole tree of a library, and gives the catalogue's objects their faces and places. There are
-// face rectangles exactly in the host's media-library mode. When the load is cancelled the tree is
-// incomplete.
+// face rectangles exactly in the host's media-library mode. A cancelled load leaves the tree incomplete.
 OMMediaGroupRef rootGroup(const TreeContext& tree, const LibraryLocation& location, SchemaVersion schema,
                           const FaceRectangles* faceRectangles);
 

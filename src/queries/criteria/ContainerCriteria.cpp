@@ -25,8 +25,7 @@ LXSelectPtr versionsOfProjectsWhere(Clause where) {
       Predicate::inSelect("projectUuid", selectOf("uuid", tables::kFolder, std::move(where))));
 }
 
-// The versions in those of the containers whose name matches; for a negative qualifier, all the other
-// versions.
+// The versions in those of the containers whose name matches; for a negative qualifier, all the others.
 LXSelectPtr byContainerName(const Criterion& criterion, Clause containers,
                             LXSelectPtr (*versionsIn)(Clause)) {
   const Qualifier qualifier = criterion.qualifier;

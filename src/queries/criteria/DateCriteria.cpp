@@ -120,8 +120,8 @@ std::vector<Status> periodicComponents(Status shared) {
   }
 }
 
-// The captures that share the first component with one end of a range, and lie on its inner side (">" or
-// "<").
+// The captures that share the first component with one end of a range, and lie on its inner side.
+// That side is ">" or "<".
 LXSelectPtr insideOfEnd(const Parser& end, std::span<const Status> components, const std::string& side) {
   const auto test = [&](Status component, std::string_view comparator) {
     return captured(captureKeyPath(component), comparator, *end.component(component));

@@ -28,8 +28,7 @@ QdRidList keywordIdsNamedBy(const Value& name, LXDatabase* database) {
     const auto keyword =
         LXKeyword::findKeywordWithString_fromDatabase(strings::decomposed(*archiveString), database);
     if (keyword) return {keyword->modelId()};
-    // The lookup does not tell a missing keyword from a table that cannot be read; this raises for the
-    // latter.
+    // To the lookup, an unreadable table is like a missing keyword. This throws for such a table.
     keywordIdsWhere(Predicate::equal("name", name), database);
     return {};
   }

@@ -54,8 +54,7 @@ class LXPlaceNameSelect final : public PlaceSelect {
 class LXPlaceUuidSelect final : public PlaceSelect {
  public:
   static LXSelectPtr selectPlacesForPlaceUuids(Array uuids);
-  // The value is one uuid or an array of them. Null without it, and for qualifiers other than "is" and "is
-  // not".
+  // Takes one uuid or an array of them. Null without it, and for qualifiers other than "is" and "is not".
   static LXSelectPtr selectForQualifier_firstValue(Qualifier qualifier, const Value& uuids);
 
   const Array& placeUuids() const { return _placeUuids; }

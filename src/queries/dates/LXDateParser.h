@@ -77,7 +77,7 @@ class LXDateParser {
   std::weak_ordering compare(const LXDateParser& other) const;
   std::string description() const;
 
-  // A hook without work to do.
+  // Inert.
   static void testParsing() {}
 
  private:

@@ -12,8 +12,7 @@ namespace ombrel::CV2012 {
 namespace {
 
 // An id range that spans much of the library excludes little, yet lures SQLite into scanning it rather than
-// using the index that suits the condition. Small limits stay, since text searches narrow their strings by
-// them.
+// using the index that suits the condition. Small limits stay: text searches narrow their strings by them.
 bool isWorthRendering(const QdRidList& limit, LXDatabase& database) {
   constexpr std::uint64_t kSmallLimit = 10'000;
   constexpr Rid kWidestShare = 4;

@@ -19,8 +19,7 @@ inline constexpr std::string_view kSelectFailedException = "SelectFailedExceptio
 std::shared_ptr<const QdRidList> versionsRatedAtLeast(std::int64_t rating, const LXDatabase& database);
 
 // Runs SQL on the file that holds a table, or for an unknown table on the main file. Unlike the connection's
-// own conveniences, it raises unless it has read every row. The tables of an absent "Faces.db" simply have no
-// rows.
+// own conveniences, it raises unless it has read every row. The tables of an absent "Faces.db" are empty.
 class SelectRunner {
  public:
   SelectRunner(LXDatabase& database, std::string_view table, const QdKCanceler* canceler = nullptr);

@@ -10,11 +10,12 @@ inline constexpr std::string_view kIsEnabled = "queryIsEnabled";
 inline constexpr std::string_view kType = "queryType";
 
 inline constexpr std::string_view kMatchType = "queryMatchType";
-inline constexpr std::string_view kMatchAll = "queryMatchAll";  // the older form of kMatchType
 inline constexpr std::string_view kStackPicksOnly = "queryStackPicksOnly";
-inline constexpr std::string_view kIgnoreStackGroupings =
-    "queryIgnoreStackGroupings";  // and of kStackPicksOnly
 inline constexpr std::string_view kSubqueries = "querySubqueries";
+
+// What older libraries store in place of kMatchType and of kStackPicksOnly.
+inline constexpr std::string_view kMatchAll = "queryMatchAll";
+inline constexpr std::string_view kIgnoreStackGroupings = "queryIgnoreStackGroupings";
 
 inline constexpr std::string_view kQualifier = "queryQualifier";
 inline constexpr std::string_view kPropertyKey = "queryPropertyKey";

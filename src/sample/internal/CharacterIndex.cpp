@@ -21,18 +21,15 @@ constexpr unsigned kTripleBase = 100'000;
 
 constexpr std::string_view kVowels = "aeiouy";
 constexpr std::string_view kPairs =
-    "ch ph sh th wh ck gr ld nd ng nk nt lt rt st tw ds gs ks ls ms ns ps rs ts tz bb cc dd ee ff gg ll mm "
-    "nn oo "
-    "pp rr ss tt n\x83 \xC2\xBF \xC3\x9F \x82\xAC \x82\xA3 \x82\xA4 \x82\xB1 \xC2\xA3 \xC2\xA5 \xC2\xA9";
+    "ch ph sh th wh ck gr ld nd ng nk nt lt rt st tw ds gs ks ls ms ns ps rs ts tz "
+    "bb cc dd ee ff gg ll mm nn oo pp rr ss tt "
+    "n\x83 \xC2\xBF \xC3\x9F \x82\xAC \x82\xA3 \x82\xA4 \x82\xB1 \xC2\xA3 \xC2\xA5 \xC2\xA9";
 constexpr std::string_view kTriples =
-    "the and tha ent ion tio for nde has nce edt tis oft sth men are but not you all any can had her was one "
-    "our "
-    "out day get him his how man new now old see two way who boy did its let put say she too use ein ich den "
-    "der "
-    "ten cht sch che die ung gen und nen des ben rch ede les lle que ait eme eur ell sse est dan del ese ans "
-    "ter "
-    "ons qui ais ous ere zio ari ato eco edi ide esi idi ero par nte sta ara ado aqu cio osa per ist nei res "
-    "sde";
+    "the and tha ent ion tio for nde has nce edt tis oft sth men are but not you all any can had her "
+    "was one our out day get him his how man new now old see two way who boy did its let put say she "
+    "too use ein ich den der ten cht sch che die ung gen und nen des ben rch ede les lle que ait eme "
+    "eur ell sse est dan del ese ans ter ons qui ais ous ere zio ari ato eco edi ide esi idi ero par "
+    "nte sta ara ado aqu cio osa per ist nei res sde";
 
 // 0 when a byte is out of the range of runs.
 unsigned runCode(unsigned base, std::initializer_list<unsigned char> bytes) {

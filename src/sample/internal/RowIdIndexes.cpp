@@ -29,16 +29,14 @@ constexpr ColumnIndexes kColumnIndexes[] = {
      "projectUuid isHidden isFlagged isOriginal hasNotes isInTrash showInLibrary faceDetectionIsFromPreview"},
     {kLibraryFile, "LXMaster", "LXMaster_RidIndexes", "modelId",
      "projectUuid fileVolumeUuid type subtype faceDetectionState fileIsReference isExternallyEditable "
-     "isTrulyRaw "
-     "isMissing hasAttachments hasNotes hasFocusPoints isInTrash"},
+     "isTrulyRaw isMissing hasAttachments hasNotes hasFocusPoints isInTrash"},
     {kLibraryFile, "LXAlbum", "LXAlbum_RidIndexes", "modelId",
      "albumType albumSubclass isFavorite isInTrash isHidden"},
     {kLibraryFile, "LXAlbumVersion", "LXAlbumVersion_RidIndexes", "versionId", "albumId"},
     {kLibraryFile, "LXFolder", "LXFolder_RidIndexes", "modelId", "folderType"},
     {kImageProxiesFile, "LXImageProxyState", "LXImageProxyState_RidIndexes", "versionId",
      "thumbnailsCurrent miniThumbnailsCurrent tinyThumbnailsCurrent fullSizePreviewUpToDate "
-     "thumbnailRendered "
-     "previewRendered"},
+     "thumbnailRendered previewRendered"},
     {kImageProxiesFile, "TVImageProxyState", "TVImageProxyState_RidIndexes", "versionId",
      "thumbnailsCurrent thumbnailRendered"},
     {kPropertiesFile, "LXExifStringProperty", "LXExif_RidIndexes", "searchStringId", "propertyKey"},

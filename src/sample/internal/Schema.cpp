@@ -19,8 +19,8 @@ constexpr TableSchema numberProperties(std::string_view name) {
 
 constexpr TableSchema textProperties(std::string_view name) {
   return {kPropertiesFile, name,
-          "versionId integer, propertyKey varchar, stringId integer, searchStringId integer @176, modDate "
-          "timestamp",
+          "versionId integer, propertyKey varchar, stringId integer, searchStringId integer @176, "
+          "modDate timestamp",
           "versionId stringId searchStringId modDate !propertyKey,versionId"};
 }
 
@@ -60,17 +60,17 @@ constexpr TableSchema kTables[] = {
      "uuid folderType parentFolderUuid folderPath createDate isInTrash isMagic name,parentFolderUuid"},
     sideTable(kLibraryFile, "LXFolder_RidIndexes", 180),
     {kLibraryFile, "LXImageAdjustment",
-     "uuid varchar, name varchar, versionUuid varchar, maskUuid varchar, adjIndex integer, isEnabled "
-     "integer, data blob",
+     "uuid varchar, name varchar, versionUuid varchar, maskUuid varchar, adjIndex integer, "
+     "isEnabled integer, data blob",
      "uuid name versionUuid maskUuid isEnabled"},
     {kLibraryFile, "LXImageMask", "uuid varchar, createDate timestamp", "uuid createDate"},
     {kLibraryFile, "LXImportGroup",
-     "uuid varchar, importYear varchar, importMonth varchar, importDay varchar, importTime varchar, name "
-     "varchar",
+     "uuid varchar, importYear varchar, importMonth varchar, importDay varchar, importTime varchar, "
+     "name varchar",
      "uuid name"},
     {kLibraryFile, "LXKeyword",
-     "uuid varchar, name varchar, searchName varchar @178, parentId integer, hasChildren integer, shortcut "
-     "varchar @90",
+     "uuid varchar, name varchar, searchName varchar @178, parentId integer, hasChildren integer, "
+     "shortcut varchar @90",
      "uuid name searchName parentId"},
     characterIndex(kLibraryFile, "LXKeyword_CharIndex"),
     {kLibraryFile, "LXKeywordForVersion", "versionId integer, keywordId integer",
@@ -145,8 +145,7 @@ constexpr TableSchema kTables[] = {
        tinyThumbnailWidth integer @113, microThumbnailRotation integer @113, miniThumbnailPath varchar @163,
        miniThumbnailFilesize integer @163, faceTilePath varchar @181)",
      "versionUuid versionId thumbnailsCurrent miniThumbnailsCurrent tinyThumbnailsCurrent "
-     "fullSizePreviewUpToDate "
-     "thumbnailRendered"},
+     "fullSizePreviewUpToDate thumbnailRendered"},
     sideTable(kImageProxiesFile, "LXImageProxyState_RidIndexes", 92),
     {kImageProxiesFile, "TVImageProxyState", R"(
        versionUuid varchar, versionId integer, thumbnailsCurrent integer, thumbnailCacheIndex integer,

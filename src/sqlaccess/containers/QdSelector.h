@@ -125,8 +125,7 @@ class QdSelector {
   std::weak_ptr<QdSelectorDelegate> _delegate;
 };
 
-// One call that is yet to be made. It keeps its target and arguments alive, and has its own copy of the
-// selector.
+// One call that is yet to be made. It keeps its target and arguments alive, and copies the selector.
 class QdSelectorOperation final : public Operation {
  public:
   QdSelectorOperation(QdSelector::Target target, QdSelector selector)

@@ -10,8 +10,7 @@
 
 namespace ombrel::CV2012 {
 
-// Turns a metadata value into what an inspector or a list column shows. One thread at a time may use an
-// object.
+// Turns a metadata value into what an inspector or a list column shows. For one thread at a time.
 class DisplayFormatter {
  public:
   virtual ~DisplayFormatter() = default;

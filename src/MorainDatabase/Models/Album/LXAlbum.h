@@ -143,8 +143,7 @@ class LXAlbum final : public LXAlbumRow, public QdQueries<LXAlbum> {
   void clearImageDateRange() { _imageDateRange.reset(); }
   static void prefetchImageDateRanges(const Albums& albums);
 
-  // ---- Counts (AlbumCounts.cpp). The stored count is trusted until it is marked stale; a recount stays in
-  // memory.
+  // ---- Counts (AlbumCounts.cpp). The stored count is trusted until marked stale; recounts stay in memory.
 
   // True of manual albums, the trash, Flagged and All Photos: no other album is ever counted.
   bool suppliesVersionCount() const;
@@ -184,8 +183,7 @@ class LXAlbum final : public LXAlbumRow, public QdQueries<LXAlbum> {
 
   // ---- Blobs and view settings (AlbumViewStorage.cpp)
 
-  // None unless the data holds a dictionary. The first reads a keyed archive, or failing that a property
-  // list.
+  // None unless the data holds a dictionary. The first reads a keyed archive, or else a property list.
   static std::optional<Dictionary> mutableDictionaryWithData(ByteSpan data);
   static std::optional<Dictionary> mutableDictionaryWithPropertyListData(ByteSpan data);
 

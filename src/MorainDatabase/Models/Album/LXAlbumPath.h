@@ -17,8 +17,7 @@
 
 namespace ombrel::CV2012 {
 
-// Names an album by the names of the folders that lead to it, and then its own. Not for use by two threads at
-// once.
+// Names an album by the names of the folders that lead to it, and then its own. For one thread at a time.
 class LXAlbumPath {
  public:
   using Components = std::vector<std::string>;

@@ -158,8 +158,8 @@ class LXCustomSortOrder {
   mutable std::mutex _mutex;  // guards the rest, and is never held around SQL
   bool _isLoaded = false;
   Entries _entries;
-  std::unordered_map<std::string_view, const LXCustomSortEntry*>
-      _entriesByUuid;  // keyed by the entry's own text
+  // Keyed by the entry's own text.
+  std::unordered_map<std::string_view, const LXCustomSortEntry*> _entriesByUuid;
   // The entries of versions whose stack is listed too, as far as sorting has met them.
   mutable std::unordered_set<const LXCustomSortEntry*> _badEntries;
   std::shared_ptr<QdRecentChange> _recentChange;

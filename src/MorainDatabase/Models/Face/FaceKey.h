@@ -6,8 +6,7 @@
 namespace ombrel::CV2012 {
 
 // Stands for a person. Each detected face has the key of the person whom it shows, and a person is named when
-// an LXFaceName has the same key. Keys are drawn from the detected faces' ids, so sets of them are
-// QdRidLists.
+// an LXFaceName has the same key. Keys are drawn from the detected faces' ids, so they fit a QdRidList.
 using FaceKey = Rid;
 
 }  // namespace ombrel::CV2012

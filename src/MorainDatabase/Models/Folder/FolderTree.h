@@ -15,8 +15,7 @@
 
 namespace ombrel::CV2012 {
 
-// The children of one kind that folders are known to have, by the folder's uuid. Each list ascends by model
-// id.
+// The children of one kind that folders are known to have, by the folder's uuid. Lists ascend by model id.
 template <class Model>
 class ChildLists {
  public:

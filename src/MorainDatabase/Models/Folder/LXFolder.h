@@ -88,8 +88,7 @@ class LXFolder final : public LXFolderRow, public QdQueries<LXFolder> {
   }
   Containers arrangedChildrenIgnoringHiddenFlag_includeTrash(bool ignoreHidden, bool includeTrash) const;
   Containers arrangedChildrenLimitedToUuids(const Set& uuids) const;
-  // By trash state, hidden flag and implicitness alone: it makes no exception for builtin albums or
-  // keepsakes.
+  // By trash state, hidden flag and implicitness alone: builtin albums and keepsakes are no exception.
   bool arrangedChildrenIsEmpty() const;
   Containers arrangeChildrenWithCustomOrder(const Containers& children) const;
   // Never null. Include LXCustomSortOrder.h to use it.
@@ -208,8 +207,7 @@ class LXFolder final : public LXFolderRow, public QdQueries<LXFolder> {
 
   // ---- Search (ContainerSearch.cpp)
 
-  // Those of the folders that are visible and have the text in their name, a note, a face's name or a
-  // place's.
+  // The visible ones among the folders that have the text in their name, a note, a face's name or a place's.
   static Set folderUuidsHavingAnyText_inFolderUuids_fromDatabase(std::string_view text,
                                                                  const Set& folderUuids,
                                                                  LXDatabase* database);

@@ -49,8 +49,7 @@ class LXMaster final : public KeepsRecentChange<LXOpenableModel>,
   const LXMaster* masterNotInTrash() const { return isInTrash() ? nullptr : this; }
 
   // The photo application's side file, and the folder that it shares with those of the master's versions.
-  // Without an import group that is directly in the library's versions folder. None for a library that has
-  // closed.
+  // Without an import group that is directly in the library's versions folder. None for a closed library.
   std::optional<std::string> infoDictionaryPath() const override;
   static std::optional<std::string> infoDirectoryPath(std::string_view masterUuid, const LXImportGroup* group,
                                                       const LXDatabase& library);

@@ -40,8 +40,7 @@ class FileTypeMapping {
   // Null when there is no such category.
   const ExtensionSet* find(std::string_view category) const;
 
-  // None for an extension of no known kind. Only `isTrulyRaw` tells a raw file in a TIFF's clothes from a
-  // TIFF.
+  // None for an extension of no known kind. Only `isTrulyRaw` tells a TIFF-based raw file from a TIFF.
   std::optional<FileKind> classify(std::string_view extension, bool isTrulyRaw) const;
   // Raw files first, then pictures, then other media, each by extension.
   std::weak_ordering compareByDownloadPriority(std::string_view fileName, std::string_view other) const;

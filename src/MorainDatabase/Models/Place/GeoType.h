@@ -19,8 +19,7 @@ class GeoType {
  public:
   using Translations = std::map<std::string, std::string, std::less<>>;
 
-  // The type's key in a version's place hierarchy. Logs a warning for a type that should have one and has
-  // not.
+  // The type's key in a version's place hierarchy. Logs a warning when an expected key is missing.
   static std::optional<std::string_view> keyForPlaceType(PlaceType type);
 
   // What is missing or of the wrong kind reads as zero or empty.

@@ -171,8 +171,7 @@ class LXPlace : public LXModel, public QdQueries<LXPlace> {
 
   // ---- Names
 
-  // The language that names are shown in: that of the main bundle. Settled on first use, for the life of the
-  // process.
+  // The language that names are shown in: that of the main bundle. Settled for good on first use.
   static std::string_view preferredLanguageCode();
   // "en" for a localization that the catalogue has no names in.
   static std::string_view languageCodeForLocalization(std::string_view localization);

@@ -15,8 +15,7 @@ namespace ombrel::CV2012 {
 // A stored width or height, which can be any number.
 inline std::uint64_t pixelsOf(double length) { return saturatingCast<std::uint64_t>(length); }
 
-// The columns that the proxy states of both applications have: whose state it is, and that version's
-// thumbnail.
+// The columns common to both applications' proxy states: whose state it is, and that version's thumbnail.
 template <class Base>
 class ThumbnailState : public KeepsRecentChange<Base> {
  public:

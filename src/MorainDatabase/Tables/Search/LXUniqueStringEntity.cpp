@@ -127,8 +127,7 @@ void LXUniqueStringEntity::pointRowsAtSearchForm(Rid stringId) {
   }
 }
 
-// One table for each batch, since the count scans it. A table that needs no more updates gets its index at
-// once.
+// One table for each batch, since the count scans it. A table that needs no more updates is indexed at once.
 void LXUniqueStringEntity::checkNextPropertyTable(const QdRidList& pendingIds) {
   for (const PropertyTable& table : kPropertyTables) {
     if (_tablesWithPendingRows.knowValueForFlag(table.flag)) continue;

@@ -31,6 +31,12 @@ constexpr std::array kStatisticsTables = {PropertyTable{.name = "LXStatistic", .
 // Every table is read with the same five columns, of which those that it lacks are NULL.
 enum Column { kKey, kVersionId, kStringId, kNumber, kType };
 
+Dictionary withoutNulls(std::vector<Dictionary::Entry> entries) {
+  std::erase_if(entries, [](const Dictionary::Entry& entry) { return entry.value.isNull(); });
+  entries.shrink_to_fit();
+  return Dictionary(std::move(entries));
+}
+
 }  // namespace
 
 constexpr PropertySource kExifSource = {kExifAreas, kExifTables};
@@ -56,10 +62,15 @@ PropertyReader::PropertyReader(const PropertySource& source, std::span<const LXV
 }
 
 Dictionary PropertyReader::take(std::size_t position, std::size_t areaIndex) {
-  Entries& entries = _entries[position * _source.areas.size() + areaIndex];
-  std::erase_if(entries, [](const Dictionary::Entry& entry) { return entry.value.isNull(); });
-  entries.shrink_to_fit();
-  return Dictionary(std::move(entries));
+  return withoutNulls(std::move(_entries[position * _source.areas.size() + areaIndex]));
+}
+
+std::vector<PropertyReader::Strays> PropertyReader::takeStrays() {
+  std::vector<Strays> strays;
+  for (auto& [place, entries] : std::exchange(_strays, {})) {
+    strays.push_back({_versions[place.first], place.second, withoutNulls(std::move(entries))});
+  }
+  return strays;
 }
 
 void PropertyReader::readTable(const PropertyTable& table, const Value& ids) {
@@ -80,11 +91,10 @@ void PropertyReader::readTable(const PropertyTable& table, const Value& ids) {
 
 void PropertyReader::readRow(const PropertyTable& table, const QdKResultSet& row) {
   const auto owner = _positions.find(row.ridForColumnIndex(kVersionId));
-  const auto areaIndex = areaIndexOf(row);
   const auto key = row.textForColumnIndex(kKey);
-  if (owner == _positions.end() || !areaIndex || !key) return;
+  if (owner == _positions.end() || !key) return;
 
-  Entries& entries = _entries[owner->second * _source.areas.size() + *areaIndex];
+  Entries& entries = entriesFor(owner->second, row);
   Value value;
   if (const auto stringId = table.hasTexts ? row.intNumberForColumnIndex(kStringId) : std::nullopt) {
     value = *stringId;
@@ -97,11 +107,12 @@ void PropertyReader::readRow(const PropertyTable& table, const QdKResultSet& row
   entries.push_back({LXSearchableProperty::reusablePropertyKey(*key), std::move(value)});
 }
 
-std::optional<std::size_t> PropertyReader::areaIndexOf(const QdKResultSet& row) const {
-  if (_source.areas.size() == 1) return 0;
-  const auto area = std::ranges::find(_source.areas, static_cast<PropertyType>(row.intForColumnIndex(kType)));
-  if (area == _source.areas.end()) return std::nullopt;
-  return static_cast<std::size_t>(area - _source.areas.begin());
+PropertyReader::Entries& PropertyReader::entriesFor(std::size_t position, const QdKResultSet& row) {
+  const auto areas = _source.areas;
+  if (areas.size() == 1) return _entries[position];
+  const auto area = static_cast<PropertyType>(row.intForColumnIndex(kType));
+  const auto index = static_cast<std::size_t>(std::ranges::find(areas, area) - areas.begin());
+  return index < areas.size() ? _entries[position * areas.size() + index] : _strays[{position, area}];
 }
 
 void PropertyReader::resolveTexts() {

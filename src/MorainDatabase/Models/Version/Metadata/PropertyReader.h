@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
+#include <map>
 #include <span>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "MorainDatabase/Forward.h"
@@ -43,6 +44,14 @@ class PropertyReader {
   // The area of the version at that position. It can be taken once.
   Dictionary take(std::size_t position, std::size_t areaIndex);
 
+  // The rows of one version that name an area which is not among the source's.
+  struct Strays {
+    const LXVersion* version;
+    PropertyType area;
+    Dictionary properties;
+  };
+  std::vector<Strays> takeStrays();
+
  private:
   using Entries = std::vector<Dictionary::Entry>;
   // An entry whose value is still the id of its text.
@@ -53,7 +62,7 @@ class PropertyReader {
 
   void readTable(const PropertyTable& table, const Value& ids);
   void readRow(const PropertyTable& table, const QdKResultSet& row);
-  std::optional<std::size_t> areaIndexOf(const QdKResultSet& row) const;
+  Entries& entriesFor(std::size_t position, const QdKResultSet& row);
   void resolveTexts();
 
   const PropertySource& _source;
@@ -61,6 +70,7 @@ class PropertyReader {
   LXDatabase& _library;
   std::unordered_map<Rid, std::size_t> _positions;
   std::vector<Entries> _entries;  // by position, then by area
+  std::map<std::pair<std::size_t, PropertyType>, Entries> _strays;
   std::vector<PendingText> _pendingTexts;
   QdRidList _stringIds;
 };

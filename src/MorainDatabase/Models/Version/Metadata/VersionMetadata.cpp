@@ -50,6 +50,16 @@ Properties VersionMetadata::keep(PropertyType type, Dictionary properties) const
   return cacheIn(&*_caches, type)->get([&] { return std::move(properties); });
 }
 
+void VersionMetadata::addStraysToLoadedCaches(PropertyReader& reader) {
+  for (const auto& [version, area, strays] : reader.takeStrays()) {
+    const Properties loaded = version->propertyValueCacheForPropertyType(area);
+    if (!loaded) continue;
+    Dictionary properties = *loaded;
+    properties.merge(strays);
+    cacheIn(&*version->_caches, area)->set(std::move(properties));
+  }
+}
+
 void VersionMetadata::createOtherPropertyCache() const {
   for (const PropertyType area : kOtherSource.areas) keep(area, {});
 }
@@ -85,6 +95,7 @@ Properties VersionMetadata::load(const PropertySource& source, PropertyType type
                                    : std::make_shared<const Dictionary>(std::move(properties));
     if (area == type) answer = std::move(shared);
   }
+  addStraysToLoadedCaches(reader);
   return answer;
 }
 
@@ -159,6 +170,7 @@ void VersionMetadata::prefetch(const PropertySource& source, const Versions& ver
       wanting[position]->keep(source.areas[index], reader.take(position, index));
     }
   }
+  addStraysToLoadedCaches(reader);
 }
 
 void VersionMetadata::prefetchExifPropertiesForVersions(const Versions& versions) {

@@ -9,6 +9,7 @@
 
 namespace ombrel::CV2012 {
 
+class PropertyReader;
 struct PropertySource;
 
 // The metadata that the property tables hold for a version: EXIF, IPTC, custom and adjustment properties, and
@@ -132,6 +133,7 @@ class VersionMetadata : public ModelTopic<LXVersion, VersionMetadata> {
   bool isLoaded(PropertyType type) const { return propertyValueCacheForPropertyType(type) != nullptr; }
   // Answers what holds from now on, which is what another thread has kept if it came first.
   Properties keep(PropertyType type, Dictionary properties) const;
+  static void addStraysToLoadedCaches(PropertyReader& reader);
   Properties load(const PropertySource& source, PropertyType type, bool withKeywords = false) const;
   void putKeywords(Dictionary& iptc) const;
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "MorainDatabase/Models/Version/LXVersion.h"
+#include "MorainDatabase/Models/Version/Metadata/ModelValues.h"
 #include "MorainDatabase/Properties/LXPropertyMgr.h"
 #include "MorainDatabase/Properties/LXSearchableProperty.h"
 
@@ -74,6 +75,12 @@ Order orderFor(std::string_view keyPath) {
   return order;
 }
 
+// A version passes the keys that it does not know on to its proxy state.
+bool isReadFromProxyState(std::string_view keyPath, const LXVersion& version) {
+  const std::string_view key = keyPath.substr(0, keyPath.find('.'));
+  return key == "imageProxyState" || key.starts_with("fullSizePreview") || !valueOfVersion(version, key);
+}
+
 // What a key needs that its order does not name, and that would otherwise cost a query for each version.
 void prefetchForKey(std::string_view key, const ModelsOf<LXVersion>& versions) {
   if (key.starts_with("master.") || key == "fileSize") return LXVersion::prefetchNow({"master"}, versions);
@@ -82,6 +89,11 @@ void prefetchForKey(std::string_view key, const ModelsOf<LXVersion>& versions) {
     case PropertyType::kAdjustment: return LXVersion::prefetchOtherPropertiesForVersions(versions);
     case PropertyType::kStatistics: return LXVersion::prefetchStatisticPropertiesForVersions(versions);
     case PropertyType::kPlaces: return LXVersion::prefetchNow({"places"}, versions);
+    case PropertyType::kNone:
+      if (!versions.empty() && isReadFromProxyState(key, *versions.front())) {
+        LXVersion::prefetchNow({"imageProxyState"}, versions);
+      }
+      return;
     default: return;
   }
 }

@@ -11,8 +11,7 @@
 namespace ombrel::CV2012 {
 
 // Orders versions by a metadata key path; the empty one is the image date. Ties go by date and then by id,
-// all in the one direction, so the order is total. A version that lacks a stored property comes last either
-// way.
+// all in the one direction, so the order is total. A version that lacks a stored property is always last.
 class VersionSorting {
   using Versions = ModelsOf<LXVersion>;
 
