@@ -36,10 +36,8 @@ constexpr Level kLevels[] = {
 
 std::optional<QdRidList> readOldSet(const LXDatabase& database, std::string_view name) {
   QdAdminDataEntity* adminData = database.adminDataEntity();
-  const auto stored = adminData
-                          ? adminData->blobPropertyForArea_propertyName(kAdminDatabasePropertyArea, name)
-                          : std::nullopt;
-  return stored ? QdRidList::initWithData(*stored) : std::nullopt;
+  return adminData ? adminData->idsPropertyForArea_propertyName(kAdminDatabasePropertyArea, name)
+                   : std::nullopt;
 }
 
 LXRatingIndex::Ids orEmpty(std::optional<QdRidList> ids) {

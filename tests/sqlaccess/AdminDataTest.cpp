@@ -1,4 +1,5 @@
 #include <optional>
+#include <ranges>
 
 #include <gmock/gmock.h>
 
@@ -41,6 +42,15 @@ TEST_F(AdminDataTest, AWriteReplacesItsRow) {
   const QdRidList ids{1, 5000};
   admin->saveAllModelIds_forEntity(&ids, "Photo");
   EXPECT_EQ(admin->allModelIdsForEntity("Photo"), ids);
+
+  // More ids than this file could have rows are believed only of a table, which may lie in another.
+  const auto many = QdRidList::listFromNumbers(std::views::iota(0, 1'100'000));
+  admin->saveAllModelIds_forEntity(&many, "Photo");
+  EXPECT_TRUE(admin->allModelIdsForEntity("Photo") == many);
+  for (const QdRidList& flagged : {ids, many}) {
+    admin->updateBlobProperty_propertyArea_propertyName(flagged.encodeAsData(), "database", "flagged");
+    EXPECT_EQ(admin->idsPropertyForArea_propertyName("database", "flagged").has_value(), flagged == ids);
+  }
   admin->saveAllModelIds_forEntity(nullptr, "Photo");
   EXPECT_FALSE(admin->propertyExistsForArea_propertyName("Photo", "allModelIds"));
 }

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <cstdio>
 #include <latch>
 #include <thread>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "ConnectionFixture.h"
 #include "platform/Exception.h"
 #include "platform/files/Files.h"
+#include "sqlaccess/connection/DatabaseFile.h"
 #include "sqlaccess/connection/FileSize.h"
 #include "sqlaccess/connection/QdSqlOperation.h"
 #include "sqlaccess/containers/QdDispatchQueue.h"
@@ -69,6 +71,58 @@ TEST_F(Connection, ReadOnlyReadsAWriteAheadLogAndLeavesNoTrace) {
     EXPECT_EQ(photosIn(connection), photos);
     connection.close();
     EXPECT_TRUE(test::contentsOfTree(copy.path()) == before) << testing::PrintToString(suffixes);
+  }
+}
+
+TEST_F(Connection, ReadOnlyHeedsAWriterBesideAStrayEmptyLog) {
+  files::write(path + "-wal", Bytes());
+  const auto reader = connect(true);
+  EXPECT_EQ(photosIn(*reader), 3);
+  ASSERT_TRUE(db->execute("insert into photo values (4, 'd')"));
+  EXPECT_EQ(photosIn(*reader), 4);
+}
+
+TEST_F(Connection, SizeCountsTheLogAndOutlastsThePath) {
+  constexpr std::uint64_t kLogged = 1'000'000;
+  ASSERT_TRUE(db->execute("pragma journal_mode=wal; pragma wal_autocheckpoint=0"));
+  ASSERT_TRUE(db->update("insert into photo values (4, zeroblob(?))", {kLogged}));
+  const auto reader = connect(true);
+  ASSERT_EQ(photosIn(*reader), 4);
+  ASSERT_EQ(std::rename(path.c_str(), (folder / "Moved.db").c_str()), 0);
+  EXPECT_GT(sizeWithLog(reader->db()), kLogged);
+}
+
+TEST_F(Connection, ReadOnlyStopsALongStatementOnlyInADamagedFile) {
+  ASSERT_TRUE(db->execute("pragma auto_vacuum=none; pragma page_size=512; vacuum"));
+  db->close();
+  EXPECT_EQ(connect(true)->intForQuery("with recursive n(i) as (select 1 union all select i + 1 from n "
+                                       "where i < 100000) select max(i) from n"),
+            100'000);
+
+  // The table's only page, the second, moves to the end of a chain of pages whose children are all the next.
+  constexpr std::size_t kPageSize = 512;
+  constexpr std::uint8_t kLeaf = 9, kCells = 50, kPageCountByte = 31;
+  const Bytes sound = files::read(path).value();
+  Bytes damaged(sound.begin(), sound.begin() + kPageSize);
+  damaged[kPageCountByte] = kLeaf;
+  for (std::uint8_t child = 3; child <= kLeaf; ++child) {
+    Bytes page = {5, 0, 0, 0, kCells, 1, 0, 0, 0, 0, 0, child};
+    for (int cell = 0; cell < kCells; ++cell) page.insert(page.end(), {1, 0});
+    page.resize(kPageSize / 2);
+    page.insert(page.end(), {0, 0, 0, child, 1});
+    page.resize(kPageSize);
+    damaged.insert(damaged.end(), page.begin(), page.end());
+  }
+  damaged.insert(damaged.end(), sound.begin() + kPageSize, sound.begin() + 2 * kPageSize);
+  files::write(path, damaged);
+
+  for (const char* sql : {"select name from photo", "select name from photo where name = 'none'"}) {
+    const auto reader = connect(true);
+    ASSERT_EQ(reader->intForQuery("select count(*) from (select name from photo limit 1000)"), 1000);
+    QdKResultSet rows = reader->query(sql);
+    while (rows.next()) continue;
+    EXPECT_FALSE(rows.finished()) << sql;
+    EXPECT_TRUE(reader->isCorrupt()) << sql;
   }
 }
 

@@ -121,9 +121,8 @@ std::shared_ptr<const QdRidList> LXDatabase::recentVersionIds() const {
   QdAdminDataEntity* adminData = adminDataEntity();
   if (!adminData) return std::make_shared<const QdRidList>();
   return _recentVersionIds.get([&] {
-    const auto stored =
-        adminData->blobPropertyForArea_propertyName(kAdminDatabasePropertyArea, kRecentVersionIdsName);
-    return QdRidList::initWithData(stored.value_or(Bytes())).value_or(QdRidList());
+    return adminData->idsPropertyForArea_propertyName(kAdminDatabasePropertyArea, kRecentVersionIdsName)
+        .value_or(QdRidList());
   });
 }
 

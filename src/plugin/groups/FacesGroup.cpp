@@ -90,9 +90,17 @@ class FaceAnnotator {
       : _thumbnailsFolder(std::move(thumbnailsFolder)), _rectangles(rectangles) {}
 
   void addFaceData_fromFaceName_toMediaObject_mediaLibraryMode(const VersionFaceIndex& face,
-                                                               const Person& person,
-                                                               OMMediaObject& object) const {
+                                                               const Person& person, OMMediaObject& object) {
     _rectangles ? addToFaceList(face, person, object) : addToFacesByName(face, person, object);
+  }
+
+  // The lists are written once, because an attribute cannot grow without being copied.
+  void writeFaceLists() {
+    for (auto& [object, faces] : _faceLists) {
+      std::ranges::stable_sort(faces, {}, indexOf);
+      object->setAttribute(_faceListKey, std::move(faces));
+    }
+    _faceLists.clear();
   }
 
  private:
@@ -116,22 +124,18 @@ class FaceAnnotator {
     object.setAttribute(_facesKey, std::move(faces));
   }
 
-  void addToFaceList(const VersionFaceIndex& face, const Person& person, OMMediaObject& object) const {
+  void addToFaceList(const VersionFaceIndex& face, const Person& person, OMMediaObject& object) {
     std::string tile;
     if (const auto& thumbnail = object.thumbnailPath()) {
       const std::string resolved = OMMediaBrowserUtilities::aliasResolvedPath(*thumbnail);
       tile = fmt::format("{}_face{}.jpg", paths::deletingExtension(resolved), face.faceIndex);
     }
-    const auto known = object.attributes()[_faceListKey].elements();
-    Array faces(known.begin(), known.end());
-    faces.insert(std::ranges::upper_bound(faces, face.faceIndex, {}, indexOf),
-                 Dictionary{{_faceKeyKey, person.faceKeyText},
-                            {_tileKey, tile},
-                            {_indexKey, face.faceIndex},
-                            {_nameKey, person.name},
-                            {_rectangleKey,
-                             _faceRectangleForFace_faceData_inPhoto(person.faceKeyText, face, object)}});
-    object.setAttribute(_faceListKey, std::move(faces));
+    _faceLists[&object].emplace_back(Dictionary{
+        {_faceKeyKey, person.faceKeyText},
+        {_tileKey, tile},
+        {_indexKey, face.faceIndex},
+        {_nameKey, person.name},
+        {_rectangleKey, _faceRectangleForFace_faceData_inPhoto(person.faceKeyText, face, object)}});
   }
 
   std::string _faceRectangleForFace_faceData_inPhoto(std::string_view faceKey, const VersionFaceIndex& face,
@@ -143,6 +147,7 @@ class FaceAnnotator {
 
   const std::string _thumbnailsFolder;
   const FaceRectangles* const _rectangles;
+  std::unordered_map<OMMediaObject*, Array> _faceLists;
 
   // Shared by all entries.
   const Text _facesKey = OMCorvelFacesAttributeKey;
@@ -157,7 +162,7 @@ class FaceAnnotator {
 
 // Null when none of the person's pictures is shown.
 OMMediaGroupRef personGroup(const TreeContext& tree, const Person& person,
-                            const std::vector<VersionFaceIndex>& faces, const FaceAnnotator& annotator) {
+                            const std::vector<VersionFaceIndex>& faces, FaceAnnotator& annotator) {
   GroupContents::Versions versions;
   std::optional<std::uint64_t> keyFaceIndex;
   for (const VersionFaceIndex& face : faces) {
@@ -186,13 +191,14 @@ OMMediaGroupRef personGroup(const TreeContext& tree, const Person& person,
 
 void addFaceGroupsToChildrenOf(OMMediaGroup& parent, const TreeContext& tree,
                                const FaceRectangles* rectangles) {
-  const FaceAnnotator annotator(tree.database.thumbnailsDirectoryPath(), rectangles);
+  FaceAnnotator annotator(tree.database.thumbnailsDirectoryPath(), rectangles);
   const FaceData faces = _loadFaceData(tree.database);
   for (const Person& person : namedPersons(tree.database)) {
     if (auto group = personGroup(tree, person, valueOrEmpty(faces, person.faceKey), annotator)) {
       parent.addChildGroup(std::move(group));
     }
   }
+  annotator.writeFaceLists();
 }
 
 }  // namespace

@@ -70,11 +70,9 @@ QdRidList versionsWithFlag(LXDatabase& database, std::string_view flag) {
     return idsWithFlag(database, tables::kVersion, flag, true);
   }
   const auto admin = database.adminDataEntity();
-  const auto blob =
-      admin ? admin->blobPropertyForArea_propertyName(
-                  kAdminDatabasePropertyArea, flag == "isFlagged" ? "flaggedVersionIds" : "hiddenVersionIds")
-            : std::nullopt;
-  return blob ? QdRidList::initWithData(*blob).value_or(QdRidList()) : QdRidList();
+  if (!admin) return {};
+  const std::string_view name = flag == "isFlagged" ? "flaggedVersionIds" : "hiddenVersionIds";
+  return admin->idsPropertyForArea_propertyName(kAdminDatabasePropertyArea, name).value_or(QdRidList());
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ constexpr auto kRetryPause = 20ms;
 constexpr std::int64_t kDefaultTimeout = 1;
 constexpr auto kImpatience = 250ms;
 constexpr std::chrono::microseconds kSleepBetweenCancelChecks = 10ms;
-constexpr int kInstructionsBetweenCancelChecks = 10'000;
+constexpr int kInstructionsBetweenChecks = 10'000;
 
 bool isBusy(int resultCode) { return resultCode == SQLITE_BUSY || resultCode == SQLITE_LOCKED; }
 
@@ -28,10 +28,12 @@ void CallSupervisor::supervise(sqlite3* database) {
     return static_cast<CallSupervisor*>(self)->keepWaiting(timesWaited);
   };
   const auto onProgress = [](void* self) -> int {
-    return isCanceled(static_cast<CallSupervisor*>(self)->_canceler);
+    auto& supervisor = *static_cast<CallSupervisor*>(self);
+    return isCanceled(supervisor._canceler) ||
+           supervisor._runawayGuard.shouldStopAfter(kInstructionsBetweenChecks);
   };
   sqlite3_busy_handler(database, onBusy, this);
-  sqlite3_progress_handler(database, kInstructionsBetweenCancelChecks, onProgress, this);
+  sqlite3_progress_handler(database, kInstructionsBetweenChecks, onProgress, this);
 }
 
 bool CallSupervisor::keepWaiting(int timesWaited) const {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "sqlaccess/connection/RunawayGuard.h"
+
 struct sqlite3;
 
 namespace ombrel::QORA_CORVEL_2012 {
@@ -12,11 +14,13 @@ namespace ombrel::QORA_CORVEL_2012 {
 class QdKCanceler;
 
 // Sees to it that a connection's calls into SQLite end: it bounds the wait for a file that another process
-// has locked, and lets a canceler into a call that is under way. Used under the connection's lock.
+// has locked, and lets a canceler and the runaway guard into a call that is under way. Used under the
+// connection's lock.
 class CallSupervisor {
  public:
   // Installs SQLite's busy and progress handlers, which point to this object.
   void supervise(sqlite3* database);
+  RunawayGuard& runawayGuard() { return _runawayGuard; }
 
   // All three answer the call's result code. One call waits for a locked file for about a second.
   template <class Call>
@@ -40,6 +44,7 @@ class CallSupervisor {
   bool keepWaiting(int timesWaited) const;
   bool sleep(std::chrono::microseconds duration) const;
 
+  RunawayGuard _runawayGuard;
   const QdKCanceler* _canceler = nullptr;
   bool _mayWait = true;
   Clock::time_point _impatientUntil;

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -31,12 +30,18 @@ DatabaseHandle openForReading(const std::string& path, std::string_view options)
   return database;
 }
 
+// Null unless the database has that file open.
+sqlite3_file* fileOf(sqlite3* database, int whichPointer) {
+  sqlite3_file* file = nullptr;
+  if (database != nullptr) sqlite3_file_control(database, "main", whichPointer, &file);
+  return file != nullptr && file->pMethods != nullptr ? file : nullptr;
+}
+
 // Goes through SQLite's own file layer, because closing any other descriptor of the file would release the
 // locks that the process's connections hold on it.
 bool readBytes(const DatabaseHandle& database, std::int64_t offset, std::span<char> bytes) {
-  sqlite3_file* file = nullptr;
-  if (database) sqlite3_file_control(database.get(), "main", SQLITE_FCNTL_FILE_POINTER, &file);
-  return file != nullptr && file->pMethods != nullptr &&
+  sqlite3_file* file = fileOf(database.get(), SQLITE_FCNTL_FILE_POINTER);
+  return file != nullptr &&
          file->pMethods->xRead(file, bytes.data(), static_cast<int>(bytes.size()), offset) == SQLITE_OK;
 }
 
@@ -65,12 +70,33 @@ DatabaseHandle openWithoutTrace(const std::string& path) {
     if (files::exists(companion) && !files::isRegularFile(companion)) return nullptr;
   }
 
-  if (!files::exists(log)) {
+  if (files::size(log).value_or(0) == 0) {
     DatabaseHandle database = openForReading(file, kWithLocks);
-    return asksForLog(database) ? openForReading(file, kFileAlone) : std::move(database);
+    if (!asksForLog(database)) return database;
   }
+  if (!files::exists(log)) return openForReading(file, kFileAlone);
   if (files::size(file) == 0U) return openForReading(file, kFileAlone);  // SQLite would delete its log
   return files::isRegularFile(file + "-shm") ? openForReading(file, kWithLocks) : openWithAbandonedLog(file);
+}
+
+std::uint64_t sizeWithLog(sqlite3* database) {
+  std::uint64_t total = 0;
+  for (const int whichPointer : {SQLITE_FCNTL_FILE_POINTER, SQLITE_FCNTL_JOURNAL_POINTER}) {
+    sqlite3_int64 size = 0;
+    if (sqlite3_file* file = fileOf(database, whichPointer)) file->pMethods->xFileSize(file, &size);
+    total += static_cast<std::uint64_t>(size);
+  }
+  return total;
+}
+
+bool isProvenDamaged(const std::string& path) {
+  const DatabaseHandle database = openWithoutTrace(path);
+  if (!database) return false;
+  const auto abortAtFault = [](void*, int, char** row, char**) -> int {
+    return row[0] != nullptr && std::string_view(row[0]) != "ok";
+  };
+  const int result = sqlite3_exec(database.get(), "pragma quick_check(1)", abortAtFault, nullptr, nullptr);
+  return result == SQLITE_ABORT || result == SQLITE_CORRUPT;
 }
 
 void readThroughDatabaseFile(const std::string& path, const std::stop_token& stop) {

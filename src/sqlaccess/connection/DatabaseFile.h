@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <stop_token>
 #include <string>
 
@@ -12,6 +13,13 @@ namespace ombrel::QORA_CORVEL_2012 {
 // alone does not promise for a file with a write-ahead log. Such a file is read without locks if no writer
 // has it open now, and a writer that comes later goes unnoticed. Null when the file does not open.
 DatabaseHandle openWithoutTrace(const std::string& path);
+
+// The bytes of an open file and of its write-ahead log, whatever has become of their paths. 0 for null.
+std::uint64_t sizeWithLog(sqlite3* database);
+
+// Whether SQLite finds a fault in the file's structure, for which it may read all of it. False also when the
+// check cannot be made.
+bool isProvenDamaged(const std::string& path);
 
 // Reads the file, up to a size that a cache can be expected to hold, and keeps nothing. Stops early on
 // request and at a read error.

@@ -116,6 +116,7 @@ bool QdKDatabaseManager::openAsReadOnly_attemptJournalCleanup(bool readOnly, boo
     if (readOnly && attemptJournalCleanup) cleanUpJournal();
     _db = openHandle(SQLITE_OPEN_READONLY);
     if (_db) distrustSchema(db());
+    _supervisor.runawayGuard().watchFile(_databasePath);
   } else {
     _db = openHandle(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (_db) {
@@ -169,7 +170,7 @@ int QdKDatabaseManager::compileWithoutWaiting(const std::string& sql, StatementH
 
 int QdKDatabaseManager::step(sqlite3_stmt* statement, const QdKCanceler* canceler, bool mayRetry) {
   if (statement == nullptr || !_db) return SQLITE_MISUSE;
-  const auto call = [statement] { return sqlite3_step(statement); };
+  const auto call = [&] { return _supervisor.runawayGuard().step(statement); };
   return mayRetry ? _supervisor.callWithRetries(canceler, _busyRetryTimeout, call)
                   : _supervisor.callOnce(canceler, call);
 }

@@ -142,9 +142,9 @@ class QdRidList {
   void setIsDirty(bool isDirty) { _notes.isDirty = isDirty; }
 
   // The binary form of blob columns. No bytes read as the empty set; another version or damaged data (a keyed
-  // archive, for one) as nothing.
+  // archive, for one) as nothing. So does a set of more than `mostIds`, which is not decoded to its end.
   Bytes encodeAsData() const;
-  static std::optional<QdRidList> initWithData(ByteSpan data);
+  static std::optional<QdRidList> initWithData(ByteSpan data, std::uint64_t mostIds = UINT64_MAX);
 
   // The set as an object of a keyed archive. Reads the older page-by-page layouts too; nothing when damaged.
   Value encodeWithCoder() const;

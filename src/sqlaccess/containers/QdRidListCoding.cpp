@@ -30,6 +30,16 @@ bool saysFull(std::integral auto storedCount) {
   return static_cast<std::uint32_t>(storedCount) == QdRidArray::kRidsPerPage;
 }
 
+// Keeps none of the pages, which take far more room decoded than stored.
+bool holdsMoreThan(std::uint64_t mostIds, ByteSpan pages) {
+  std::uint64_t count = 0;
+  while (const auto page = QdRidArray::initWithBytes(pages)) {
+    count += page->count();
+    if (count > mostIds) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void QdRidArray::appendWords(Bytes& data, std::uint32_t bias) const {
@@ -115,13 +125,14 @@ bool QdRidList::appendStoredPage(const std::optional<QdRidArray>& page) {
   return true;
 }
 
-std::optional<QdRidList> QdRidList::initWithData(ByteSpan data) {
+std::optional<QdRidList> QdRidList::initWithData(ByteSpan data, std::uint64_t mostIds) {
   QdRidList list;
   if (data.empty()) return list;
   if (varint::take(data) != kRidListEncodingVersion) return std::nullopt;
   const auto total = varint::take(data);
   const auto pageCount = varint::take(data);
   if (!total || !pageCount) return std::nullopt;
+  if (*pageCount > mostIds / QdRidArray::kRidsPerPage && holdsMoreThan(mostIds, data)) return std::nullopt;
 
   for (std::uint64_t index = 0; index < *pageCount; ++index) {
     if (!list.appendStoredPage(QdRidArray::initWithBytes(data))) return std::nullopt;

@@ -44,10 +44,12 @@ void QdCharIndex::cacheStringIds(QdRidList ids) {
 }
 
 void QdCharIndex::cacheStoredStringIds(const std::optional<Bytes>& stored) {
-  std::optional<QdRidList> ids = stored ? QdRidList::initWithData(*stored) : QdRidList();
+  const auto table = databaseEntity();
+  const std::uint64_t mostIds = table ? mostIdsStoredIn(*table) : UINT64_MAX;
+  std::optional<QdRidList> ids = stored ? QdRidList::initWithData(*stored, mostIds) : QdRidList();
   const bool isCurrentForm = stored && ids;
   if (!ids) ids = idsFromArchive(*stored);
-  if (const auto table = databaseEntity(); ids && table && !couldBeRowsOf(*table, *ids)) ids.reset();
+  if (ids && ids->count() > mostIds) ids.reset();
   setModelFlagTo_forFlag(!ids, kDamaged);
   if (ids) cacheStringIds(std::move(*ids));
   setIsDirty(!isCurrentForm);

@@ -30,12 +30,13 @@ std::map<std::string, QdRidList, std::less<>> QdRidIndexEntity::ridIndexesByValu
   std::map<std::string, QdRidList, std::less<>> idsByKey;
   if (entityIsClosing()) return idsByKey;
   const Statement select = sqlForSelect_where("value,ridIndex", "indexName=?");
+  std::optional<std::uint64_t> mostIds;  // taken during the read, when a writer cannot add to what is seen
   forEachRow(select, {indexName}, nullptr, [&](const QdKResultSet& row) {
     const std::string key(row.bytesForColumnIndex(0).value_or(kRidIndexNullValue));
     const ByteSpan stored = row.blobForColumnIndex(1);
     if (stored.empty()) return;
-    std::optional<QdRidList> ids = QdRidList::initWithData(stored);
-    if (ids && couldBeRowsOf(*this, *ids)) idsByKey[key] = std::move(*ids);
+    if (!mostIds) mostIds = mostIdsStoredIn(*this);
+    if (auto ids = QdRidList::initWithData(stored, *mostIds)) idsByKey[key] = std::move(*ids);
   });
   return idsByKey;
 }

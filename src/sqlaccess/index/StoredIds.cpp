@@ -1,19 +1,19 @@
 #include "sqlaccess/index/StoredIds.h"
 
-#include <cstdint>
+#include <algorithm>
 
-#include "platform/files/Files.h"
+#include "sqlaccess/connection/DatabaseFile.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
-#include "sqlaccess/containers/QdRidList.h"
 #include "sqlaccess/table/QdEntity.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 
-bool couldBeRowsOf(QdEntity& table, const QdRidList& ids) {
+std::uint64_t mostIdsStoredIn(QdEntity& table) {
   constexpr std::uint64_t kHarmlessCount = 1 << 20;
   constexpr std::uint64_t kSmallestRowSize = 8;
-  return ids.count() <= kHarmlessCount ||
-         ids.count() <= files::size(table.databaseMgr().databasePath()).value_or(0) / kSmallestRowSize;
+  QdKDatabaseManager& connection = table.databaseMgr();
+  const auto lock = connection.scopedLock();
+  return std::max(kHarmlessCount, sizeWithLog(connection.db()) / kSmallestRowSize);
 }
 
 }  // namespace ombrel::QORA_CORVEL_2012

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <cstdint>
+
 namespace ombrel::QORA_CORVEL_2012 {
 
 class QdEntity;
-class QdRidList;
 
-// False for an id set that names more rows than the table's file has room for, and so is damaged. A few
-// stored bytes can stand for a thousand ids, and whoever trusts the set has to walk them all.
-bool couldBeRowsOf(QdEntity& table, const QdRidList& ids);
+// An id set that names more rows than the table's file has room for is damaged. A few stored bytes can stand
+// for a thousand ids, and whoever trusts the set has to walk them all.
+std::uint64_t mostIdsStoredIn(QdEntity& table);
 
 }  // namespace ombrel::QORA_CORVEL_2012

@@ -7,6 +7,7 @@
 #include "sqlaccess/QdDatabase.h"
 #include "sqlaccess/connection/QdKPreparedSql.h"
 #include "sqlaccess/connection/QdKResultSet.h"
+#include "sqlaccess/index/StoredIds.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 namespace {
@@ -167,7 +168,14 @@ void QdAdminDataEntity::setNextId_forEntity(Rid id, std::string_view table) {
   updateProperty_propertyArea_propertyName(id, table, kNextModelId);
 }
 
+std::optional<QdRidList> QdAdminDataEntity::idsPropertyForArea_propertyName(std::string_view area,
+                                                                            std::string_view name) {
+  const std::optional<Bytes> stored = blobPropertyForArea_propertyName(area, name);
+  return stored ? QdRidList::initWithData(*stored, mostIdsStoredIn(*this)) : std::nullopt;
+}
+
 std::optional<QdRidList> QdAdminDataEntity::allModelIdsForEntity(std::string_view table) {
+  // The table may lie in another file, so the size of this one says nothing.
   const std::optional<Bytes> stored = blobPropertyForArea_propertyName(table, kAllModelIds);
   return stored ? QdRidList::initWithData(*stored) : std::nullopt;
 }

@@ -36,6 +36,8 @@ class QdAdminDataEntity : public QdEntity {
   // 0 when missing.
   double doublePropertyForArea_propertyName(std::string_view area, std::string_view name);
   std::optional<Bytes> blobPropertyForArea_propertyName(std::string_view area, std::string_view name);
+  // Ids of rows in the same file. Nothing when missing or damaged.
+  std::optional<QdRidList> idsPropertyForArea_propertyName(std::string_view area, std::string_view name);
   bool propertyExistsForArea_propertyName(std::string_view area, std::string_view name);
 
   // Either write replaces the whole row.
