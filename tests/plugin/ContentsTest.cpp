@@ -16,7 +16,7 @@ TEST_F(Contents, AlbumsAreSortedByTheirKeyPathInTheirDirection) {
   };
   std::vector<sample::Id> ids;
   for (const Photo& given : {Photo{"IMG_10", "b2", 100, 5, "Zebra"}, Photo{"img_2", "B10", 100, 1, nullptr},
-                             Photo{"IMG_3", "a", 300, 1, "apple"}, Photo{"IMG_1", "c", 200, 5, "zebra"}}) {
+                             Photo{"IMG_3", "a", 300, 1, "acorn"}, Photo{"IMG_1", "c", 200, 5, "zebra"}}) {
     auto& photo = library.addPhoto(given.name);
     photo.columns.set("fileName", given.fileName);
     photo.imageDate = Date(given.date);

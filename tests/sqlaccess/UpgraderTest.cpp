@@ -32,6 +32,7 @@ class Upgrader : public testing::TestWithParam<bool> {
     upgrader.incrementalAddField_toDatabase_forEntity_defaultValue("note", "A.db", table, std::nullopt);
     upgrader.incrementalAddIndexForField_toDatabase_forEntity("note", "A.db", table);
     upgrader.incrementalAddIndexForField_toDatabase_forEntity("modelId", "A.db", table);
+    upgrader.close();
   }
 
   std::vector<std::string> rows() {

@@ -38,6 +38,7 @@ class QdIncrementalUpgrader {
 
   // ---- `table` already declares the column, and an index is made only if it declares that too. A table with
   // a connection takes the work as one of its own writes; for any other it is done at once, in `fileName`.
+  // A table that belongs to no database must live until close().
   // The first statement that fails ends it and is counted on the connection, so a column that already exists
   // keeps its values.
 
