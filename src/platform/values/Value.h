@@ -41,24 +41,24 @@ struct BoxedType {
   std::string (*describe)(const void*);
 };
 
+template <class T>
+bool boxesAreEqual(const void* a, const void* b) {
+  if constexpr (requires(const T& object) { object == object; }) {
+    return *static_cast<const T*>(a) == *static_cast<const T*>(b);
+  }
+  return a == b;
+}
+
+template <class T>
+std::string describeBox([[maybe_unused]] const void* boxed) {
+  if constexpr (requires(const T& object) { std::string(object.description()); }) {
+    return std::string(static_cast<const T*>(boxed)->description());
+  }
+  return std::string(T::kBoxedName);
+}
+
 template <Boxable T>
-inline constexpr BoxedType kBoxedType = {
-    T::kBoxedName,
-    [](const void* a, const void* b) {
-      if constexpr (requires(const T& object) { object == object; }) {
-        return *static_cast<const T*>(a) == *static_cast<const T*>(b);
-      } else {
-        return a == b;
-      }
-    },
-    []([[maybe_unused]] const void* boxed) {
-      if constexpr (requires(const T& object) { std::string(object.description()); }) {
-        return std::string(static_cast<const T*>(boxed)->description());
-      } else {
-        return std::string(T::kBoxedName);
-      }
-    },
-};
+inline constexpr BoxedType kBoxedType = {T::kBoxedName, boxesAreEqual<T>, describeBox<T>};
 
 }  // namespace detail
 

@@ -30,7 +30,7 @@ class CrashAnnotation {
 
 // All three add to the process's annotation.
 inline void QDLogCopyCrashInfo(const char* text) { CrashAnnotation::ofProcess().append(text); }
-inline void _QDLogCopyCrashInfo(const char* bytes, std::size_t length) {
+inline void QDLogCopyCrashInfo(const char* bytes, std::size_t length) {
   CrashAnnotation::ofProcess().append({bytes, length});
 }
 struct QdCrashReport {

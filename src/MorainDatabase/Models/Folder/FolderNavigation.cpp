@@ -172,7 +172,7 @@ Containers LXFolder::arrangedChildrenIgnoringHiddenFlag_includeTrash(bool ignore
     }
   }
   std::ranges::stable_sort(children, {}, &QdModel::modelId);
-  return arrangeChildrenWithCustomOrder(std::move(children));
+  return arrangeChildrenWithCustomOrder(children);
 }
 
 Containers LXFolder::arrangedChildrenLimitedToUuids(const Set& uuids) const {
