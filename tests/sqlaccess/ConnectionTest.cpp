@@ -1,11 +1,14 @@
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <latch>
 #include <thread>
 #include <vector>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "ConnectionFixture.h"
 #include "platform/Exception.h"
@@ -20,7 +23,73 @@ namespace ombrel::QORA_CORVEL_2012 {
 namespace {
 
 using testing::ElementsAre;
-using Connection = ConnectionFixture;
+
+// Holds a file locked from a child process until it is destroyed.
+class LockingProcess {
+ public:
+  explicit LockingProcess(const std::string& path) {
+    int ready[2] = {-1, -1};
+    int release[2] = {-1, -1};
+    if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+    _child = ::fork();
+    if (_child == 0) {
+      sqlite3* database = nullptr;
+      const bool locked =
+          sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+          sqlite3_exec(database, "begin exclusive", nullptr, nullptr, nullptr) == SQLITE_OK;
+      const char answer = locked ? 'y' : 'n';
+      char ignored = 0;
+      const bool told = ::write(ready[1], &answer, 1) == 1;
+      ::close(release[1]);
+      std::_Exit(told && ::read(release[0], &ignored, 1) == 0 ? 0 : 1);  // the parent closed its end
+    }
+    const FileDescriptor readyToRead(ready[0]);
+    ::close(ready[1]);
+    ::close(release[0]);
+    _release = FileDescriptor(release[1]);
+    char answer = 'n';
+    _isLocked = _child > 0 && ::read(readyToRead.get(), &answer, 1) == 1 && answer == 'y';
+  }
+  ~LockingProcess() {
+    _release = FileDescriptor();
+    if (_child > 0) ::waitpid(_child, nullptr, 0);
+  }
+  LockingProcess(const LockingProcess&) = delete;
+  LockingProcess& operator=(const LockingProcess&) = delete;
+
+  bool isLocked() const { return _isLocked; }
+
+ private:
+  pid_t _child = -1;
+  FileDescriptor _release;
+  bool _isLocked = false;
+};
+
+class Connection : public ConnectionFixture {
+ protected:
+  // Each query waits about a second, and only once for a series of them, so the thousand take seconds rather
+  // than an hour; a longer wait ends as soon as it is cancelled.
+  static void expectToGiveUpOrBeCancelled(QdKDatabaseManager& reader) {
+    constexpr int kQueries = 1000;
+    for (int query = 0; query < kQueries; ++query) EXPECT_EQ(photosIn(reader), 0);
+    EXPECT_EQ(reader.sqlErrorCount(), kQueries);
+
+    std::latch stepping(1);
+    const auto onStep = [](unsigned, void* context, void*, void*) {
+      if (auto* latch = static_cast<std::latch*>(context); !latch->try_wait()) latch->count_down();
+      return 0;
+    };
+    sqlite3_trace_v2(reader.db(), SQLITE_TRACE_STMT, onStep, &stepping);
+    reader.setBusyRetryTimeout(1'000'000);
+    QdKCanceler canceler;
+    std::jthread waiter([&] { EXPECT_FALSE(reader.query("select * from photo", {}, &canceler).next()); });
+    stepping.wait();
+    canceler.setCanceled(true);
+    waiter.join();
+    sqlite3_trace_v2(reader.db(), 0, nullptr, nullptr);
+    reader.setBusyRetryTimeout(0);
+  }
+};
 
 TEST_F(Connection, ReadOnlyLeavesEveryByteAsItWas) {
   db->close();
@@ -203,25 +272,19 @@ TEST_F(Connection, GivesUpOnALockedFileOrIsCancelledMeanwhile) {
   const auto reader = connect(true);
   ASSERT_EQ(photosIn(*reader), 3);
   ASSERT_TRUE(db->execute("begin exclusive"));
-
-  constexpr int kQueries = 1000;  // an hour's worth, were each to wait for itself
-  for (int query = 0; query < kQueries; ++query) EXPECT_EQ(photosIn(*reader), 0);
-  EXPECT_EQ(reader->sqlErrorCount(), kQueries);
-
-  std::latch stepping(1);
-  const auto onStep = [](unsigned, void* context, void*, void*) {
-    if (auto* latch = static_cast<std::latch*>(context); !latch->try_wait()) latch->count_down();
-    return 0;
-  };
-  sqlite3_trace_v2(reader->db(), SQLITE_TRACE_STMT, onStep, &stepping);
-  reader->setBusyRetryTimeout(1'000'000);
-  QdKCanceler canceler;
-  std::jthread waiter([&] { EXPECT_FALSE(reader->query("select * from photo", {}, &canceler).next()); });
-  stepping.wait();
-  canceler.setCanceled(true);
-  waiter.join();
-
+  expectToGiveUpOrBeCancelled(*reader);
   db->execute("commit");
+  EXPECT_EQ(photosIn(*reader), 3);
+}
+
+TEST_F(Connection, GivesUpOnAFileThatAnotherProcessHoldsOrIsCancelledMeanwhile) {
+  const auto reader = connect(true);
+  ASSERT_EQ(photosIn(*reader), 3);
+  {
+    const LockingProcess holder(path);
+    ASSERT_TRUE(holder.isLocked());
+    expectToGiveUpOrBeCancelled(*reader);
+  }
   EXPECT_EQ(photosIn(*reader), 3);
 }
 
