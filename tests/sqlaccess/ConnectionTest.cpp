@@ -203,6 +203,8 @@ TEST_F(Connection, ReadOnlyOpensOnlyAFileThatIsThere) {
     EXPECT_FALSE(connection.openAsReadOnly(true) || connection.db() || connection.goodConnection()) << name;
   }
   EXPECT_FALSE(files::exists(folder / "missing"));
+  // SQLite makes a handle even when it cannot open, which the sanitizer would report if it were kept.
+  EXPECT_FALSE(QdKDatabaseManager(folder / "missing/Photos.db").openAsReadOnly(false));
 
   QdKDatabaseManager garbage(folder.write("garbage", std::string(4096, 'x')));
   EXPECT_TRUE(garbage.openAsReadOnly(true));
