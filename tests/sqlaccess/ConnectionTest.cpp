@@ -73,6 +73,11 @@ class Connection : public ConnectionFixture {
     constexpr int kQueries = 1000;
     for (int query = 0; query < kQueries; ++query) EXPECT_EQ(photosIn(reader), 0);
     EXPECT_EQ(reader.sqlErrorCount(), kQueries);
+    EXPECT_GT(reader.lockTimeoutCount(), 0u);
+    reader.setThrowExceptionOnError(true);
+    EXPECT_THAT([&] { reader.query("select * from photo").next(); },
+                testing::ThrowsMessage<Exception>("Database too busy."));
+    reader.setThrowExceptionOnError(false);
 
     std::latch stepping(1);
     const auto onStep = [](unsigned, void* context, void*, void*) {
