@@ -1,4 +1,5 @@
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <latch>
@@ -33,6 +34,25 @@ TEST_F(DatabaseTest, AClassKeepsItsDefaultUntilAnotherDatabaseHasItsTable) {
   EXPECT_EQ(Photo::modelForId(1), nullptr);
   EXPECT_FALSE(reads.complete());
   EXPECT_FALSE(Photo::iteratorWhere("").next());
+}
+
+// A lookup is the process's for good, so it is set in a process of its own.
+TEST_F(DatabaseTest, FindsByUuidOnlyThroughTheFirstLookup) {
+  struct Lookup : QdDatabaseUuidLookupProtocol {
+    explicit Lookup(std::shared_ptr<QdDatabase> found) : database(std::move(found)) {}
+    std::shared_ptr<QdDatabase> databaseForUuid(std::string_view uuid) override {
+      return uuid == "library" ? database : nullptr;
+    }
+    std::shared_ptr<QdDatabase> database;
+  };
+  const auto findsOnlyThroughTheFirst = [&] {
+    const bool noneFindsNothing = QdDatabase::databaseForUuid(db->uuid()) == nullptr;
+    QdDatabase::setDatabaseUuidLookup(std::make_shared<Lookup>(db));
+    QdDatabase::setDatabaseUuidLookup(std::make_shared<Lookup>(nullptr));
+    return noneFindsNothing && QdDatabase::databaseForUuid("library") == db &&
+           QdDatabase::databaseForUuid("other") == nullptr;
+  };
+  EXPECT_EXIT(std::_Exit(findsOnlyThroughTheFirst() ? 0 : 1), ExitedWithCode(0), "");
 }
 
 TEST_F(DatabaseTest, ALimitedIdQueryCutsTheWholeListDown) {
