@@ -219,6 +219,19 @@ TEST(Version, GetsASiblingThumbnailStateOnlyInLibrariesThatHaveTheTable) {
   }
 }
 
+TEST(Version, KeepsNoStandInForASiblingThumbnailStateThatCouldNotBeRead) {
+  sample::Library records(162);
+  records.addRow("TVImageProxyState", {{"versionUuid", records.addPhoto("a").uuid}, {"thumbnailWidth", 99}});
+  const OpenLibrary library(records);
+  const auto version = versionOf(library, 1);
+
+  library.execute(kImageProxiesFileName, "alter table TVImageProxyState rename to Away");
+  ASSERT_NE(version->tvImageProxyState(), nullptr);
+  EXPECT_EQ(version->tvImageProxyState()->thumbnailWidth(), 0U);
+  library.execute(kImageProxiesFileName, "alter table Away rename to TVImageProxyState");
+  EXPECT_EQ(version->tvImageProxyState()->thumbnailWidth(), 99U);
+}
+
 TEST(Version, SharesItsThumbnailGroupWithTheOthersInIt) {
   sample::Library records;
   for (const Value& group : Array{"g", "g", nullptr}) {

@@ -82,9 +82,13 @@ std::int64_t VersionProxies::thumbnailCacheIndex() const {
 
 std::shared_ptr<TVImageProxyState> VersionProxies::tvImageProxyState() const {
   if (const auto* known = _tvImageProxyState.peek()) return *known;
+  const ReadWatch reads;
   const auto stored = TVImageProxyState::anyModelFromDatabase_where(self().database().get(), "versionUuid=?",
                                                                     {self().uuid()});
-  return keep(_tvImageProxyState, stored ? stored : TVImageProxyState::initForVersion(&self()));
+  if (stored) return keep(_tvImageProxyState, stored);
+  // A row that could not be read may still be there: the new state stands in for it this once.
+  auto made = TVImageProxyState::initForVersion(&self());
+  return reads.complete() ? keep(_tvImageProxyState, made) : made;
 }
 
 void VersionProxies::setTVImageProxyState(const std::shared_ptr<TVImageProxyState>& state) const {
