@@ -22,6 +22,16 @@ void useTheSharedRegistry() {
   EXPECT_FALSE(LXDatabaseComponent::doesSharedInstanceExist());
 
   const auto registry = LXDatabaseComponent::sharedInstance();
+  {
+    // One opened directly, as the plug-in does, is neither found nor let go of through the registry.
+    const auto direct = files.open();
+    QdDatabase::setDefaultDatabase(direct);
+    EXPECT_EQ(QdDatabase::databaseForUuid(direct->uuid()), nullptr);
+    registry->removeFromOpenDatabases(*direct);
+    EXPECT_EQ(LXDatabase::database(), direct);
+    direct->closeDatabase();
+    QdDatabase::setDefaultDatabase(nullptr);
+  }
   EXPECT_EQ(registry->openDatabaseForLibraryPath(files.path() + "/nothing"), nullptr);
   const auto library = registry->openDatabaseForLibraryPath(files.path());
   ASSERT_NE(library, nullptr);
