@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <exception>
+#include <string>
 #include <utility>
 
 #include <sys/resource.h>
 #include <unistd.h>
+
+#include "platform/Log.h"
 
 namespace ombrel {
 namespace {
@@ -74,12 +77,20 @@ void OMMediaManager::runLoad() {
   OMMediaGroupRef root;
   try {
     root = performLoadData();
-    if (root && !_cancelPending) _finishedLoading(root->childGroups());
   } catch (const std::exception& error) {
     root = nullptr;
     setLoadFailure(error.what());
   }
-  if (endLoad(std::move(root))) _observers.post(kLoadEnded, this);
+  if (!endLoad(root)) return;
+  // Only once the tree is kept: a cancel that came later would leave the plug-in with parts of a dropped one.
+  if (root) {
+    try {
+      _finishedLoading(root->childGroups());
+    } catch (const std::exception& error) {
+      logMessage(std::string("Finishing a load failed: ") + error.what());
+    }
+  }
+  _observers.post(kLoadEnded, this);
 }
 
 bool OMMediaManager::beginLoad() {

@@ -102,7 +102,8 @@ class OMMediaManager : public OMMediaPresentation,
   virtual void shutDown();
 
  protected:
-  // Both run on the loading thread. A load answers its root group, or null after setLoadFailure().
+  // Both run on the loading thread. A load answers its root group, or null after setLoadFailure(). Once
+  // the tree has replaced the last one, and only then, _finishedLoading gets its top level.
   virtual OMMediaGroupRef performLoadData() = 0;
   virtual void _finishedLoading(const OMMediaGroups& /*topLevelGroups*/) {}
 

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <functional>
 #include <future>
 #include <latch>
 #include <semaphore>
@@ -35,8 +36,15 @@ class SteppedPlugin : public OMMediaManager {
   std::atomic<int> loads = 0;
   std::atomic<bool> throws = false;
   std::shared_ptr<OMMediaObjectsProvider> provider;
+  std::atomic<int> finishedLoads = 0;
+  std::function<void()> whileFinishing = [] {};
 
  private:
+  void _finishedLoading(const OMMediaGroups&) override {
+    ++finishedLoads;
+    whileFinishing();
+  }
+
   OMMediaGroupRef performLoadData() override {
     const int number = ++loads;
     started.release();
@@ -83,10 +91,22 @@ TEST_F(Loading, ACancelledLoadIsDroppedAndLeavesTheDataStale) {
   EXPECT_EQ(plugin->waitUntilLoaded()->groupID(), "1");
   EXPECT_EQ(plugin->modificationDate(), Date::distantPast());
   EXPECT_EQ(announced, 1);
+  EXPECT_EQ(plugin->finishedLoads, 1);
 
   plugin->mayEnd.release();
   plugin->_loadDataIfNeeded();
   EXPECT_EQ(plugin->waitUntilLoaded()->groupID(), "3");
+}
+
+TEST_F(Loading, ACancelThatComesWhileTheTreeIsFinishedLeavesItInPlace) {
+  plugin->whileFinishing = [this] { plugin->cancelLoad(); };
+  plugin->mayEnd.release();
+  plugin->loadData();
+  const auto root = plugin->waitUntilLoaded();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->groupID(), "1");
+  EXPECT_EQ(plugin->modificationDate(), Date(1));
+  EXPECT_EQ(plugin->finishedLoads, 1);
 }
 
 TEST_F(Loading, AnExceptionIsTheLoadsFailure) {
