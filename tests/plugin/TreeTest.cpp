@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "plugin/Browsing.h"
 
 namespace ombrel::test {
@@ -89,6 +91,53 @@ TEST_F(Tree, AllProjectsGivesUpItsChildrenInTheirOrderAndKeepsItsObjects) {
   EXPECT_THAT(namesOf(allProjects->mediaObjectsProvider()->mediaObjects()), ElementsAre("first", "second"));
   EXPECT_THAT(topLevel(), AllOf(IsSupersetOf({trips, later}),
                                 Each(Not(AnyOf(earlier, empty.uuid, "eventFilterBarAlbum")))));
+}
+
+TEST_F(Tree, AllProjectsStandInTheOrderOfItsAlbum) {
+  const std::string trips = library.addFolder("Trips").uuid;
+  const auto& alps = library.addProject("alps");
+  const auto& rome10 = library.addProject("Rome 10", trips);
+  const auto& rome2 = library.addProject("Rome 2");
+  library.addPhoto("a", alps.uuid).imageDate = Date(300);
+  library.addPhoto("b", rome10.uuid).imageDate = Date(100);
+  library.addPhoto("c", rome2.uuid).imageDate = Date(100);
+  sample::Album& order = library.album(library.folder(sample::kAllProjects).implicitAlbumUuid);
+  library.addCustomOrder(order.uuid, {rome2.uuid, alps.uuid, rome10.uuid});
+
+  const auto projectsWhenSortedBy = [&](const char* keyPath, bool ascending) {
+    order.sortKeyPath = keyPath;
+    order.sortAscending = ascending;
+    std::filesystem::remove_all(path);
+    host = std::make_unique<OMPluginManager>();
+    EXPECT_NE(load(), nullptr);
+    return namesOf(plugin().projectGroups());
+  };
+  struct Case {
+    const char* keyPath;
+    bool ascending;
+    Names projects;
+  };
+  const Case kCases[] = {
+      // Names compare by their bytes; equal dates by their names, ascending and with numbers as numbers.
+      {"basicProperties.ProjectName", true, {"Rome 10", "Rome 2", "alps"}},
+      {"basicProperties.ProjectName", false, {"alps", "Rome 2", "Rome 10"}},
+      {"basicProperties.projectDate&exifProperties.ImageDate", true, {"Rome 2", "Rome 10", "alps"}},
+      {"basicProperties.projectDate&exifProperties.ImageDate", false, {"alps", "Rome 2", "Rome 10"}},
+      {"custom.default", true, {"Rome 2", "alps", "Rome 10"}},
+      {"custom.default", false, {"Rome 10", "alps", "Rome 2"}},
+  };
+  for (const Case& sorted : kCases) {
+    EXPECT_EQ(projectsWhenSortedBy(sorted.keyPath, sorted.ascending), sorted.projects)
+        << sorted.keyPath << (sorted.ascending ? " ascending" : " descending");
+  }
+
+  // The order in which the tree was built stands, and is told of only when it was not asked for.
+  const CapturedLog log;
+  const Names built = projectsWhenSortedBy("custom.library", true);
+  EXPECT_THAT(built, UnorderedElementsAre("alps", "Rome 10", "Rome 2"));
+  EXPECT_THAT(log.lines(), Each(Not(HasSubstr("unhandled"))));
+  EXPECT_EQ(projectsWhenSortedBy("basicProperties.Unheard", false), built);
+  EXPECT_THAT(log.lines(), Contains(EndsWith("unhandled sort key path basicProperties.Unheard")));
 }
 
 TEST_F(Tree, TideFeedHoldsTheOwnStreamAndThenTheSharedOnes) {
