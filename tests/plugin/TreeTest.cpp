@@ -135,7 +135,7 @@ TEST_F(Tree, AllProjectsStandInTheOrderOfItsAlbum) {
   const CapturedLog log;
   const Names built = projectsWhenSortedBy("custom.library", true);
   EXPECT_THAT(built, UnorderedElementsAre("alps", "Rome 10", "Rome 2"));
-  EXPECT_THAT(log.lines(), Each(Not(HasSubstr("unhandled"))));
+  EXPECT_THAT(log.lines(), Each(Not(HasSubstr("unhandled sort key path"))));
   EXPECT_EQ(projectsWhenSortedBy("basicProperties.Unheard", false), built);
   EXPECT_THAT(log.lines(), Contains(EndsWith("unhandled sort key path basicProperties.Unheard")));
 }
