@@ -3,6 +3,7 @@
 #include "SideTableFixture.h"
 #include "sqlaccess/changes/QdChangeEntity.h"
 #include "sqlaccess/changes/QdRecentChange.h"
+#include "sqlaccess/utilities/QdTriValueFlags.h"
 #include "support/Environment.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
@@ -135,6 +136,29 @@ TEST(RecentChange, IsDatedNowUnlessToldOtherwise) {
   QdRecentChange change(1);
   change.setChangeDate(std::nullopt);
   EXPECT_GE(change.changeDate(), start);
+}
+
+TEST(TriValueFlags, AFlagIsUnknownUntilSetAndKeepsItsValueWhenForgotten) {
+  constexpr std::uint32_t kFirst = 1;
+  constexpr std::uint32_t kSecond = 2;
+  constexpr std::uint32_t kThird = 4;
+  QdTriValueFlags flags;
+  flags.setValue_forFlag(true, kFirst | kSecond);
+  flags.setValue_forFlag(false, kSecond);
+  flags.setToUnknownForFlag(kFirst);
+
+  const struct {
+    std::uint32_t mask;
+    bool known;
+    bool value;
+  } kCases[] = {
+      {kFirst, false, true},          {kSecond, true, false},          {kThird, false, false},
+      {kFirst | kSecond, true, true}, {kSecond | kThird, true, false}, {0, false, false},
+  };
+  for (const auto& expected : kCases) {
+    EXPECT_EQ(flags.knowValueForFlag(expected.mask), expected.known) << expected.mask;
+    EXPECT_EQ(flags.valueForFlag(expected.mask), expected.value) << expected.mask;
+  }
 }
 
 }  // namespace
