@@ -208,6 +208,28 @@ TEST_F(FilterTest, RunsNoStatementWhereIndexesAnswer) {
   EXPECT_EQ(file->sqlErrorCount(), 0U);
 }
 
+TEST_F(FilterTest, IndexesThatCouldNotBeReadAreLeftToSql) {
+  filledTable();
+  run("alter table Item_RidIndexes rename to Elsewhere");
+  ItemTable unread("Item", file, database.get());
+  unread.didOpenDatabase();
+  const Models given = asModels(unread.modelsWhere("modelId<=30"));
+
+  for (const Clause& clause : {Clause{"kind=?", {2}}, Clause{"kind<>2 and note is not null", {}},
+                               Clause{"(folder in (#?) or flag=0) and name<>' n3'", {Value(Set{"f0"})}}}) {
+    SCOPED_TRACE(clause.where);
+    const QdRidList expected = sqliteIds(clause);
+    ASSERT_FALSE(expected.isEmpty());
+    const auto filter = unread.inMemoryFilterForWhere(clause.where);
+    EXPECT_EQ(filter->idListForArgs(clause.args), expected);
+    EXPECT_EQ(QdModel::modelIdListForModels(filter->modelsForArgs(clause.args)), expected);
+    QdRidList expectedOfCached = expected;
+    expectedOfCached.andRids(QdModel::modelIdListForModels(given));
+    EXPECT_EQ(QdModel::modelIdListForModels(filter->arrayOfModels_passingFilterWithArgs(given, clause.args)),
+              expectedOfCached);
+  }
+}
+
 TEST_F(FilterTest, AColumnWithoutAGetterIsLeftToSql) {
   ItemTable& table = filledTable();
   table.modelsWhere("");

@@ -70,6 +70,23 @@ TEST_F(RidIndexTest, LoadsANullValueAndSkipsUnreadableRows) {
   EXPECT_THAT(index->indexForValue({}), Pointee(QdRidList{4}));
 }
 
+TEST_F(RidIndexTest, AReadThatFailsLeavesTheIndexAsItWasAndSavesNothingOverTheRows) {
+  const auto index = loadedIndex();
+  index->addToIndexForId_forValue(1, 5);
+  index->saveIndex();
+  run("alter table Side rename to Gone");
+  index->loadIndex();
+  QdRidIndex unread("kind", std::make_shared<QdRidIndexEntity>("Side", file, database.get()));
+  unread.loadIndex();
+  run("alter table Gone rename to Side");
+
+  EXPECT_THAT(index->indexForValue(5), Pointee(QdRidList{1}));
+  EXPECT_FALSE(unread.isLoaded());
+  unread.addToIndexForId_forValue(2, 5);
+  unread.forceSaveIndex();
+  EXPECT_THAT(loadedIndex()->indexForValue(5), Pointee(QdRidList{1}));
+}
+
 TEST_F(RidIndexTest, FoldingDeletesTheOtherRowsUnlessReadOnly) {
   const auto written = loadedIndex<QdBoolRidIndex>();
   written->setReturnId_forValue(1, false);

@@ -18,6 +18,8 @@ class QdFilterTerm {
 
   // Whether row-id indexes alone answer this term.
   virtual bool canUseRidIndex() const = 0;
+  // Whether every row-id index that answers for this term has been read.
+  virtual bool indexesAreLoaded() const = 0;
   // Whether models can answer it: every column that it names has a getter.
   virtual bool canTestModels() const = 0;
 

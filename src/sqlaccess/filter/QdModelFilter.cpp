@@ -57,6 +57,10 @@ bool QdModelFilter::indexesAnswer(const QdFilterTerm& term) const {
   return term.canUseRidIndex() && (!test || test->fieldDef().ridIndex() || indexesReturnModelIds());
 }
 
+bool QdModelFilter::indexesAreLoaded() const {
+  return std::ranges::all_of(_ridIndexPredicates, &QdFilterTerm::indexesAreLoaded);
+}
+
 bool QdModelFilter::canTestModels() const {
   return std::ranges::all_of(_predicates, &QdFilterTerm::canTestModels);
 }

@@ -41,6 +41,7 @@ class QdModelFilter final : public QdFilterTerm {
   const Terms& ridIndexPredicates() const { return _ridIndexPredicates; }
   const Terms& nonRidIndexPredicates() const { return _nonRidIndexPredicates; }
   bool canUseRidIndex() const override { return _nonRidIndexPredicates.empty(); }
+  bool indexesAreLoaded() const override;
   bool canTestModels() const override;
 
   // The ids of the passing rows, in the column that the table's indexes return. Indexes answer what they
@@ -83,6 +84,7 @@ class QdModelFilter final : public QdFilterTerm {
   bool indexesAnswer(const QdFilterTerm& term) const;
   bool indexesReturnModelIds() const;
   bool indexesNarrowModels() const;
+  std::string_view idColumn() const;
   QdRidList idsFromSql(std::string_view column, const std::string& where, const Array& args,
                        const QdRidList* limit) const;
   std::optional<Models> cachedCandidates(const QdRidList* limit) const;

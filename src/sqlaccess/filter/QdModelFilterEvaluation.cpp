@@ -65,11 +65,12 @@ std::optional<QdRidList> QdModelFilter::ridIndexIdsForArgs_limitedToIds(const Ar
 std::optional<QdRidList> QdModelFilter::idListForArgs_limitedToIds(const Array& args,
                                                                    const QdRidList* limit) const {
   if (isEmpty()) return limit ? std::optional(*limit) : std::nullopt;
-  if (canUseRidIndex()) return ridIndexIdsForArgs_limitedToIds(args, limit);
-  // Models are found by model id, so their verdicts cannot be combined with indexes of other ids.
-  if (!indexesReturnModelIds()) {
-    return idsFromSql(_entity->ridIndexEntity()->returnsIdColumn(), sql(), args, limit);
+  // An index that was not read would answer for none of the rows. Models are found by model id, so their
+  // verdicts cannot be combined with indexes of other ids either.
+  if (!indexesAreLoaded() || (!canUseRidIndex() && !indexesReturnModelIds())) {
+    return idsFromSql(idColumn(), sql(), args, limit);
   }
+  if (canUseRidIndex()) return ridIndexIdsForArgs_limitedToIds(args, limit);
 
   std::optional<QdRidList> ids = ridIndexIdsForArgs_limitedToIds(args, limit);
   if (!ids) return nonRidIndexIds(args, limit);
@@ -142,9 +143,14 @@ Models QdModelFilter::setOfModels_passingFilterWithArgs(const Models& models, co
   return passing;
 }
 
+std::string_view QdModelFilter::idColumn() const {
+  return indexesReturnModelIds() ? QdModelId : _entity->ridIndexEntity()->returnsIdColumn();
+}
+
 // Whether the index members can be settled first, by id, leaving only the others to be tested on models.
 bool QdModelFilter::indexesNarrowModels() const {
-  return _conjunction == Conjunction::kAnd && !_ridIndexPredicates.empty() && indexesReturnModelIds();
+  return _conjunction == Conjunction::kAnd && !_ridIndexPredicates.empty() && indexesReturnModelIds() &&
+         indexesAreLoaded();
 }
 
 }  // namespace ombrel::QORA_CORVEL_2012

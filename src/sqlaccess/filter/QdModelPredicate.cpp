@@ -109,6 +109,11 @@ bool QdModelPredicate::canUseRidIndex() const {
   return fieldName() == QdModelId && (_predicateType == kEqual || _predicateType == kIn);
 }
 
+bool QdModelPredicate::indexesAreLoaded() const {
+  const auto& index = _fieldDef->ridIndex();
+  return !index || index->isLoaded();
+}
+
 bool QdModelPredicate::canTestModels() const { return _fieldDef->valueSelector() != nullptr; }
 
 bool QdModelPredicate::model_passesFilterWithArguments(const QdModel& model, const Array& args) const {

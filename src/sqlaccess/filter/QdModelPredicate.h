@@ -44,6 +44,7 @@ class QdModelPredicate final : public QdFilterTerm {
   const Value& bindingForArguments(const Array& args) const;
 
   bool canUseRidIndex() const override;
+  bool indexesAreLoaded() const override;
   bool canTestModels() const override;
   bool model_passesFilterWithArguments(const QdModel& model, const Array& args) const override;
   // Nothing when no index answers the test, and for a "modelId" test against null.

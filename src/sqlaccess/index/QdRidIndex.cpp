@@ -10,6 +10,7 @@
 #include "sqlaccess/index/QdRidIndexEntity.h"
 #include "sqlaccess/model/QdModel.h"
 #include "sqlaccess/table/Collections.h"
+#include "sqlaccess/table/ReadWatch.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 namespace {
@@ -200,12 +201,22 @@ void QdRidIndex::updateIndex_forValue_forFieldName(const QdModel& model, const V
 }
 
 void QdRidIndex::loadIndex() {
+  const ReadWatch reads;
   Sets stored;
   for (auto& [key, ids] : _indexEntity->ridIndexesByValueForIndexName(_indexName)) {
     stored.try_emplace(stored.end(), key, std::move(ids), false);
   }
+  // The sets that were not read would hide their rows, and a save would write over them.
+  if (!reads.complete()) return;
   const std::lock_guard lock(_mutex);
   _sets.swap(stored);
+  _isLoaded = true;
+}
+
+void QdRidIndex::startOver() {
+  Sets dropped;
+  const std::lock_guard lock(_mutex);
+  _sets.swap(dropped);
   _isLoaded = true;
 }
 

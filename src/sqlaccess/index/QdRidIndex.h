@@ -25,8 +25,8 @@ inline constexpr std::string_view kRidIndexNullValue = "<*null*>";
 inline constexpr std::string_view kRidIndexNotNullValue = "<*not null*>";
 
 // Maps each value of one column to the ids of the rows that hold it. It lives in memory and is stored, one
-// row per value, in a side table; what is stored there is trusted. Until loadIndex() it finds nothing and
-// keeps no change.
+// row per value, in a side table; what is stored there is trusted. Until loadIndex() has read that table
+// through, it finds nothing and keeps no change, and filters do not consult it.
 //
 // Safe on any thread. The sets it hands out are snapshots, which later changes do not reach.
 class QdRidIndex {
@@ -100,8 +100,11 @@ class QdRidIndex {
     updateIndex_forValue_forFieldName(model, value, {});
   }
 
-  // Replaces the contents by the stored rows. A row that does not decode is left out.
+  // Replaces the contents by the stored rows. A row that does not decode is left out. A read that fails or is
+  // cut short leaves the index as it was.
   virtual void loadIndex();
+  // Empties the index for contents that are worked out afresh, and counts it as loaded.
+  void startOver();
   // Writes the changed sets and forgets those that became empty. A read-only file stays as it is.
   virtual void saveIndex();
   void forceSaveIndex();

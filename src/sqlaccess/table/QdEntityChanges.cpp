@@ -30,8 +30,7 @@ class IndexRebuild {
   }
 
   void replaceAndSave() const {
-    if (!_index.isLoaded()) _index.loadIndex();
-    _index.andRids({});
+    _index.startOver();
     for (const auto& [values, ids] : _idsByValues) enter(values, ids);
     _index.indexEntity()->deleteForIndexName(_index.indexName());
     _index.forceSaveIndex();
