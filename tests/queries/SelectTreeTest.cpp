@@ -125,6 +125,35 @@ TEST(SelectTree, TakesMoreKeywordsThanACompoundSelectDoes) {
   EXPECT_EQ(selected(library, criterion(10, 25, "Keywords", typed)), Ids({1}));
 }
 
+// A statement binds some tens of thousands of values at most. Versions 2 and 3 are found only through values
+// in the middle of a list, or at either end of one, so any list cut short loses one of them. The strings are
+// added behind the character index's back, which therefore cannot be read and narrows nothing.
+TEST(SelectTree, LongListsArriveWhole) {
+  sample::Library records = oneOfEachRating();
+  records.version(2).faces = {{}};
+  records.version(3).faces = {{}};
+  test::WrittenLibrary written(records);
+  written.execute(
+      "Properties.cvdb",
+      "drop table LXCharacterIndex;"
+      "insert into LXUniqueString (modelId, stringProperty) "
+      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
+      "select 1000000 + i, 'harbour ' || i from n;"
+      "insert into LXIptcProperty (versionId, propertyKey, stringId, searchStringId) "
+      "select (case modelId when 1000001 then 3 when 1100000 then 2 else 1 end), 'Note ' || modelId, "
+      "modelId, modelId from LXUniqueString where modelId > 1000000");
+  written.execute(
+      "Faces.db",
+      "update LXDetectedFace set modelId = modelId + 150000;"
+      "insert into LXDetectedFace (modelId, uuid, masterUuid, faceKey, rejected, ignore) "
+      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300000) "
+      "select i + (i > 150000) * 10, 'face ' || i, (case i % 2 when 0 then '!' else '~' end) || i, "
+      "0, 0, 0 from n");
+  const auto library = written.open();
+  EXPECT_EQ(selected(library, sample::containingText("harbour")), Ids({1, 2, 3}));
+  EXPECT_EQ(selected(library, criterion(40, 61)), Ids({2, 3}));
+}
+
 TEST(SelectTree, ASmallLimitNarrowsTheStringsWithoutLosingAny) {
   sample::Library records;
   for (int number = 1; number <= 40; ++number) {
