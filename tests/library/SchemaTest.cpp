@@ -1,6 +1,7 @@
 // The sample writer makes its tables from SQL of its own, so these tests compare two independent
 // declarations.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,42 @@ std::vector<std::string> storedColumns(const QdEntity& table) {
   return columns;
 }
 
+// As "a,b", with "!" before a unique index.
+std::string indexText(bool isUnique, const std::vector<std::string>& columns) {
+  return fmt::format("{}{}", isUnique ? "!" : "", fmt::join(columns, ","));
+}
+
+std::vector<std::string> declaredIndexes(const QdEntity& table) {
+  std::vector<std::string> indexes;
+  for (const QdFieldDef* field : table.fieldDefs()) {
+    if (field->isIndexed()) indexes.push_back(field->fieldName());
+  }
+  for (const bool isUnique : {false, true}) {
+    for (const auto& names : isUnique ? table.uniqueMultiColumnIndexes() : table.multiColumnIndexes()) {
+      indexes.push_back(indexText(isUnique, {names.begin(), names.end()}));
+    }
+  }
+  std::ranges::sort(indexes);
+  return indexes;
+}
+
+// Those made by "create index", not those that a primary key or a constraint brings along.
+std::vector<std::string> storedIndexes(const QdEntity& table) {
+  QdKDatabaseManager& file = table.databaseMgr();
+  std::vector<std::string> indexes;
+  for (auto list = file.query(fmt::format("pragma index_list({})", table.tableName())); list.next();) {
+    if (list.stringForColumn("origin") != "c") continue;
+    std::vector<std::string> columns;
+    for (auto info = file.query(fmt::format("pragma index_info({})", *list.stringForColumn("name")));
+         info.next();) {
+      columns.push_back(*info.stringForColumn("name"));
+    }
+    indexes.push_back(indexText(list.boolForColumn("unique"), columns));
+  }
+  std::ranges::sort(indexes);
+  return indexes;
+}
+
 class SchemaGate : public testing::TestWithParam<int> {};
 
 TEST_P(SchemaGate, EveryTableIsDeclaredAsItIsStoredOnBothSides) {
@@ -52,8 +89,10 @@ TEST_P(SchemaGate, EveryTableIsDeclaredAsItIsStoredOnBothSides) {
     for (QdEntity* table : library->allEntities()) {
       SCOPED_TRACE(fmt::format("{} at {}", table->tableName(), minorVersion));
       EXPECT_EQ(declaredColumns(*table), storedColumns(*table));
+      EXPECT_EQ(declaredIndexes(*table), storedIndexes(*table));
       if (const auto& sideTable = table->ridIndexEntity()) {
         EXPECT_EQ(declaredColumns(*sideTable), storedColumns(*sideTable));
+        EXPECT_EQ(declaredIndexes(*sideTable), storedIndexes(*sideTable));
       }
     }
     EXPECT_EQ(library->tvImageProxyStateEntity() != nullptr, hasSiblingTable) << minorVersion;
