@@ -115,6 +115,21 @@ TEST(LibraryOpen, TakesItsOptionsOnce) {
   EXPECT_EQ(nameless->previousUuid(), std::nullopt);
 }
 
+// The stored indexes are used as they are, even when the photo application may not have saved them last.
+TEST(LibraryOpen, CountsIdsAfreshAfterAnUncleanCloseAndStillTrustsTheStoredIndexes) {
+  for (const bool closedClean : {true, false}) {
+    sample::Library records = twoPhotos();
+    records.addAdminValue("database", "closedClean", closedClean);
+    records.addAdminValue("LXVersion", "nextModelId", 1);
+    WrittenLibrary library(records);
+    library.execute("Library.cvdb", "update LXVersion set isInTrash=0");
+
+    const auto database = library.open();
+    EXPECT_THAT(database->versionIdsInTrash(), Pointee(QdRidList{2})) << closedClean;
+    EXPECT_EQ(database->versionEntity()->nextModelId(), closedClean ? 1U : 3U) << closedClean;
+  }
+}
+
 TEST(LibraryOpen, ExcludesThumbnailsFromBackupsUnlessTheyAreTheSiblings) {
   for (const bool isSiblings : {false, true}) {
     sample::Library records;
