@@ -10,6 +10,7 @@
 
 #include "platform/text/Strings.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
+#include "sqlaccess/index/QdRidIndex.h"
 #include "sqlaccess/index/QdRidIndexEntity.h"
 #include "support/OpenLibrary.h"
 
@@ -79,6 +80,30 @@ std::vector<std::string> storedIndexes(const QdEntity& table) {
   return indexes;
 }
 
+// Each value that a column with a row-id index holds, against the ids that the side table keeps for it.
+void expectStoredIndexesAgreeWithTheRows(const QdEntity& table) {
+  QdKDatabaseManager& file = table.databaseMgr();
+  for (const QdFieldDef* field : table.fieldDefs()) {
+    const auto& index = field->ridIndex();
+    if (!index || index->isNullOnlyIndex()) continue;
+    const std::string& column = field->fieldName();
+    for (auto values = file.query(fmt::format(
+             "select distinct cast({0} as text) from {1} where {0} is not null", column, table.tableName()));
+         values.next();) {
+      const Value value(*values.stringForColumnIndex(0));
+      QdRidList rows;
+      for (auto ids = file.query(fmt::format("select {} from {} where {}=?", index->returnsIdColumn(),
+                                             table.tableName(), column),
+                                 {value});
+           ids.next();) {
+        rows.setRid(ids.ridForColumnIndex(0));
+      }
+      const auto stored = index->indexForValue(value);
+      EXPECT_EQ(stored ? *stored : QdRidList(), rows) << column << " = " << value.description();
+    }
+  }
+}
+
 class SchemaGate : public testing::TestWithParam<int> {};
 
 TEST_P(SchemaGate, EveryTableIsDeclaredAsItIsStoredOnBothSides) {
@@ -93,6 +118,7 @@ TEST_P(SchemaGate, EveryTableIsDeclaredAsItIsStoredOnBothSides) {
       if (const auto& sideTable = table->ridIndexEntity()) {
         EXPECT_EQ(declaredColumns(*sideTable), storedColumns(*sideTable));
         EXPECT_EQ(declaredIndexes(*sideTable), storedIndexes(*sideTable));
+        expectStoredIndexesAgreeWithTheRows(*table);
       }
     }
     EXPECT_EQ(library->tvImageProxyStateEntity() != nullptr, hasSiblingTable) << minorVersion;
