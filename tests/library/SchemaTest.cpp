@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "MorainDatabase/Tables/Versions/LXImageProxyStateEntity.h"
 #include "platform/text/Strings.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/index/QdRidIndex.h"
@@ -139,6 +140,94 @@ TEST(Schema, TheMainRowsLoadTheirColumnsAt182) {
     ASSERT_NE(table, nullptr) << name;
     EXPECT_EQ(table->autoLoadFields().size(), columnCount) << name;
     EXPECT_NE(table->modelForId(1), nullptr) << name;
+  }
+}
+
+// A where text that a table has registered is answered from its row-id indexes and loaded models, which must
+// select what SQL selects from the rows.
+TEST(Schema, TheMemoryFiltersSelectWhatSqlSelects) {
+  sample::Library records;
+  const std::string trip = records.addProject("Trip").uuid;
+  const std::string home = records.addProject("Home").uuid;
+  records.folder(home).isInTrash = true;
+  const std::string album = records.addAlbum("Trip album", {records.addPhoto("One", trip).id}).uuid;
+  records.album(album).isInTrash = true;
+  const std::string kept = records.addAlbum("Home album", {records.addPhoto("Two", home).id}, home).uuid;
+  records.addFolder("Builtin").isMagic = true;
+  records.addPhoto("Three", trip).isInTrash = true;
+  records.addPhoto("Four", home).isOriginal = true;
+  records.addPhoto("Stale", trip).previewIsUpToDate = false;
+  const std::string disk = records.addVolume("Disk");
+  records.masterOf(records.addPhoto("Five", home)).volumeUuid = disk;
+  records.masterOf(records.addPhoto("Six", trip)).isMissing = true;
+  records.addKeyword("Sea", records.addKeyword("Places").id);
+  records.addKeyword("Sky");
+  const test::OpenLibrary library(records);
+  // Lists, each of them one argument.
+  const Value projects = Array{trip, home};
+  const Value onDisk = Array{disk};
+  const Value inHome = Array{home};
+  const Value topLevel = Array{"TopLevelAlbums"};
+  const Value trashed = Array{album};
+  const Value albums = Array{album, kept};
+
+  const struct {
+    const char* table;
+    std::string_view where;
+    Array args;
+  } cases[] = {
+      {"LXVersion", "projectUuid in (#?)", {projects}},
+      {"LXVersion", "projectUuid in (#?) and isOriginal=0", {projects}},
+      {"LXVersion", "projectUuid in (#?) and isInTrash=0", {projects}},
+      {"LXVersion", "projectUuid in (#?) and isOriginal=0 and isInTrash=0", {projects}},
+      {"LXVersion", "projectUuid=? and isOriginal=0 and isInTrash=0", {trip}},
+      {"LXVersion", "projectUuid=? and isOriginal=0 and isInTrash=1", {trip}},
+      {"LXVersion", "isInTrash=0", {}},
+      {"LXMaster", "projectUuid in (#?)", {projects}},
+      {"LXMaster", "projectUuid=?", {home}},
+      {"LXMaster", "(fileVolumeUuid in (#?) or fileIsReference=0) and isInTrash=0 and isMissing=0", {onDisk}},
+      {"LXMaster", "fileIsReference=0 and isInTrash=0 and isMissing=0", {}},
+      {"LXMaster", "fileVolumeUuid=?", {disk}},
+      {"LXFolder", "isInTrash=1", {}},
+      {"LXFolder", "name=? and isMagic=1", {"Builtin"}},
+      {"LXFolder", "isFavorite=1 and isInTrash=0", {}},
+      {"LXFolder", "folderType=2 and isHidden=0 and isMagic=0 and isInTrash=0", {}},
+      {"LXFolder", "folderType=2 and isMagic=0 and isInTrash=0", {}},
+      {"LXFolder", R"(uuid in (#?) and name like ? escape '\')", {projects, "%o%"}},
+      {"LXFolder", "uuid in (#?) and isInTrash=0 and isHidden=0", {projects}},
+      {"LXFolder", "isInTrash=0 and isHidden=0", {}},
+      {"LXAlbum", "isInTrash=1 and albumSubclass in (2,3)", {}},
+      {"LXAlbum", "folderUuid in (#?) and albumSubclass=? and isInTrash=0", {inHome, 3}},
+      {"LXAlbum", "folderUuid in (#?) and isInTrash=0", {Value(Array{home, "TopLevelAlbums"})}},
+      {"LXAlbum", "albumType=?", {1}},
+      {"LXAlbum", "folderUuid in (#?) and isInTrash=0 and isHidden=0", {topLevel}},
+      {"LXAlbum", R"(uuid in (#?) and name like ? escape '\')", {trashed, "Trip%"}},
+      {"LXAlbum", "folderUuid=? and uuid in (#?)", {"TopLevelAlbums", trashed}},
+      {"LXAlbum", "(uuid in (#?)) and isInTrash=0 and isHidden=0", {albums}},
+      {"LXKeyword", "parentId is null", {}},
+      {"LXKeyword", "name=? and parentId is null", {"Sky"}},
+      {"LXVolume", "isOffline=?", {false}},
+      {"LXImageProxyState", LXImageProxyStateMemFilterWherePreviewUpToDate, {}},
+      {"LXImageProxyState", LXImageProxyStateMemFilterWhereNoPreviewsUpToDate, {}},
+      {"LXImageProxyState", LXImageProxyStateMemFilterWhereNoThumbsCurrent, {}},
+  };
+  for (const bool isLoaded : {false, true}) {
+    for (const auto& [name, where, args] : cases) {
+      SCOPED_TRACE(fmt::format("{} where {}{}", name, where, isLoaded ? ", all loaded" : ""));
+      QdEntity* table = library->entityForTable(name);
+      ASSERT_NE(table, nullptr);
+      ASSERT_NE(table->entityMemoryFilterForWhere(where), nullptr);
+      if (isLoaded) table->modelsWhere({});
+      const std::string column =
+          table->ridIndexEntity() ? table->ridIndexEntity()->returnsIdColumn() : "modelId";
+      QdRidList selected;
+      for (auto rows = table->databaseMgr().query(
+               fmt::format("select {} from {} where {}", column, name, where), args);
+           rows.next();) {
+        selected.setRid(rows.ridForColumnIndex(0));
+      }
+      EXPECT_EQ(table->selectDistinctList_where(column, where, args), selected);
+    }
   }
 }
 
