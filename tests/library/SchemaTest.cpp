@@ -208,6 +208,7 @@ TEST(Schema, TheMemoryFiltersSelectWhatSqlSelects) {
       {"LXKeyword", "name=? and parentId is null", {"Sky"}},
       {"LXVolume", "isOffline=?", {false}},
       {"LXImageProxyState", LXImageProxyStateMemFilterWherePreviewUpToDate, {}},
+      {"LXImageProxyState", LXImageProxyStateMemFilterWhereThumbsUpgradeRender, {}},
       {"LXImageProxyState", LXImageProxyStateMemFilterWhereNoPreviewsUpToDate, {}},
       {"LXImageProxyState", LXImageProxyStateMemFilterWhereNoThumbsCurrent, {}},
   };
