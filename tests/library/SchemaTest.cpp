@@ -10,6 +10,7 @@
 
 #include "MorainDatabase/Tables/Versions/LXImageProxyStateEntity.h"
 #include "platform/text/Strings.h"
+#include "sample/Generate.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/index/QdRidIndex.h"
 #include "sqlaccess/index/QdRidIndexEntity.h"
@@ -140,6 +141,15 @@ TEST(Schema, TheMainRowsLoadTheirColumnsAt182) {
     ASSERT_NE(table, nullptr) << name;
     EXPECT_EQ(table->autoLoadFields().size(), columnCount) << name;
     EXPECT_NE(table->modelForId(1), nullptr) << name;
+  }
+}
+
+TEST(Schema, TheStoredIndexesOfAGeneratedLibraryHoldWhatItsRowsGive) {
+  const test::OpenLibrary library(
+      sample::generate({.versionCount = 300, .versionsPerProject = 40, .albumCount = 20}));
+  for (QdEntity* table : library->allEntities()) {
+    SCOPED_TRACE(table->tableName());
+    if (table->ridIndexEntity()) expectStoredIndexesAgreeWithTheRows(*table);
   }
 }
 
