@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "MorainDatabase/Models/Keyword/LXKeywordIndex.h"
+#include "MorainDatabase/Tables/Search/LXUniqueStringEntity.h"
 #include "MorainDatabase/Tables/Versions/LXImageProxyStateEntity.h"
 #include "platform/text/Strings.h"
 #include "sample/Generate.h"
@@ -109,20 +111,27 @@ void expectStoredIndexesAgreeWithTheRows(const QdEntity& table) {
 class SchemaGate : public testing::TestWithParam<int> {};
 
 TEST_P(SchemaGate, EveryTableIsDeclaredAsItIsStoredOnBothSides) {
+  const auto expectAsStored = [](const QdEntity& table) {
+    EXPECT_EQ(declaredColumns(table), storedColumns(table));
+    EXPECT_EQ(declaredIndexes(table), storedIndexes(table));
+  };
   for (const int minorVersion : {GetParam() - 1, GetParam()}) {
     const test::OpenLibrary library(smallLibrary(minorVersion));
     const bool hasSiblingTable = minorVersion >= 97 && minorVersion <= 162;
     EXPECT_EQ(library->allEntities().size(), hasSiblingTable ? 39U : 38U) << minorVersion;
     for (QdEntity* table : library->allEntities()) {
       SCOPED_TRACE(fmt::format("{} at {}", table->tableName(), minorVersion));
-      EXPECT_EQ(declaredColumns(*table), storedColumns(*table));
-      EXPECT_EQ(declaredIndexes(*table), storedIndexes(*table));
+      expectAsStored(*table);
       if (const auto& sideTable = table->ridIndexEntity()) {
-        EXPECT_EQ(declaredColumns(*sideTable), storedColumns(*sideTable));
-        EXPECT_EQ(declaredIndexes(*sideTable), storedIndexes(*sideTable));
+        expectAsStored(*sideTable);
         expectStoredIndexesAgreeWithTheRows(*table);
       }
     }
+    // The character indexes belong to the tables whose texts they index.
+    SCOPED_TRACE(fmt::format("character indexes at {}", minorVersion));
+    expectAsStored(library->uniqueStringEntity()->charIndexEntity());
+    ASSERT_NE(library->keywordIndex()->keywordCharIndexEntity(), nullptr);
+    expectAsStored(*library->keywordIndex()->keywordCharIndexEntity());
     EXPECT_EQ(library->tvImageProxyStateEntity() != nullptr, hasSiblingTable) << minorVersion;
     EXPECT_EQ(library->databaseManager()->sqlErrorCount(), 0U) << minorVersion;
   }
