@@ -56,7 +56,7 @@ TEST_F(Command, DumpIsJsonOfEveryGroupAndObject) {
   EXPECT_EQ(root["attributes"]["OMCorvelAlbumTypeKey"], 598);
   EXPECT_EQ(root["children"].front()["children"], Json::array());
   EXPECT_EQ(root["children"].front()["objects"], Json::array({photo.uuid}));
-  EXPECT_EQ(root["children"].back()["name"], "Quote \" and Zoë");
+  EXPECT_EQ(root["children"].back()["name"], "Quote \" and Zoe\u0308");  // As the library stores it.
   EXPECT_EQ(dump["projects"], Json::array({project.uuid}));
 
   ASSERT_EQ(dump["objects"].size(), 1);

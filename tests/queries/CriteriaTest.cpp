@@ -181,6 +181,7 @@ TEST_F(Criteria, ContainersNotesAndAdjustments) {
   const sample::Album& best = records.addAlbum("Best", {1, 2});
   records.addAlbum("Best of old", {3}).isInTrash = true;
   records.addAlbum("Shared", {4}, "TVRPublishServiceFlickr").type = 7;
+  records.addAlbum("Caf\u00e9 au lait", {4});  // Typed composed, stored decomposed.
   records.addRow("LXNote", {{"attachedToUuid", rome.uuid}, {"propertyKey", "Story"}, {"note", "Rainy"}});
   records.addRow("LXNote", {{"attachedToUuid", version(2).uuid}, {"note", "Sunny"}});
   records.addRow("LXNote", {{"attachedToUuid", version(3).uuid}});
@@ -195,6 +196,7 @@ TEST_F(Criteria, ContainersNotesAndAdjustments) {
       {criterion(13, 27, "basicProperties.AlbumName", "best"), {1, 2}},
       {criterion(13, 32, "basicProperties.AlbumName", "best"), {3, 4}},
       {criterion(13, 29, "basicProperties.AlbumName"), {3}},
+      {criterion(13, 27, "basicProperties.AlbumName", "caf\u00e9"), {4}},
       {criterion(13, 6, "basicProperties.AlbumModelId", best.id), {3, 4}},
       {criterion(60, 1), {4}},
       {criterion(60, 1, "", "TVRPublishServiceNimbara"), {}},

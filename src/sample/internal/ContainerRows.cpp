@@ -3,6 +3,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "platform/text/Strings.h"
 #include "platform/values/KeyedArchive.h"
 #include "platform/values/PropertyList.h"
 #include "sample/Writer.h"
@@ -12,6 +13,11 @@ namespace ombrel::sample {
 namespace {
 
 constexpr int kFirstVersionWithArchives = 103;
+
+// The photo application stores container names decomposed, as it stores every name.
+Value decomposedName(const std::optional<std::string>& name) {
+  return name ? Value(strings::decomposed(*name)) : Value();
+}
 
 class FolderTree {
  public:
@@ -67,7 +73,7 @@ void writeFolders(const Library& library, const FolderTree& tree, Store& store) 
                  {{"modelId", folder.id},
                   {"uuid", reference(folder.uuid)},
                   {"folderType", folder.type},
-                  {"name", folder.name},
+                  {"name", decomposedName(folder.name)},
                   {"parentFolderUuid", reference(folder.parentUuid)},
                   {"implicitAlbumUuid", reference(folder.implicitAlbumUuid)},
                   {"versionCount", count},
@@ -102,7 +108,7 @@ void writeAlbums(const Library& library, Store& store) {
          {"uuid", reference(album.uuid)},
          {"albumType", album.type},
          {"albumSubclass", album.subclass},
-         {"name", album.name},
+         {"name", decomposedName(album.name)},
          {"folderUuid", reference(album.folderUuid)},
          {"queryFolderUuid", reference(album.queryFolderUuid)},
          {"sortKeyPath", reference(album.sortKeyPath)},
