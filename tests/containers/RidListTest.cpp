@@ -183,6 +183,46 @@ TEST(RidListCoding, WritesTheStoredBytes) {
   EXPECT_EQ(QdRidList::initWithData(blob)->count(), 1024);
 }
 
+// The total and the first page's count, as the binary form holds them.
+std::pair<std::uint64_t, std::uint64_t> storedCounts(const QdRidList& ids) {
+  const Bytes blob = ids.encodeAsData();
+  ByteSpan bytes(blob);
+  std::uint64_t fields[5] = {};
+  for (std::uint64_t& field : fields) field = varint::take(bytes).value();
+  return {fields[1], fields[4]};
+}
+
+TEST(RidListCoding, StoresTheCountsThatItHasTaken) {
+  using Change = void (*)(QdRidList&);
+  const auto changed = [](QdRidList ids, Change change) {
+    change(ids);
+    return ids;
+  };
+  const auto united = [](QdRidList& ids) { ids.orRids(range(501, 1023)); };
+  const struct {
+    const char* what;
+    QdRidList ids;
+    std::uint64_t total, pageCount;
+  } cases[] = {
+      {"a union", changed(range(0, 500), united), kUnknownRidCount, kUnknownRidCount},
+      {"a union counted",
+       changed(changed(range(0, 500), united), [](QdRidList& ids) { EXPECT_EQ(ids.count(), 1024); }), 1024,
+       1024},
+      {"a removal from a union",
+       changed(changed(range(0, 500), united), [](QdRidList& ids) { ids.clearRid(5); }), kUnknownRidCount,
+       1023},
+      {"an intersection", changed(range(0, 1023), [](QdRidList& ids) { ids.andRids(range(1, 5000)); }),
+       kUnknownRidCount, 1023},
+      {"a difference", changed(range(0, 1023), [](QdRidList& ids) { ids.diffRids(QdRidList{0}); }),
+       kUnknownRidCount, 1023},
+      {"what a batch leaves", changed(range(0, 1999), [](QdRidList& ids) { ids.extractBatch(1500); }),
+       kUnknownRidCount, 500},
+  };
+  for (const auto& [what, ids, total, pageCount] : cases) {
+    EXPECT_EQ(storedCounts(ids), std::pair(total, pageCount)) << what;
+  }
+}
+
 TEST(RidListCoding, RefusesDamagedBlobs) {
   const std::pair<const char*, Bytes> cases[] = {
       {"another version", varints({2, 0, 0})},
@@ -254,8 +294,8 @@ TEST(RidIter, GoesOnAboveTheLastIdWhateverChanged) {
 }
 
 TEST(RidList, ThreadsReadAPlainSetAndCombineLockedOnesInEitherRole) {
-  QdRidList shared = range(0, 3000);
-  shared.andRids(range(1000, 5000));  // leaves the total for the readers to count
+  QdRidList shared = range(1000, 1500);
+  shared.orRids(range(1400, 3000));  // leaves the counts for the readers to take
   QdLockedRidList locked[2];
 
   std::vector<std::jthread> threads;

@@ -17,22 +17,18 @@ bool QdRidArray::clearRid(Rid rid) {
   std::uint64_t& word = _words[wordIndexOf(rid)];
   if ((word & bitOf(rid)) == 0) return false;
   word &= ~bitOf(rid);
-  if (_count != kUnknownRidCount) --_count;
+  if (const std::uint32_t count = cachedCount(); count != kUnknownRidCount) setCachedCount(count - 1);
   return true;
 }
 
 void QdRidArray::_setAllRids() {
   _words.fill(kAllBits);
-  _count = kRidsPerPage;
+  setCachedCount(kRidsPerPage);
 }
 
 void QdRidArray::empty() {
   _words.fill(0);
-  _count = 0;
-}
-
-bool QdRidArray::isEmpty() const {
-  return std::ranges::all_of(_words, [](std::uint64_t word) { return word == 0; });
+  setCachedCount(0);
 }
 
 std::uint32_t QdRidArray::countBits() const {
@@ -46,19 +42,19 @@ std::uint32_t QdRidArray::countBits() const {
 void QdRidArray::andRids(const QdRidArray& other) {
   const Words theirs = other._words;
   for (std::size_t i = 0; i < kWordCount; ++i) _words[i] &= theirs[i];
-  _count = kUnknownRidCount;
+  setCachedCount(kUnknownRidCount);
 }
 
 void QdRidArray::orRids(const QdRidArray& other) {
   const Words theirs = other._words;
   for (std::size_t i = 0; i < kWordCount; ++i) _words[i] |= theirs[i];
-  _count = kUnknownRidCount;
+  setCachedCount(kUnknownRidCount);
 }
 
 void QdRidArray::diffRids(const QdRidArray& other) {
   const Words theirs = other._words;
   for (std::size_t i = 0; i < kWordCount; ++i) _words[i] &= ~theirs[i];
-  _count = kUnknownRidCount;
+  setCachedCount(kUnknownRidCount);
 }
 
 bool QdRidArray::overlapsWith(const QdRidArray& other) const {

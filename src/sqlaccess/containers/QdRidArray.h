@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +14,8 @@
 
 namespace ombrel::QORA_CORVEL_2012 {
 
-// One page of an id set: a bitmap of 1024 consecutive ids. Const operations write nothing.
+// One page of an id set: a bitmap of 1024 consecutive ids. Const operations write nothing but the count that
+// they take, which is atomic, so any number of threads may read a page that none of them changes.
 class QdRidArray {
  public:
   static constexpr std::uint32_t kRidsPerPage = 1024;
@@ -25,6 +27,14 @@ class QdRidArray {
 
   QdRidArray() = default;
   explicit QdRidArray(Rid startOffset) : _start(startOffset) {}
+  QdRidArray(const QdRidArray& other)
+      : _start(other._start), _count(other.cachedCount()), _words(other._words) {}
+  QdRidArray& operator=(const QdRidArray& other) {
+    _start = other._start;
+    setCachedCount(other.cachedCount());
+    _words = other._words;
+    return *this;
+  }
 
   Rid start() const { return _start; }
   Rid end() const { return _start + (kRidsPerPage - 1); }
@@ -39,17 +49,27 @@ class QdRidArray {
     std::uint64_t& word = _words[wordIndexOf(rid)];
     if ((word & bitOf(rid)) != 0) return false;
     word |= bitOf(rid);
-    if (_count != kUnknownRidCount) ++_count;
+    if (const std::uint32_t count = cachedCount(); count != kUnknownRidCount) setCachedCount(count + 1);
     return true;
   }
   bool clearRid(Rid rid);
   void _setAllRids();
   void empty();
 
-  bool isEmpty() const;
-  std::uint64_t count() const { return _count != kUnknownRidCount ? _count : countBits(); }
+  // Both take an unknown count and keep it, as the stored form of a set shows.
+  bool isEmpty() const { return count() == 0; }
+  std::uint64_t count() const {
+    const std::uint32_t count = cachedCount();
+    return count != kUnknownRidCount ? count : countRidsNow();
+  }
   // Counts the bits and remembers the result.
-  std::uint64_t countRidsNow() { return _count = countBits(); }
+  std::uint64_t countRidsNow() const {
+    const std::uint32_t count = countBits();
+    setCachedCount(count);
+    return count;
+  }
+  // The count that the page holds, or kUnknownRidCount.
+  std::uint32_t cachedCount() const { return _count.load(std::memory_order_relaxed); }
 
   // Word by word, whatever the other page's start. The first three leave the count unknown.
   void andRids(const QdRidArray& other);
@@ -95,6 +115,7 @@ class QdRidArray {
   std::size_t wordIndexOf(Rid rid) const { return (rid - _start) / kRidsPerWord; }
   std::uint64_t bitOf(Rid rid) const { return std::uint64_t{1} << (rid - _start) % kRidsPerWord; }
   std::uint32_t countBits() const;
+  void setCachedCount(std::uint32_t count) const { _count.store(count, std::memory_order_relaxed); }
 
   template <class Visit>
   void forEachRid(Visit visit) const {
@@ -106,7 +127,7 @@ class QdRidArray {
   }
 
   Rid _start = 0;
-  std::uint32_t _count = 0;
+  mutable std::atomic<std::uint32_t> _count{0};
   Words _words{};
 };
 

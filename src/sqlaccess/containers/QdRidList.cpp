@@ -48,6 +48,12 @@ void QdRidList::noteChange(std::int64_t addedIds) {
   _notes.isDirty = true;
 }
 
+// The count of a page that joins or leaves the set is taken only when the total needs it: once taken, it
+// stays with the page and is stored with it.
+std::int64_t QdRidList::countForTotal(const QdRidArray& page) const {
+  return cachedTotal() != kUnknownRidCount ? static_cast<std::int64_t>(page.count()) : 0;
+}
+
 void QdRidList::noteUncountedChange() {
   _notes.total.store(kUnknownRidCount, std::memory_order_relaxed);
   _notes.isDirty = true;
@@ -126,6 +132,7 @@ void QdRidList::andRids(const QdRidList& other) {
   if (isEmpty() || other.isEmpty()) return empty();
   if (&other == this) return;
 
+  bool emptiedAPage = false;
   PageFinder theirs(other._pages.begin(), other._pages.end());
   for (QdRidArray& page : _pages) {
     if (const QdRidArray* match = theirs.pageLike(page)) {
@@ -133,8 +140,9 @@ void QdRidList::andRids(const QdRidList& other) {
     } else {
       page.empty();
     }
+    emptiedAPage |= page.isEmpty();
   }
-  std::erase_if(_pages, [](const QdRidArray& page) { return page.isEmpty(); });
+  if (emptiedAPage) std::erase_if(_pages, [](const QdRidArray& page) { return page.isEmpty(); });
   noteUncountedChange();
 }
 
@@ -149,7 +157,7 @@ void QdRidList::orRids(const QdRidList& other) {
       noteUncountedChange();
     } else {
       missing.push_back(page);
-      noteChange(static_cast<std::int64_t>(page.count()));
+      noteChange(countForTotal(page));
     }
   }
   if (missing.empty()) return;
@@ -251,17 +259,17 @@ std::string QdRidList::description() const {
 // ---- Whole pages
 
 void QdRidList::_addArray(const QdRidArray& page) {
-  if (page.isEmpty() || page.start() != QdRidArray::startOfPageFor(page.start())) return;
+  if (!page.firstRid() || page.start() != QdRidArray::startOfPageFor(page.start())) return;
   const std::size_t index = _findOffset(page.start());
   if (index < _pages.size() && _pages[index].start() == page.start()) return;
-  noteChange(static_cast<std::int64_t>(page.count()));
+  noteChange(countForTotal(page));
   _pages.insert(at(_pages, index), page);
 }
 
 QdRidArray QdRidList::extractPage(std::size_t index) {
   const QdRidArray page = _pages[index];
   _pages.erase(at(_pages, index));
-  noteChange(-static_cast<std::int64_t>(page.count()));
+  noteChange(-countForTotal(page));
   return page;
 }
 
@@ -280,11 +288,8 @@ QdRidList QdRidList::extractBatch(std::uint64_t count) {
   _pages.erase(_pages.cbegin(), page);
   if (!batch.isEmpty()) noteChange(-static_cast<std::int64_t>(batch.count()));
 
-  while (!isEmpty() && batch.count() < count) {
-    const Rid lowest = firstRid();
-    batch.setRid(lowest);
-    clearRid(lowest);
-  }
+  for (auto rid = begin(); rid != end() && batch.count() < count; ++rid) batch.setRid(*rid);
+  diffRids(batch);
   return batch;
 }
 

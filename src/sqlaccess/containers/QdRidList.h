@@ -168,6 +168,7 @@ class QdRidList {
 
   std::uint64_t cachedTotal() const { return _notes.total.load(std::memory_order_relaxed); }
   void noteChange(std::int64_t addedIds);
+  std::int64_t countForTotal(const QdRidArray& page) const;
   void noteUncountedChange();
   QdRidArray extractPage(std::size_t index);
   bool appendStoredPage(const std::optional<QdRidArray>& page);

@@ -59,8 +59,9 @@ bool QdRidArray::takeWords(ByteSpan& bytes, std::uint32_t bias) {
 
 void QdRidArray::appendToData(Bytes& data) const {
   varint::append(data, _start);
-  varint::append(data, _count);
-  if (!saysFull(_count)) appendWords(data, kBinaryWordBias);
+  const std::uint32_t count = cachedCount();  // once, as another reader may take it meanwhile
+  varint::append(data, count);
+  if (!saysFull(count)) appendWords(data, kBinaryWordBias);
 }
 
 std::optional<QdRidArray> QdRidArray::initWithBytes(ByteSpan& bytes) {
@@ -79,8 +80,9 @@ std::optional<QdRidArray> QdRidArray::initWithBytes(ByteSpan& bytes) {
 }
 
 Value QdRidArray::encodeWithCoder() const {
-  Dictionary fields{{kStartKey, _start}, {kCountKey, _count}};
-  if (!saysFull(_count)) {
+  const std::uint32_t count = cachedCount();
+  Dictionary fields{{kStartKey, _start}, {kCountKey, count}};
+  if (!saysFull(count)) {
     Bytes data;
     appendWords(data, kArchivedWordBias);
     fields.set(kDataKey, std::move(data));
