@@ -102,6 +102,8 @@ TEST_F(Criteria, TextIsFoundWhereItsTypeSays) {
       {criterion(11, 23, "", "3.14abc"), {}},
       {criterion(32, 27, "", "espo"), {3}},
       {criterion(32, 30), {3}},
+      {criterion(32, 23), {3}},
+      {criterion(32, 24), {1, 2, 4, 5, 6, 7, 8, 9, 10, 11}},
       {criterion(33, 25, "", place.uuid), {3}},
       {criterion(33, 5, "", place.uuid), kDropsOut},
   });
@@ -114,6 +116,8 @@ TEST_F(Criteria, Properties) {
   version(1).custom = {{"x' or '1'='1", "yes"}};
   version(2).custom = {{"Plain", "yes"}, {"FileName", "mine"}};
   version(3).basic = {{"PixelSize", "640 x 480"}};
+  version(3).exif = {{"ExposureBiasValue", 0}};
+  version(4).exif = {{"ExposureBiasValue", 0.004}};
   version(3).location = Point{12.5, 41.5};
   version(4).location = Point{41.5, 12.5};
   std::swap(version(4).width, version(4).height);
@@ -129,6 +133,7 @@ TEST_F(Criteria, Properties) {
       {criterion(9, 5, "ApertureValue", 2.8), {1}},
       {criterion(9, 6, "ApertureValue", 2.8), {2}},
       {criterion(9, 7, "ApertureValue", 2.805), {1}},
+      {criterion(9, 5, "ExposureBiasValue", 0), {3}},
       {criterion(9, 11, "ApertureValue", "10", "2"), {1, 2}},
       {criterion(9, 24, "Model", "vue"), {2}},
       {criterion(9, 32, "exifProperties.Model", "vue"), {2, 3, 4}},
@@ -171,6 +176,7 @@ TEST_F(Criteria, Masters) {
       {criterion(50, 2), {1, 2, 4}},
       {query(sample::kAny, {criterion(8, 5, "", "First - 12 photos")}, 3), {1}},
       {query(sample::kExceptAny, {criterion(8, 5, "", "First")}, 3), {2}},
+      {query(sample::kAny, {criterion(8, 5, "", "Nobody")}, 3), {}},
   });
 }
 
@@ -278,14 +284,23 @@ TEST_F(Criteria, KeywordsAndFaces) {
       {keywords(1, {"Kids", "Unknown"}), {}},
       {keywords(17, {"Family", "Beach"}), {3, 4}},
       {keywords(33, {"Family"}), {1}},
+      {keywords(48, {"Beach"}), {1, 2}},
       {keywords(49, {}), {3, 4}},
+      {query(48, {criterion(40, 61), sample::withKeyword("Beach")}), {2}},
+      {query(33, {criterion(40, 61), sample::withKeyword("Beach")}), {2}},
       {keywords(2, {"Family"}), {}},
       {criterion(10, 23, "Keywords", "kid; BEA"), {1, 2}},
       {criterion(10, 26, "Keywords", "beach"), {1, 3, 4}},
+      {criterion(10, 24, "Keywords", "beach; kid"), {3, 4}},
+      {criterion(10, 30, "Keywords"), {1, 2}},
+      {criterion(10, 29, "Keywords"), {3, 4}},
+      {criterion(10, 5, "Keywords", "beach"), kDropsOut},
       {criterion(40, 60), {2}},
       {criterion(40, 62), {3, 4}},
       {criterion(40, 63), {1}},
       {criterion(40, 25, "", "ANN"), {1, 2}},
+      {criterion(40, 26, "", "ann"), {3, 4}},
+      {criterion(40, 23, "", "n"), {1, 2}},
       {criterion(41, 26, "", Array{999}), {1, 3, 4}},
       {criterion(11, 25, "", "ann"), {1, 2, 3}},
   });

@@ -169,16 +169,20 @@ TEST(SelectTree, FileStatusComesFromTheMasterIndexes) {
   sample::Library records = oneOfEachRating();
   records.masterOf(records.version(2)).volumeUuid = records.addVolume("Elsewhere");
   records.masterOf(records.version(3)).isMissing = true;
+  records.addRow("LXVolume", {{"uuid", "away"}, {"isOffline", true}});
+  records.masterOf(records.version(4)).volumeUuid = "away";
   const OpenLibrary library(records);
-  const QdRidList limit{1, 2, 3};
+  const QdRidList limit{1, 2, 3, 4};
   const auto withStatus = [&](FileStatus status) {
     return LXFileStatusSelect::selectForFileStatus(status)
         ->matchingVersionIdsLimitedTo_fromDatabase(&limit, library.get())
         .asVector();
   };
   EXPECT_EQ(withStatus(FileStatus::kManaged), Ids({1, 3}));
-  EXPECT_EQ(withStatus(FileStatus::kReferenced), Ids({2}));
+  EXPECT_EQ(withStatus(FileStatus::kReferenced), Ids({2, 4}));
   EXPECT_EQ(withStatus(FileStatus::kMissing), Ids({3}));
+  EXPECT_EQ(withStatus(FileStatus::kOnline), Ids({1, 2}));
+  EXPECT_EQ(withStatus(FileStatus::kOffline), Ids({3, 4}));
 }
 
 }  // namespace
