@@ -79,6 +79,9 @@ TEST(Master, ModelsAndPlainRowsAgreeOnWhereAFileIs) {
     EXPECT_EQ(locator.masterFilePath({imagePath, isReference, volume}), expected);
     EXPECT_EQ(locator.isOffline({imagePath, isReference, volume}), isOffline);
   }
+  EXPECT_TRUE(masterOf(library, 10)->isStillImporting());
+  EXPECT_FALSE(masterOf(library, 10)->isAvailable());
+  EXPECT_FALSE(masterOf(library, 1)->isStillImporting());
   EXPECT_EQ(masterOf(library, 1)->libraryRelativeFilePath(), "Masters/2012/a.jpg");
   EXPECT_EQ(masterOf(library, 4)->libraryRelativeFilePath(), disk + "/Pictures/a.jpg");
   EXPECT_EQ(masterOf(library, 4)->userVisibleFilePath(), "Disk/Pictures/a.jpg");

@@ -84,6 +84,11 @@ TEST(PropertyKeys, AKeyPathHasAKeyATypeAndAValueType) {
   }
   EXPECT_EQ(Searchable::keyPathForKey_propertyType("x", Type::kBadges), "badges.x");
   EXPECT_EQ(Searchable::keyPathForKey_propertyType("x", Type{12}), std::nullopt);
+  EXPECT_EQ(Searchable::keyPathForKey_propertyType("x", Type{1}), std::nullopt);
+  EXPECT_EQ(Searchable::stringFromPropertyType(Type::kBadges), "badges") << "not allBadges";
+  EXPECT_EQ(Searchable::propertyValueTypeFromKey_propertyType("x", Type::kTags), kNone);
+  EXPECT_TRUE(Searchable::isBasicPropertyKey("Label"));
+  EXPECT_FALSE(Searchable::isBasicPropertyKey("ColorLabel"));
   EXPECT_EQ(Searchable::propertyValueTypeFromKey_propertyType("Latitude", Type::kExif), kDecimal8);
   EXPECT_EQ(Searchable::propertyValueTypeFromKey_propertyType("City", Type::kPlaces), kNone);
 }
@@ -95,6 +100,8 @@ TEST(PropertyKeys, ValuesTakeTheirStoredForms) {
   EXPECT_EQ(Searchable::numberPropertyForValue_withValueType(2.8284, ValueType::kDecimal3), 2.829);
   EXPECT_EQ(Searchable::numberPropertyForValue_withValueType("2.8", ValueType::kDecimal3), Value());
   EXPECT_EQ(Searchable::numberPropertyForValue_withValueType("any", ValueType::kDate), 0);
+  EXPECT_EQ(Searchable::numberPropertyForValue_withValueType("2", ValueType::kNumber), Value());
+  EXPECT_EQ(Searchable::numberPropertyForValue_withValueType(2.5, ValueType::kNumber), 2.5);
   EXPECT_EQ(LXPropertyMgr::sharedInstance().stringValueForPropertyDictionary(
                 {{"Model", "X"}, {"Flash", 16}, {"Z", Array{}}}),
             "Flash: 16 Model: X Z: ");

@@ -10,8 +10,10 @@
 #include "MorainDatabase/Models/Version/LXVersion.h"
 #include "platform/files/Files.h"
 #include "platform/values/PropertyList.h"
+#include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "support/Environment.h"
 #include "support/OpenLibrary.h"
+#include "support/StatementCounter.h"
 #include "support/Versions.h"
 
 namespace ombrel::CV2012 {
@@ -131,8 +133,17 @@ TEST(VersionAdjustments, TheyComeInTheirOrderWhetherLoadedSinglyOrPrefetched) {
                                          {"maskUuid", name == "crop" ? "AbCd" : "../x"},
                                          {"data", Bytes{1, 2}}});
   }
+  records.addPhoto("unadjusted").columns = {{"hasAdjustments", false}};
+  records.addRow("LXImageAdjustment", {{"uuid", "stale"}, {"name", "crop"}, {"versionUuid", "version-2"}});
   const OpenLibrary library(records);
   const auto version = versionOf(library, 1);
+  {
+    const auto unadjusted = versionOf(library, 2);
+    const test::StatementCounter statements(library->databaseManager());
+    EXPECT_THAT(unadjusted->imageAdjustments(), testing::IsEmpty());
+    EXPECT_TRUE(unadjusted->hasCachedImageAdjustments());
+    EXPECT_EQ(statements.count(), 0U) << "the row says that it has none";
+  }
 
   const auto crop = version->adjustmentWithIdentifier("crop");
   EXPECT_FALSE(version->hasCachedImageAdjustments());

@@ -56,6 +56,8 @@ TEST(VersionValues, AKeyPathReachesEveryAreaAndRelation) {
                                      {"propertyType", 7},
                                      {"stringId", 999},
                                      {"numberProperty", 1}});
+  records.addVersionOf(photo).isOriginal = true;
+  records.addRow("LXStatistic", {{"versionId", 2}, {"propertyKey", "prints"}, {"numberProperty", 5}});
   const OpenLibrary library(records);
   const auto version = versionOf(library, 1);
 
@@ -95,6 +97,33 @@ TEST(VersionValues, AKeyPathReachesEveryAreaAndRelation) {
   }
   EXPECT_EQ((*version->exifProperties())["ImageDate"], Value(photo.imageDate));
   EXPECT_EQ(version->keywordNamesAsString(), "k2, k10");
+
+  const auto original = versionOf(library, 2);
+  LXVersion::prefetchStatisticPropertiesForVersions({original});
+  EXPECT_EQ(original->statistics(), nullptr) << "an original keeps no statistics";
+  EXPECT_EQ(original->valueForKeyPath("statistics.prints"), Value());
+}
+
+TEST(VersionValues, TheLastChangeIsTheLaterExportOrElseTheCreation) {
+  const struct {
+    double image;
+    double metadata;
+    double created;
+    Value expected;
+  } cases[] = {
+      {5, 7, 1, Date(7)}, {7, 5, 1, Date(7)}, {0, 3, 1, Date(3)}, {0, 0, 50, Date(50)}, {0, 0, 0, nullptr},
+  };
+  sample::Library records;
+  for (const auto& each : cases) {
+    records.addPhoto("p").columns = {{"exportImageChangeDate", each.image},
+                                     {"exportMetadataChangeDate", each.metadata},
+                                     {"createDate", each.created}};
+  }
+  const OpenLibrary library(records);
+  for (Rid id = 1; const auto& each : cases) {
+    EXPECT_EQ(versionOf(library, id++)->valueForKeyPath("basicProperties.LastModifiedDate"), each.expected)
+        << each.image << " " << each.metadata << " " << each.created;
+  }
 }
 
 TEST(VersionValues, AltitudeAndWhiteBalanceAreWorkedOut) {
@@ -202,10 +231,18 @@ TEST(VersionKeywords, NamesCanTakeInTheParentsAndBeCut) {
   const sample::Id parent = records.addKeyword("Animals").id;
   records.addPhoto("p").keywordIds = {records.addKeyword(longest + "a", parent).id,
                                       records.addKeyword(longest).id};
+  records.addPhoto("without");
   const OpenLibrary library(records);
   EXPECT_THAT(versionOf(library, 1)->keywordNames(), ElementsAre(longest, longest + "a"));
   EXPECT_THAT(versionOf(library, 1)->keywordNamesWithTruncation_includeParents(true, true),
               ElementsAre("Animals", longest));
+
+  const auto without = versionOf(library, 2);
+  EXPECT_FALSE(without->keywordNamesAsString());
+  const StatementCounter statements(library->databaseManager());
+  EXPECT_FALSE(without->keywordNamesAsString());
+  EXPECT_FALSE(without->hasKeywords());
+  EXPECT_EQ(statements.count(), 0U) << "that it has none is kept";
 }
 
 TEST(VersionPlaces, TheHierarchyHasTheChosenPlaceAndTheSmallestOfEachType) {
@@ -256,6 +293,11 @@ TEST(VersionBasicProperties, AMissingValueLeavesOutOnlyItsKeyAndAChangeIsAnnounc
   LXVersion::notifyChangeForVersions_forKeyPath({version, versionOf(library, 2)}, "basicProperties.Flagged");
   EXPECT_FALSE(version->basicProperties()->contains("Flagged"));
   EXPECT_THAT(changed, ElementsAre("basicProperties.Flagged", "basicProperties"));
+
+  const auto before = version->basicProperties();
+  version->updatePropertiesForKeyPath("basicProperties.VersionName");
+  EXPECT_EQ(version->basicProperties(), before);
+  EXPECT_EQ(changed.size(), 2U);
 }
 
 TEST(VersionBadges, TheyComeInOrderWithOneForTheFilesState) {
@@ -283,6 +325,11 @@ TEST(VersionBadges, TheyComeInOrderWithOneForTheFilesState) {
               ElementsAre("NotEditable", "IsAdjusted", "HasKeywords", "Raw+Jpeg Using Jpeg"));
   EXPECT_THAT(versionOf(library, 4)->allBadges(), IsEmpty());
   EXPECT_THAT(versionOf(library, 4)->async_recomputeAllBadges(), ElementsAre("Missing", "Flagged"));
+
+  for (const auto& [keyPath, affects] :
+       {std::pair("badges.Missing", true), {"Audio", true}, {"badges.Audio", false}, {"isHidden", false}}) {
+    EXPECT_EQ(LXVersion::keyPathAffectsBadges(keyPath), affects) << keyPath;
+  }
 }
 
 TEST(VersionBindingAdapter, ItFollowsItsVersionAndHidesPictureKeysOfASound) {
