@@ -31,7 +31,14 @@ TEST(RatingIndex, ReadsBothStoredForms) {
     SCOPED_TRACE(minorVersion);
     const test::OpenLibrary library(ratedPhotos(minorVersion));
     expectTheRatedPhotos(*library->ratingIndex());
-    EXPECT_EQ(library->ratingIndex()->indexForRatingOrMore(6) == nullptr, minorVersion >= 92);
+    for (const std::int64_t level : {6, -2}) {
+      const auto ids = library->ratingIndex()->indexForRatingOrMore(level);
+      if (minorVersion >= 92) {
+        EXPECT_EQ(ids, nullptr) << level;
+      } else {
+        EXPECT_THAT(ids, Pointee(QdRidList{})) << level;
+      }
+    }
   }
 }
 
