@@ -65,6 +65,12 @@ TEST(KeyList, FillsSplitsAndMergesItsPages) {
   EXPECT_THAT(pageSizesOf(list), ElementsAre(131, 128));
   while (list._pageCount() == 2) list.removeKey(list.firstKey());
   EXPECT_THAT(pageSizesOf(list), ElementsAre(50 + 128));
+
+  QdKeyList full;
+  for (std::uint64_t key = 0; key < 256; ++key) full.setData_forKey(1, key);
+  full.setData_forKey(2, 200);
+  EXPECT_THAT(pageSizesOf(full), ElementsAre(129, 127));
+  EXPECT_EQ(full.dataForKey(200), 2);
 }
 
 TEST(KeyList, StoresRunsByTheirEndsAndRefusesDamagedData) {

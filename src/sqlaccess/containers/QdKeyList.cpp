@@ -42,7 +42,8 @@ QdKeyPage& QdKeyList::pageWithRoomFor(std::uint64_t key) {
   if (isInAGap && index > 0 && !_keyPages[index - 1].isFull()) return _keyPages[index - 1];
   if (index == _keyPages.size()) return _keyPages.emplace_back();
 
-  if (_keyPages[index].isFull() && !_keyPages[index].isKeyPresent(key)) {
+  // A full page splits before anything is stored in it, also when that only replaces a key's data.
+  if (_keyPages[index].isFull()) {
     _keyPages.insert(at(index + 1), _keyPages[index].splitPageAtOffset(kSplitOffset));
     if (_keyPages[index + 1].firstKey() <= key) ++index;
   }
