@@ -135,8 +135,11 @@ TEST(KeyedArchive, DecodesCollectionsAndOutlinesAndLeavesOtherObjects) {
 }
 
 TEST(KeyedArchive, RaisesForAnythingElse) {
+  const auto list = [](const Value& value) { return copyBytes(bytesOf(propertyListXml(value).value())); };
   for (const Bytes& data : {Bytes(), fixture("binary.plist"), archive::encodeRoot(archive::object("Set", {})),
-                            archive::encodeRoot(archive::object("Path", {{"points", Array{1}}}))}) {
+                            archive::encodeRoot(archive::object("Path", {{"points", Array{1}}})),
+                            list(Dictionary{{"$archive", true}, {"root", 1}}),
+                            list(Dictionary{{"$archive", 1.0}, {"root", 1}})}) {
     EXPECT_THROW(archive::decode(data), Exception);
   }
 }

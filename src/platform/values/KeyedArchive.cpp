@@ -82,7 +82,8 @@ Value encoded(const Value& value) {
 
 Dictionary decode(ByteSpan data) {
   const Value list = parsePropertyList(data).value_or(Value());
-  if (list[kArchiveKey] != Value(kArchiveVersion)) {
+  if (const Value version = list[kArchiveKey];
+      version.kind() != Value::Kind::kInteger || version.integerValue() != kArchiveVersion) {
     throw Exception(kInvalidArchiveException, "the data is not an archive");
   }
   Dictionary topLevel = converted(*list.asDictionary(), decoded);
