@@ -103,6 +103,10 @@ TEST(Heap, TheSelfCheckLogsBothOrders) {
   HeapOptions::testHeaps();
   ASSERT_EQ(log.lines().size(), 21U);
   EXPECT_THAT(log.lines()[0], testing::HasSubstr("alpha; "));
+  EXPECT_THAT(log.lines()[0],
+              testing::EndsWith("alpha; beta; sierra; foxtrot; gamma; zulu; tango; whiskey; )"));
+  EXPECT_THAT(log.lines()[11],
+              testing::EndsWith("zulu; whiskey; tango; foxtrot; alpha; gamma; sierra; beta; )"));
   EXPECT_EQ(log.lines()[1], "Pulled out object: alpha");
   EXPECT_EQ(log.lines()[12], "Pulled out object: zulu");
 }

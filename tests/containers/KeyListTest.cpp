@@ -97,6 +97,8 @@ TEST(KeyList, AWalkKeepsItsPlaceThroughAMerge) {
   for (const std::uint64_t key : {5, 13}) other.setData_forKey(9, key);
   list->mergeKeyList(other);
   list->removeKey(20);
+  EXPECT_FALSE(list->isDirty());
+  EXPECT_TRUE(QdKeyList(*list).isDirty());
   EXPECT_EQ(walk.nextKey_data(), (QdKeyPair{13, 9}));
   EXPECT_EQ(walk.nextKey(), std::nullopt);
   EXPECT_EQ(list->dataForKey(5), 9);

@@ -49,5 +49,27 @@ TEST(RingQueue, AgreesWithAPlainQueueAsItWrapsAndGrows) {
   }
 }
 
+// Where the ring puts what it is given shows in its description.
+TEST(RingQueue, WrapsOnlyIntoSixFreeSlotsAndNeverFillsTheLastOne) {
+  const struct {
+    int added, popped, addedAfterwards;
+    const char* state;
+  } cases[] = {
+      {8, 7, 9, "storing 2 items, front: 7 back: 1"},
+      {4, 3, 5, "storing 2 items, front: 3 back: 5"},
+      {8, 7, 15, "storing 8 items, front: 8 back: 7"},
+      {3, 3, 3, "storing 0 items, front: 0 back: 0"},
+  };
+  for (const auto& [added, popped, addedAfterwards, state] : cases) {
+    QdQueue<int> queue;
+    for (int number = 1; number <= added; ++number) queue.addObject(number);
+    for (int number = 1; number <= popped; ++number) EXPECT_EQ(queue.popObject(), number);
+    for (int number = added + 1; number <= addedAfterwards; ++number) queue.addObject(number);
+    EXPECT_THAT(queue.description(), EndsWith(state));
+    for (int number = popped + 1; number <= addedAfterwards; ++number) EXPECT_EQ(queue.popObject(), number);
+    EXPECT_EQ(queue.popObject(), std::nullopt) << state;
+  }
+}
+
 }  // namespace
 }  // namespace ombrel::QORA_CORVEL_2012
