@@ -91,6 +91,10 @@ TEST(LockedContainers, NeverStoreNullPointers) {
   array.replaceObjectAtIndex_withObject(0, nullptr);
   EXPECT_THAT(array.allObjects(), ElementsAre(one));
   EXPECT_THAT(array.valueForKey([](const Pointer&) { return Pointer(); }), IsEmpty());
+  const auto unlessTwo = [](const Value& number) { return number == Value(2) ? Value() : number; };
+  const QdLockedArray<Value> values{1, 2, 3};
+  EXPECT_THAT(values.valueForKey(unlessTwo), ElementsAre(1, 3));
+  EXPECT_THAT(QdLockedSet<Value>(values.allObjects()).valueForKey(unlessTwo), UnorderedElementsAre(1, 3));
 
   QdLockedSet<Pointer> set{one, nullptr};
   set.addObject(nullptr);

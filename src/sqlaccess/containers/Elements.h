@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/values/Text.h"
+#include "platform/values/Value.h"
 
 // How the locked containers treat their element and key types.
 namespace ombrel::QORA_CORVEL_2012::elements {
@@ -32,13 +34,23 @@ bool isNull([[maybe_unused]] const T& element) {
   }
 }
 
-// What `getter` answers for each of the objects, without the null pointers.
+// A getter's answer for an object without the value: a null pointer, or the null Value.
+template <class T>
+bool answersNothing(const T& answer) {
+  if constexpr (std::same_as<T, Value>) {
+    return answer.isNull();
+  } else {
+    return isNull(answer);
+  }
+}
+
+// What `getter` answers for each of the objects, without the answers that hold nothing.
 template <class T, class Getter>
 auto valuesOf(const std::vector<T>& objects, Getter& getter) {
   std::vector<std::remove_cvref_t<std::invoke_result_t<Getter&, const T&>>> values;
   values.reserve(objects.size());
   for (const T& object : objects) {
-    if (auto value = std::invoke(getter, object); !isNull(value)) values.push_back(std::move(value));
+    if (auto value = std::invoke(getter, object); !answersNothing(value)) values.push_back(std::move(value));
   }
   return values;
 }
