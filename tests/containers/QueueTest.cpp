@@ -22,7 +22,7 @@ TEST(UniqueQueue, EachMemberLeavesOnceFromItsForemostPlace) {
   queue.addToFront(40);
   queue.addObjectsToFront(QdRidList{1, 2});
   EXPECT_EQ(queue.count(), 5U);
-  EXPECT_THAT(queue.description(), EndsWith("(\n2; 1; 40; 10; 30; 40; )"));
+  EXPECT_THAT(queue.description(), EndsWith("(\n2; 1; 40; 10; 10; 30; 40; )"));
 
   QdUniqueQueue<Rid> copy = queue;
   EXPECT_THAT(copy.grabAllObjects(), ElementsAre(2, 1, 40, 10, 30));

@@ -36,12 +36,17 @@ class QdUniqueQueue {
   // Its entry stays behind, so an object that is added again before that has come up gets its old place back.
   void removeObject(const T& object) { _members.erase(object); }
 
-  // Of any range, a QdRidList among them. At the front, the last of the range is the first to leave.
+  // Of any range, a QdRidList among them. At the front, the last of the range is the first to leave. Unlike
+  // addAtEnd(), the second queues members once more; each still leaves once, from its foremost place.
   void addObjectsToFront(const auto& objects) {
     for (const auto& object : objects) addToFront(object);
   }
   void addObjectsToEnd(const auto& objects) {
-    for (const auto& object : objects) addAtEnd(object);
+    for (const auto& object : objects) {
+      if (elements::isNull(object)) continue;
+      _members.insert(object);
+      _entries.push_back(object);
+    }
   }
   void removeObjects(const auto& objects) {
     for (const auto& object : objects) removeObject(object);
