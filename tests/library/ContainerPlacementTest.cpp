@@ -117,7 +117,8 @@ TEST_F(ContainerPlacement, PathsFindWhatExistsAndStoreNothingNew) {
 }
 
 TEST(AlbumPath, SafeNamesAndTheStore) {
-  for (const auto& [name, safe] : {std::pair("a/b", "a:b"), {"..x", "_.x"}, {"/", ":"}, {"", ""}}) {
+  for (const auto& [name, safe] :
+       {std::pair("a/b", "a:b"), {".hidden", "_hidden"}, {"..x", "_.x"}, {"/", ":"}, {"", ""}}) {
     EXPECT_EQ(LXAlbumPath::fileSafeNameForString(name), safe);
   }
   LXAlbumPathStore store;
@@ -127,6 +128,17 @@ TEST(AlbumPath, SafeNamesAndTheStore) {
   EXPECT_EQ(store.albumPathForPathComponents({"A", "B"}), path);
   EXPECT_EQ(store.albumPathForPathComponents({}), nullptr);
   EXPECT_EQ(store.allAlbumPaths().size(), 2U);
+
+  LXAlbumPath single({"Only"});
+  single.setAlbumType(AlbumType::kBook);
+  single.setAlbumUuid("found");
+  const LXAlbumPath copy(single);
+  EXPECT_EQ(copy.albumType(), AlbumType::kBook);
+  EXPECT_EQ(copy.albumUuid(), std::nullopt);
+  single.removeFirstComponent();
+  EXPECT_TRUE(single.pathComponents().empty());
+  EXPECT_EQ(single.path(), std::nullopt);
+  EXPECT_EQ(single.albumUuid(), std::nullopt);
 }
 
 }  // namespace

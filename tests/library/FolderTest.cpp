@@ -63,6 +63,25 @@ TEST(Folder, ArrangesWhatTheUserSeesInItsOrder) {
   LXGlobals::setIsCorvelApp(false);
 }
 
+TEST(Folder, TakesThePurposeOfItsOrderFromItsSortKeyPath) {
+  const std::pair<Value, std::string> cases[] = {
+      {"custom.kind", "kind"}, {"custom.by.hand", "hand"}, {"custom", "default"}, {"name.custom", "default"},
+      {"", "default"},         {Value(), "default"},
+  };
+  sample::Library records;
+  std::vector<std::string> uuids;
+  for (const auto& [sortKeyPath, purpose] : cases) {
+    auto& folder = records.addFolder("Ordered");
+    folder.columns = {{"sortKeyPath", sortKeyPath}};
+    uuids.push_back(folder.uuid);
+  }
+  const OpenLibrary library(records);
+  for (std::size_t i = 0; i < uuids.size(); ++i) {
+    EXPECT_EQ(folderIn(library, uuids[i])->purposeFromSortKeyPath(), cases[i].second)
+        << cases[i].first.description();
+  }
+}
+
 TEST(Folder, WalkingTheTreeCostsAHandfulOfQueriesOnAnyThread) {
   sample::Library records;
   for (int i = 0; i < 40; ++i) {
@@ -158,10 +177,12 @@ TEST(FolderNames, PathsAndCaptions) {
       "LXNote",
       {{"attachedToUuid", rome.uuid}, {"propertyKey", "ProjectCaption"}, {"note", "A week in May"}});
   const auto& belowUnnamed = records.addProject("Oslo", records.addFolder("").uuid);
+  const auto& direct = records.addProject("Bergen");
   const OpenLibrary library(records);
   const auto project = folderIn(library, rome.uuid);
 
   EXPECT_EQ(project->masterLocation(), "Travel > Rome");
+  EXPECT_EQ(folderIn(library, direct.uuid)->masterLocation(), "Bergen");
   EXPECT_EQ(project->libraryRelativePath(), "Library/Projects/Travel/Rome/");
   EXPECT_EQ(folderIn(library, belowUnnamed.uuid)->libraryRelativePath(), "Oslo/");
   EXPECT_EQ(project->hierarchyLevel(), 4);

@@ -262,6 +262,24 @@ TEST_F(Criteria, Dates) {
   EXPECT_FALSE(nonsense->isValid());
 }
 
+// Away from Greenwich a typed day is a local day, unless the text names a zone and no time of day: then it is
+// that day in Greenwich, whichever zone it names.
+TEST_F(Criteria, ADayWithAZoneButNoHourIsADayInGreenwich) {
+  const test::ScopedVariable zone("TZ", "Asia/Tokyo");
+  addPhotos(3);
+  version(1).imageDate = utc({2010, 3, 4, 0, 30});  // 09:30 in Tokyo
+  version(2).imageDate = utc({2010, 3, 3, 20});     // 05:00 on March 4 in Tokyo
+  version(3).imageDate = utc({2010, 3, 4, 20});     // 05:00 on March 5 in Tokyo
+  const auto taken = [](std::string_view text) { return criterion(6, 14, "exifProperties.ImageDate", text); };
+  expect({
+      {taken("3/4/2010"), {1, 2}},
+      {taken("3/4/2010 GMT"), {1, 3}},
+      {taken("3/4/2010 Asia/Tokyo"), {1, 3}},
+      {taken("3/4/2010 9 AM Asia/Tokyo"), {1}},
+      {taken("3/4/2010 5 AM GMT"), {2}},
+  });
+}
+
 TEST_F(Criteria, KeywordsAndFaces) {
   addPhotos(4);
   const sample::Id family = records.addKeyword("Family").id;

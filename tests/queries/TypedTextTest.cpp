@@ -1,3 +1,5 @@
+#include <compare>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -33,9 +35,11 @@ TEST_F(DateParser, ReadsTheComponentsThatATextGives) {
       {"2010", 0x1, {2010}},
       {"3/4/2010", 0x7, {2010, 3, 4}},
       {"2010-03-04", 0x7, {2010, 3, 4}},
+      {"2010/3/4", 0x7, {2010, 3, 4}},
       {"\u00A0March 4, 2010 ", 0x7, {2010, 3, 4}},
       {"3/2010", 0x3, {2010, 3}},
       {"MAR 2010", 0x3, {2010, 3}},
+      {"March 2010", 0x3, {2010, 3}},
       {"10", 0x2, {10}},
       {"13", 0x1, {2013}},
       {"76", 0x1, {2076}},
@@ -80,6 +84,26 @@ TEST_F(DateParser, ASpanRunsThroughItsLastSecond) {
   EXPECT_FALSE(parser.lowestDate());
   parser.parseTimestampString("99999999999999999999");
   EXPECT_GT(parser.highestDate()->date, Date::distantFuture());
+}
+
+TEST_F(DateParser, ComparesOnlyTheComponentsThatBothGive) {
+  const struct {
+    const char* first;
+    const char* second;
+    std::weak_ordering order;
+  } cases[] = {
+      {"March 2010", "2011", std::weak_ordering::less},
+      {"March", "2011", std::weak_ordering::equivalent},
+      {"3/4/2010", "3/2/2010", std::weak_ordering::greater},
+      {"3/4", "10:30", std::weak_ordering::equivalent},
+      {"3/4/2010 10:30", "3/4/2010 10:15", std::weak_ordering::greater},
+  };
+  LXDateParser other;
+  for (const auto& [first, second, order] : cases) {
+    parser.parseTimestampString(first);
+    other.parseTimestampString(second);
+    EXPECT_EQ(parser.compare(other), order) << first << " against " << second;
+  }
 }
 
 TEST(ValueNames, TypedNamesGiveTheirNumbers) {
