@@ -113,6 +113,12 @@ TEST(ValueNames, TypedNamesGiveTheirNumbers) {
   EXPECT_THAT(
       LXMeteringModeFormatter().possibleValuesForString_qualifier(" SPOT\uFF0COther;x", Qualifier::kEqual),
       Optional(ElementsAre(3, 255)));
+  EXPECT_THAT(LXExposureModeFormatter().possibleValuesForString_qualifier("Manual Exposure",
+                                                                          Qualifier::kDoesNotInclude),
+              Optional(ElementsAre(0, 2)));
+  EXPECT_THAT(LXSaturationFormatter().possibleValuesForString_qualifier(
+                  "low saturation\uFE54 High Saturation\uFF1BBright\uFE50", Qualifier::kEqual),
+              Optional(ElementsAre(1, 2)));
   EXPECT_THAT(LXFocusModeFormatter().possibleValuesForString_qualifier("Auto Focus", Qualifier::kNotEqual),
               Optional(ElementsAre(0, 2)));
   EXPECT_EQ(LXSceneCaptureFormatter().possibleValuesForString_qualifier("Bright", Qualifier::kEqual),
