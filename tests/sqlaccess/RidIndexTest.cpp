@@ -59,6 +59,31 @@ TEST_F(RidIndexTest, SavesChangedSetsOnlyAndForgetsEmptyOnes) {
   EXPECT_THAT(storedKeys(), ElementsAre("5", "<*null*>"));
 }
 
+TEST_F(RidIndexTest, KeysAreThoseOfTheStoredRows) {
+  const auto plain = loadedIndex();
+  const auto nulls = loadedIndex<QdNullRidIndex>("note");
+  const struct {
+    const QdRidIndex& index;
+    Value value;
+    const char* key;
+  } cases[] = {
+      {*plain, 5, "5"},         {*plain, "5", "5"},          {*plain, 5.0, "5"},
+      {*plain, 2.5, "2.5"},     {*plain, true, "1"},         {*plain, false, "0"},
+      {*plain, {}, "<*null*>"}, {*nulls, 0, "<*not null*>"}, {*nulls, "", "<*not null*>"},
+      {*nulls, {}, "<*null*>"},
+  };
+  for (const auto& [index, value, key] : cases) {
+    EXPECT_EQ(index.convertValueToIndexKey(value), key) << index.indexName() << " " << value.description();
+  }
+
+  nulls->addToIndexForId_forValue(1, "x");
+  nulls->addToIndexForId_forValue(2, 0);
+  nulls->addToIndexForId_forValue(3, {});
+  nulls->saveIndex();
+  EXPECT_THAT(storedKeys(), ElementsAre("<*not null*>", "<*null*>"));
+  EXPECT_THAT(loadedIndex<QdNullRidIndex>("note")->indexForValue(7), Pointee(QdRidList{1, 2}));
+}
+
 TEST_F(RidIndexTest, LoadsANullValueAndSkipsUnreadableRows) {
   loadedIndex();
   file->update("insert into Side(indexName,value,ridIndex) values ('kind',null,?)",
