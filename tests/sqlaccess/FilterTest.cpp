@@ -232,8 +232,20 @@ TEST_F(FilterTest, IndexesThatCouldNotBeReadAreLeftToSql) {
 
 TEST_F(FilterTest, AColumnWithoutAGetterIsLeftToSql) {
   ItemTable& table = filledTable();
-  table.modelsWhere("");
-  EXPECT_EQ(table.inMemoryFilterForWhere("ownerId=1004")->idListForArgs({}), QdRidList{4});
+  const Models all = asModels(table.modelsWhere(""));
+  for (const Clause& clause : {Clause{"ownerId=1004", {}}, Clause{"kind=0 and ownerId<>?", {1004}},
+                               Clause{"ownerId in (1009,1004) or flag=1", {}}}) {
+    SCOPED_TRACE(clause.where);
+    const QdRidList expected = sqliteIds(clause);
+    const auto filter = table.inMemoryFilterForWhere(clause.where);
+    EXPECT_EQ(filter->idListForArgs(clause.args), expected);
+    EXPECT_EQ(QdModel::modelIdListForModels(filter->arrayOfModels_passingFilterWithArgs(all, clause.args)),
+              expected);
+    EXPECT_EQ(QdModel::modelIdListForModels(filter->filterModelsFromEntity_withArgs(table, clause.args)),
+              expected);
+    const auto any = filter->anyOfModels_passingFilterWithArgs(all, clause.args);
+    EXPECT_EQ(any ? any->modelId() : 0, expected.firstRid());
+  }
 }
 
 TEST_F(FilterTest, AMissingValuePassesNegations) {

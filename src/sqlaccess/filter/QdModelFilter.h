@@ -58,10 +58,11 @@ class QdModelFilter final : public QdFilterTerm {
   // The models of the passing rows, loaded where need be. The limit holds model ids.
   Models modelsForArgs_limitedToIds(const Array& args, const QdRidList* limit) const;
   Models modelsForArgs(const Array& args) const { return modelsForArgs_limitedToIds(args, nullptr); }
-  // The passing models among those that the table has cached. Runs no SQL.
+  // The passing models among those that the table has cached. Runs SQL only for a column that models do not
+  // hold in memory, as the two below do.
   Models filterModelsFromEntity_withArgs(const QdEntity& entity, const Array& args) const;
 
-  // Picking from given models, in their order and without SQL. The set form lists a model once.
+  // Picking from given models, in their order. The set form lists a model once.
   std::shared_ptr<QdModel> anyOfModels_passingFilterWithArgs(const Models& models, const Array& args) const;
   Models arrayOfModels_passingFilterWithArgs(const Models& models, const Array& args) const;
   Models setOfModels_passingFilterWithArgs(const Models& models, const Array& args) const;
@@ -90,6 +91,7 @@ class QdModelFilter final : public QdFilterTerm {
   std::optional<Models> cachedCandidates(const QdRidList* limit) const;
   QdRidList nonRidIndexIds(const Array& args, const QdRidList* limit) const;
   Models modelsPassing(Models models, const Terms& predicates, const Array& args) const;
+  Models modelsWithPassingRows(Models models, const Array& args) const;
 
   QdEntity* _entity;
   Conjunction _conjunction;

@@ -113,6 +113,7 @@ Models QdModelFilter::modelsForArgs_limitedToIds(const Array& args, const QdRidL
 }
 
 Models QdModelFilter::filterModelsFromEntity_withArgs(const QdEntity& entity, const Array& args) const {
+  if (!canTestModels()) return modelsWithPassingRows(entity.allCachedModels(), args);
   if (!indexesNarrowModels()) return modelsPassing(entity.allCachedModels(), _predicates, args);
   const QdRidList ids = *ridIndexIdsForArgs_limitedToIds(args, nullptr);
   return modelsPassing(entity.cachedModelsForIdList_notFound(ids, nullptr), _nonRidIndexPredicates, args);
@@ -120,6 +121,7 @@ Models QdModelFilter::filterModelsFromEntity_withArgs(const QdEntity& entity, co
 
 std::shared_ptr<QdModel> QdModelFilter::anyOfModels_passingFilterWithArgs(const Models& models,
                                                                           const Array& args) const {
+  if (!canTestModels()) return QdModel::anyModel(modelsWithPassingRows(models, args));
   const Array operands = withLongArraysAsSets(args);
   const auto found = std::ranges::find_if(
       models, [&](const auto& model) { return model && model_passesFilterWithArguments(*model, operands); });
@@ -127,6 +129,7 @@ std::shared_ptr<QdModel> QdModelFilter::anyOfModels_passingFilterWithArgs(const 
 }
 
 Models QdModelFilter::arrayOfModels_passingFilterWithArgs(const Models& models, const Array& args) const {
+  if (!canTestModels()) return modelsWithPassingRows(models, args);
   if (!indexesNarrowModels()) return modelsPassing(models, _predicates, args);
   Models candidates = models;
   std::erase(candidates, nullptr);
@@ -141,6 +144,16 @@ Models QdModelFilter::setOfModels_passingFilterWithArgs(const Models& models, co
   QdRidList seen;
   std::erase_if(passing, [&](const auto& model) { return !seen.setRid(model->modelId()); });
   return passing;
+}
+
+// A column that the models do not hold in memory is read from their rows.
+Models QdModelFilter::modelsWithPassingRows(Models models, const Array& args) const {
+  std::erase(models, nullptr);
+  if (models.empty()) return models;
+  const QdRidList given = QdModel::modelIdListForModels(models);
+  const QdRidList passing = idsFromSql(QdModelId, sql(), args, &given);
+  std::erase_if(models, [&](const auto& model) { return !passing.isSet(model->modelId()); });
+  return models;
 }
 
 std::string_view QdModelFilter::idColumn() const {
