@@ -45,6 +45,41 @@ void overwrite(const std::string& path, std::string_view contents) {
 
 const std::string kGarbage(4096, 'x');
 
+// The paths are the library's own with names appended: no tilde expanded, nothing looked up.
+TEST(LibraryLayout, AppendsFixedNamesToThePathAsGiven) {
+  using Accessor = const std::string& (LXLibraryLayout::*)() const;
+  const std::pair<Accessor, const char*> cases[] = {
+      {&LXLibraryLayout::libraryPath, ""},
+      {&LXLibraryLayout::databaseFilesDirectoryPath, "/Database/cvdb"},
+      {&LXLibraryLayout::mastersDirectoryPath, "/Masters"},
+      {&LXLibraryLayout::thumbnailsDirectoryPath, "/Thumbnails"},
+      {&LXLibraryLayout::previewsDirectoryPath, "/Previews"},
+      {&LXLibraryLayout::attachmentsDirectoryPath, "/Attachments"},
+      {&LXLibraryLayout::masksDirectoryPath, "/Masks"},
+      {&LXLibraryLayout::pluginsDirectoryPath, "/Plugins"},
+      {&LXLibraryLayout::albumsDirectoryPath, "/Database/Albums"},
+      {&LXLibraryLayout::foldersDirectoryPath, "/Database/Folders"},
+      {&LXLibraryLayout::versionsDirectoryPath, "/Database/Versions"},
+      {&LXLibraryLayout::vaultsDirectoryPath, "/Database/Vaults"},
+      {&LXLibraryLayout::placesDirectoryPath, "/Database/Places"},
+      {&LXLibraryLayout::volumesDirectoryPath, "/Database/Volumes"},
+      {&LXLibraryLayout::detectedFacesDirectoryPath, "/Database/Faces/Detected"},
+      {&LXLibraryLayout::faceNamesDirectoryPath, "/Database/Faces/FaceNames"},
+      {&LXLibraryLayout::faceExternalsDirectoryPath, "/Database/Faces/FaceExternals"},
+      {&LXLibraryLayout::detectedFaceExternalsDirectoryPath, "/Database/Faces/DetectedExternals"},
+  };
+  for (const std::string given : {"~/Pictures/Home.cvlibrary/", "/a/../Home"}) {
+    const LXDatabase library(given);
+    const std::string root = given.ends_with('/') ? given.substr(0, given.size() - 1) : given;
+    for (const auto& [accessor, relative] : cases) {
+      EXPECT_EQ((library.*accessor)(), *relative ? root + relative : given) << relative;
+    }
+    EXPECT_EQ(library.databaseDirectoryPath(), root + "/Database");
+    EXPECT_EQ(library.databaseFilesDirectoryPathForSchema(119), root + "/Database");
+    EXPECT_EQ(library.databaseFilesDirectoryPathForSchema(120), root + "/Database/cvdb");
+  }
+}
+
 TEST(LibraryOpen, FailsAndSaysWhyWithoutARequiredFile) {
   const std::pair<std::optional<std::string>, const char*> damages[] = {
       {std::nullopt, "missing"}, {kGarbage, "not a database"}, {"", "no tables"}};
@@ -198,6 +233,10 @@ TEST(LibraryClose, LetsQueuedWorkReadTheIndexesFirst) {
   const auto closeAndSeeItDone = [&] {
     library->closeDatabase();
     EXPECT_EQ(library->ratingIndex(), nullptr);
+    EXPECT_EQ(library->keywordIndex(), nullptr);
+    EXPECT_EQ(library->volumeCache(), nullptr);
+    EXPECT_EQ(library->folderIdClosure(), nullptr);
+    EXPECT_EQ(library->manualAlbumIdClosure(), nullptr);
   };
   {
     const std::jthread first(closeAndSeeItDone);
@@ -330,6 +369,19 @@ TEST(LibraryProbes, FindTheFormatVersionWhereverItIsKept) {
 
   overwrite(path + "/Database/DataModelVersion.plist", plist({{"DatabaseMinorVersion", 120}}));
   EXPECT_TRUE(LXDatabase::isMissingDatabaseFiles(path));
+}
+
+TEST(LibraryProbes, KnowProjectsOfTheFormatsFromOneTo74) {
+  const std::pair<std::int64_t, bool> cases[] = {{-1, false}, {0, false}, {1, true}, {74, true}, {75, false}};
+  for (const auto& [version, isValid] : cases) {
+    for (const char* fileName : {"Info.cvfolder", ".Info.cvfolder"}) {
+      const test::TempDir project;
+      project.write(fileName, plist({{"version", version}}));
+      EXPECT_EQ(LXDatabase::projectAtPathIsValid(project.path()), isValid) << fileName << " " << version;
+    }
+  }
+  const test::TempDir empty;
+  EXPECT_FALSE(LXDatabase::projectAtPathIsValid(empty.path()));
 }
 
 TEST(Reservation, LeavesALockFileInTheDirectory) {

@@ -153,6 +153,36 @@ TEST(Schema, TheMainRowsLoadTheirColumnsAt182) {
   }
 }
 
+// Below a gate a column is not there at all, so every later one is read one place earlier.
+TEST(Schema, ColumnsBelowTheirGateLeaveNoGap) {
+  const struct {
+    const char* table;
+    int minorVersion;
+    std::size_t columnCount;
+    std::vector<std::pair<std::size_t, const char*>> positions;
+  } cases[] = {
+      {"LXMaster", 95, 30, {{18, "imagePath"}, {25, "createDate"}}},
+      {"LXVersion", 100, 41, {{40, "videoPosterFramePoint"}}},
+      {"LXFolder", 150, 21, {{11, "folderPath"}, {15, "isFavorite"}, {20, "sortKeyPath"}}},
+      {"LXFolder", 181, 22, {{9, "minImageDate"}, {15, "isHiddenWhenEmpty"}}},
+      {"LXAlbum", 106, 23, {{22, "colorLabelIndex"}}},
+      {"LXAlbum", 108, 24, {{23, "faceSortKeyPath"}}},
+      {"LXKeyword", 120, 6, {{3, "parentId"}, {4, "hasChildren"}, {5, "shortcut"}}},
+      {"LXImageProxyState",
+       163,
+       28,
+       {{4, "fullSizePreviewUpToDate"}, {18, "previewFilesize"}, {26, "miniThumbnailPath"}}},
+      {"LXVersionFaceContent", 220, 5, {{4, "faceIndex"}}},
+  };
+  for (const auto& [name, minorVersion, columnCount, positions] : cases) {
+    SCOPED_TRACE(fmt::format("{} at {}", name, minorVersion));
+    const test::OpenLibrary library(smallLibrary(minorVersion));
+    const FieldNames& loaded = library->entityForTable(name)->autoLoadFields();
+    ASSERT_EQ(loaded.size(), columnCount);
+    for (const auto& [position, column] : positions) EXPECT_EQ(loaded[position], column) << position;
+  }
+}
+
 TEST(Schema, TheStoredIndexesOfAGeneratedLibraryHoldWhatItsRowsGive) {
   const test::OpenLibrary library(
       sample::generate({.versionCount = 300, .versionsPerProject = 40, .albumCount = 20}));
