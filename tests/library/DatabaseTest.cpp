@@ -313,6 +313,7 @@ TEST(LibraryTasks, RecountsWaitWhileTheyArePaused) {
 TEST(LibraryTexts, AKeyIsNeverAFormat) {
   EXPECT_EQ(LXStrings::localizedStringWithFormat("no such key %@ %n", {"x"}), "no such key %@ %n");
   EXPECT_FALSE(LXStrings::hasLocalizedString("no such key"));
+  EXPECT_EQ(LXStrings::localizedStringIfExists("no such key"), std::nullopt);
   EXPECT_EQ(LXDatabase::stringForPanelStatusWaitingForFS_PID_lockedBy_path(false, false, "100%s",
                                                                            "/p/Home.cvlibrary/Database"),
             "The library “Home” is in use by 100%s. Tavrin will open it once 100%s has quit.");

@@ -82,6 +82,11 @@ TEST(PropertyKeys, AKeyPathHasAKeyATypeAndAValueType) {
     EXPECT_EQ(LXPropertyMgr::sharedInstance().valueTypeForKeyPath(each.keyPath), each.inRegistry);
     EXPECT_EQ(Searchable::propertyValueTypeForKeyPath(each.keyPath), each.inCatalogue);
   }
+  // Whole areas hold texts, however deep the key.
+  for (const char* keyPath : {"iptcProperties.Caption/Abstract", "adjustmentProperties.crop.angle",
+                              "placesProperties.City", "basicProperties.AlbumName"}) {
+    EXPECT_EQ(LXPropertyMgr::sharedInstance().valueTypeForKeyPath(keyPath), kText) << keyPath;
+  }
   EXPECT_EQ(Searchable::keyPathForKey_propertyType("x", Type::kBadges), "badges.x");
   EXPECT_EQ(Searchable::keyPathForKey_propertyType("x", Type{12}), std::nullopt);
   EXPECT_EQ(Searchable::keyPathForKey_propertyType("x", Type{1}), std::nullopt);
@@ -102,6 +107,8 @@ TEST(PropertyKeys, ValuesTakeTheirStoredForms) {
   EXPECT_EQ(Searchable::numberPropertyForValue_withValueType("any", ValueType::kDate), 0);
   EXPECT_EQ(Searchable::numberPropertyForValue_withValueType("2", ValueType::kNumber), Value());
   EXPECT_EQ(Searchable::numberPropertyForValue_withValueType(2.5, ValueType::kNumber), 2.5);
+  EXPECT_EQ(LXPropertyMgr::convertKeyToNewIPTCKey("Sublocation"), "SubLocation");
+  EXPECT_EQ(LXPropertyMgr::convertKeyToNewIPTCKey("Headline"), "Headline");
   EXPECT_EQ(LXPropertyMgr::sharedInstance().stringValueForPropertyDictionary(
                 {{"Model", "X"}, {"Flash", 16}, {"Z", Array{}}}),
             "Flash: 16 Model: X Z: ");
