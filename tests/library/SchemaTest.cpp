@@ -183,12 +183,16 @@ TEST(Schema, ColumnsBelowTheirGateLeaveNoGap) {
   }
 }
 
+// From the first library with stored indexes, and from the first with those of folders, albums and
+// properties.
 TEST(Schema, TheStoredIndexesOfAGeneratedLibraryHoldWhatItsRowsGive) {
-  const test::OpenLibrary library(
-      sample::generate({.versionCount = 300, .versionsPerProject = 40, .albumCount = 20}));
-  for (QdEntity* table : library->allEntities()) {
-    SCOPED_TRACE(table->tableName());
-    if (table->ridIndexEntity()) expectStoredIndexesAgreeWithTheRows(*table);
+  for (const int minorVersion : {92, 180, 221}) {
+    const test::OpenLibrary library(sample::generate(
+        {.versionCount = 300, .minorVersion = minorVersion, .versionsPerProject = 40, .albumCount = 20}));
+    for (QdEntity* table : library->allEntities()) {
+      SCOPED_TRACE(fmt::format("{} at {}", table->tableName(), minorVersion));
+      if (table->ridIndexEntity()) expectStoredIndexesAgreeWithTheRows(*table);
+    }
   }
 }
 
