@@ -257,6 +257,11 @@ TEST(LibraryClose, AModelOutlivesItsLibrary) {
     note = LXNote::anyModelWhere({});
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->lxDatabase(), database);
+    std::make_shared<LXDatabase>(library.path())->closeDatabase();
+    const auto other = std::make_shared<LXDatabase>(library.path());
+    ASSERT_TRUE(other->openDatabaseWithOptions(0));
+    other->closeDatabase();
+    EXPECT_EQ(LXDatabase::database(), database);
     database->closeDatabase();
   }
   EXPECT_EQ(LXDatabase::database(), nullptr);
