@@ -115,6 +115,16 @@ TEST(SortOrders, MissingValuesComeFirstByKeyAndLastWithNullAtEnd) {
   };
   EXPECT_THAT(nullAtEnd(true), ElementsAre("A", "b", Value()));
   EXPECT_THAT(nullAtEnd(false), ElementsAre("b", "A", Value()));
+
+  // Those without a value are alike, so they keep their order.
+  const Value first = Dictionary{{"id", 1}};
+  const Value named = Dictionary{{"name", "b"}};
+  const Value second = Dictionary{{"id", 2}};
+  Array people = {first, named, second};
+  const SortDescriptor byName[] = {LXNullAtEndSortDescriptor("name", false)};
+  sortUsingDescriptors(people, byName,
+                       [](const Value& each, const SortDescriptor& by) { return each[by.key]; });
+  EXPECT_THAT(people, ElementsAre(named, first, second));
 }
 
 TEST(SortOrders, NamesIgnoreCaseAndCountDigits) {
