@@ -67,6 +67,8 @@ TEST_F(Notes, AreFoundByOwnerAndKey) {
   EXPECT_FALSE(owner->hasNoteWithKey({}));
   EXPECT_EQ(note("c")->attachedToModel(), LXVersion::modelForId_fromDatabase(1, library.get()));
   EXPECT_EQ(note("d")->attachedToModel(), nullptr);
+  EXPECT_EQ(note("d")->attachedToClass(), nullptr);
+  EXPECT_EQ(note("d")->createDate(), std::nullopt) << "a NULL date is none too";
 
   const auto lookup =
       LXNote::infoDictionaryLookupForAttachedToUuids_forDatabase(Array{"owner"}, library.get());
