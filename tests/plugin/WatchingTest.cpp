@@ -167,6 +167,24 @@ TEST_F(Watching, ALostWatchIsRenewedAndOnlyThatOfTheLibraryReloads) {
   EXPECT_THAT(watcher->refreshed, ElementsAre(preferences, shared));
 }
 
+TEST_F(Watching, TheStreamsNoticesReloadUnlessThePluginSentTheLibraryIdItself) {
+  loadWithManualWatcher();
+  const struct {
+    NotificationCenter& center;
+    std::string_view name;
+    const void* sender;
+    int loads;
+  } kCases[] = {
+      {NotificationCenter::local(), kTideFeedLibraryIdDidChangeNotification, &plugin(), 0},
+      {NotificationCenter::local(), kTideFeedLibraryIdDidChangeNotification, host.get(), 1},
+      {NotificationCenter::distributed(), kTideFeedConfigurationDidChangeNotification, &plugin(), 1},
+  };
+  for (const auto& notice : kCases) {
+    notice.center.post(notice.name, notice.sender);
+    EXPECT_EQ(newLoads(), notice.loads) << notice.name;
+  }
+}
+
 TEST_F(Watching, AnUnmountOfItsOwnVolumeClosesTheLibraryAndEndsEveryFetch) {
   library = sample::generate({.versionCount = 500, .albumCount = 40});
   const auto watcher = loadWithManualWatcher();
