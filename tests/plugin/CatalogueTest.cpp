@@ -45,6 +45,9 @@ TEST_F(Catalogue, APictureCarriesWhatTheLibraryKnowsOfIt) {
   bare.columns = {{"processedWidth", nullptr}, {"editState", 2}};
   bare.proxyColumns = {
       {"previewJpegWidth", 1024}, {"previewJpegHeight", 768}, {"fullSizePreviewChangeDate", nullptr}};
+  auto& unedited = library.addPhoto("Unedited");
+  unedited.columns = {{"processedWidth", nullptr}, {"editState", 1}};
+  unedited.proxyColumns = bare.proxyColumns;
 
   const Dictionary expected = {
       {"ID", photo.uuid},
@@ -75,6 +78,8 @@ TEST_F(Catalogue, APictureCarriesWhatTheLibraryKnowsOfIt) {
 
   const auto sparse = object(bare);
   EXPECT_EQ(sparse->attributeForKey(OMMediaObjectResolutionKey), (Size{1024, 4000}));
+  // Only an edited version has the size of its preview.
+  EXPECT_EQ(object(unedited)->attributeForKey(OMMediaObjectResolutionKey), (Size{0, 4000}));
   EXPECT_EQ(sparse->thumbnailPath(), "/elsewhere/bare.jpg");
   EXPECT_EQ(sparse->displayDate(), Date::distantPast());
   EXPECT_EQ(sparse->modificationDate(), Date::distantPast());

@@ -141,7 +141,8 @@ TEST_F(Tree, AllProjectsStandInTheOrderOfItsAlbum) {
 }
 
 TEST_F(Tree, TideFeedHoldsTheOwnStreamAndThenTheSharedOnes) {
-  library.addPhoto("older", sample::kStreamFolder).previewIsUpToDate = false;
+  auto& older = library.addPhoto("older", sample::kStreamFolder);
+  older.previewIsUpToDate = false;
   library.addPhoto("newer", sample::kStreamFolder).showInLibrary = false;
   auto& shared = library.addPhoto("shared");
   shared.showInLibrary = false;
@@ -154,6 +155,9 @@ TEST_F(Tree, TideFeedHoldsTheOwnStreamAndThenTheSharedOnes) {
   const auto tideFeed = group("LXTidefeedFolder");
   EXPECT_THAT(namesOf(tideFeed->childGroups()), ElementsAre("My TideFeed", "Mine", "Theirs"));
   EXPECT_THAT(namesIn("LXTidefeedFolder"), ElementsAre("older", "newer", "shared", "shared"));
+  // The stream is shown whether or not its previews are made.
+  EXPECT_EQ(object(older, "LXTidefeedFolder")->path(),
+            path + "/Masters/" + library.masterOf(older).imagePath);
   EXPECT_EQ(tideFeed->attributeForKey(OMCorvelProjectKeyPhotoKey), "version-2");
   EXPECT_EQ(group(mine)->parentID(), kSharedStream + "_Owned");
   EXPECT_EQ(group(mine)->attributeForKey(kSharedStream)["TVRPublishSetSharedTideFeedEmailKey"],
