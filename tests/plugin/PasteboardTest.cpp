@@ -1,5 +1,9 @@
+#include <map>
+#include <set>
+
 #include "platform/values/PropertyList.h"
 #include "plugin/Browsing.h"
+#include "sample/Generate.h"
 
 namespace ombrel::test {
 namespace {
@@ -80,6 +84,62 @@ TEST_F(Pasteboard, GroupsThatWereNeverFetchedComeBackWithNamesOrderAndPaths) {
   ASSERT_THAT(namesOf(groups[0]->mediaObjects()), ElementsAre("c", "b", "a"));
   EXPECT_EQ(groups[0]->mediaObjects()[0]->path(), original->path());
   EXPECT_EQ(groups[0]->mediaObjects()[0]->thumbnailPath(), original->thumbnailPath());
+}
+
+TEST_F(Pasteboard, EachTypeComesBackFromItsNumberAndTheUnnumberedOnesAsUnknown) {
+  library = sample::demoLibrary();
+  ASSERT_NE(load(), nullptr);
+  const OMMediaGroups groups = plugin().mediaGroups();
+  ASSERT_TRUE(plugin().writeMediaGroups_toPasteboard(groups, pasteboard));
+  flatten();
+  std::map<std::string, std::string> rebuiltTypes;
+  const OMMediaGroups rebuilt = plugin().mediaGroupsFromPasteboard(pasteboard).value();
+  for (const auto& group : rebuilt) {
+    rebuiltTypes.emplace(group->groupID(), group->typeIdentifier());
+  }
+  constexpr std::string_view kUnnumbered[] = {
+      OMCorvelMonthAlbumTypeIdentifier,      OMCorvelLastImportAlbumTypeIdentifier,
+      OMCorvelTideFeedAlbumTypeIdentifier,   OMCorvelLastViewedEventAlbumTypeIdentifier,
+      OMCorvelAudioAlbumTypeIdentifier,      OMCorvelPlacesCountryAlbumTypeIdentifier,
+      OMCorvelPlacesCityAlbumTypeIdentifier, OMCorvelPlacesProvinceAlbumTypeIdentifier,
+      OMCorvelProjectSmugMugTypeIdentifier,  OMCorvelPlacesPointOfInterestAlbumTypeIdentifier,
+      OMCorvelAlbumSmugMugTypeIdentifier,    OMTavrinSubscribedAlbumTypeIdentifier,
+  };
+  std::set<std::string> checked;
+  for (const auto& group : groups) {
+    const auto type = rebuiltTypes.find(group->groupID());
+    // The root carries its own number rather than one less 500, and account groups carry no attributes.
+    if (group == groups.front() || type == rebuiltTypes.end()) continue;
+    const bool isNumbered = std::ranges::count(kUnnumbered, group->typeIdentifier()) == 0;
+    EXPECT_EQ(type->second, isNumbered ? group->typeIdentifier() : OMUnknownGroupTypeIdentifier)
+        << group->groupID();
+    checked.insert(group->typeIdentifier());
+  }
+  RecordProperty("types", static_cast<int>(checked.size()));
+  EXPECT_THAT(checked,
+              IsSupersetOf({OMCorvelPlacesCityAlbumTypeIdentifier, OMCorvelFacesAlbumTypeIdentifier,
+                            OMCorvelUserSmartAlbumTypeIdentifier, OMCorvelProjectAlbumTypeIdentifier}));
+
+  // As numbers less 500: those of the host's own kinds, and some beyond both ends of the table.
+  const std::pair<int, std::string_view> kNumbers[] = {
+      {-499, OMFolderGroupTypeIdentifier},
+      {-498, OMFolderGroupTypeIdentifier},
+      {-497, OMSmartFolderGroupTypeIdentifier},
+      {-496, OMFolderRootGroupTypeIdentifier},
+      {-500, OMUnknownGroupTypeIdentifier},
+      {-495, OMUnknownGroupTypeIdentifier},
+      {22, OMCorvelPlacesAlbumTypeIdentifier},
+      {23, OMUnknownGroupTypeIdentifier},
+      {92, OMCorvelTopLevelLibraryAlbumTypeIdentifier},
+      {100, OMUnknownGroupTypeIdentifier},
+  };
+  Array albums;
+  for (const auto& [number, type] : kNumbers) albums.push_back(Dictionary{{OMCorvelAlbumTypeKey, number}});
+  const OMMediaGroups pasted = paste(albums);
+  ASSERT_THAT(pasted, SizeIs(std::size(kNumbers)));
+  for (std::size_t i = 0; i < pasted.size(); ++i) {
+    EXPECT_EQ(pasted[i]->typeIdentifier(), kNumbers[i].second) << kNumbers[i].first;
+  }
 }
 
 TEST_F(Pasteboard, ObjectsComeBackInTheOrderOfTheirIDsAndSoundsAsPictures) {
