@@ -73,6 +73,12 @@ TEST_F(Tree, TheTopLevelStandsInItsOrder) {
   attachStream();
   EXPECT_EQ(topLevel(),
             then({"LXTidefeedFolder", kFacebook + "_zoe", kFlickr + "_zoe", loose, project, album}));
+
+  // The subscribed albums stand after Flagged, or nowhere.
+  std::erase_if(library.albums, [](const sample::Album& each) { return each.uuid == "flaggedAlbum"; });
+  std::filesystem::remove_all(path);
+  host = std::make_unique<OMPluginManager>();
+  EXPECT_THAT(topLevel(), AllOf(Contains(project), Not(Contains(subscribed))));
 }
 
 TEST_F(Tree, AllProjectsGivesUpItsChildrenInTheirOrderAndKeepsItsObjects) {
