@@ -16,6 +16,7 @@ enum Type {
   kProject = 4,
   kLibraryFolder = 5,
   kFolder = 6,
+  kProjectFolder = 7,
   kAllPhotos = 94,
   kAllProjects = 97,
   kRoot = 98,
@@ -192,8 +193,10 @@ TEST_F(Pasteboard, AWholeLibraryIsPutTogetherByType) {
 TEST_F(Pasteboard, BeforeAnyLoadAFolderGathersItsProjectsOnly) {
   pluginThatHasNeverLoaded();
   const OMMediaGroups groups =
-      paste(Array{album(kFolder, 1, "root"), album(kAlbum, 2, 1, {"1"}), album(kProject, 3, 2, {"3"})});
+      paste(Array{album(kFolder, 1, "root"), album(kAlbum, 2, 1, {"1"}), album(kProject, 3, 2, {"3"}),
+                  album(kProjectFolder, 4, "root", {"2"}), album(kProject, 5, 4, {"1"})});
   EXPECT_THAT(namesOf(groups.at(0)->mediaObjects()), ElementsAre("three"));
+  EXPECT_THAT(namesOf(groups.at(3)->mediaObjects()), ElementsAre("two"));
 }
 
 TEST_F(Pasteboard, CirclesDepthAndValuesOfTheWrongKindDoNoHarm) {
