@@ -251,6 +251,20 @@ TEST_F(Tree, BadgesAndWordsDependOnWhatIsShown) {
   EXPECT_EQ(plugin().displayItemCountStringForMediaGroups_withItemCount({group("peopleAlbum")}, 1),
             std::nullopt);
   EXPECT_EQ(plugin().rootMediaGroupIcon()->size, (Size{16, 16}));
+
+  EXPECT_EQ(plugin().originForFlagBadgeImage_inPreviewImageWithSize({.size = {22, 20}}, {100, 80}),
+            (Point{73, 55}));
+  const std::pair<OMBrowserType, OMMediaTypeMask> kShownByBrowsers[] = {
+      {OMBrowserType::kAudio, kAudioMask},  {OMBrowserType::kPhotos, kImageMask | kMovieMask},
+      {OMBrowserType::kMovies, kMovieMask}, {OMBrowserType::kEverything, kAllMediaMask},
+      {static_cast<OMBrowserType>(4), 0},
+  };
+  for (const auto& [browser, mask] : kShownByBrowsers) {
+    EXPECT_EQ(plugin().displayMediaTypesForBrowserType(browser), mask) << static_cast<int>(browser);
+  }
+  EXPECT_TRUE(plugin().mediaGroupSupportsSkimming(*group("peopleAlbum")));
+  EXPECT_FALSE(plugin().shouldDisplayChildGroupsForMediaGroup(*group("peopleAlbum")));
+  EXPECT_FALSE(plugin().mediaGroupSupportsSkimming(*group(published)));
 }
 
 }  // namespace
