@@ -144,6 +144,9 @@ TEST_F(Pasteboard, EachTypeComesBackFromItsNumberAndTheUnnumberedOnesAsUnknown) 
 }
 
 TEST_F(Pasteboard, ObjectsComeBackInTheOrderOfTheirIDsAndSoundsAsPictures) {
+  const Array kTypes = {"AlbumDataListPboardType", "ImageDataListPboardType", "CorvelImageDataPboardType",
+                        "CorvelFolderDataPboardType"};
+  EXPECT_EQ(Value(plugin().supportedPasteboardTypes()), Value(Array(1, kTypes)));
   EXPECT_FALSE(plugin().writeMediaObjects_toPasteboard({}, pasteboard));
   EXPECT_FALSE(plugin().writeMediaGroups_toPasteboard({}, pasteboard));
   EXPECT_THAT(pasteboard.types(), IsEmpty());
