@@ -82,7 +82,7 @@ Value encoded(const Value& value) {
 
 Dictionary decode(ByteSpan data) {
   const Value list = parsePropertyList(data).value_or(Value());
-  if (const Value version = list[kArchiveKey];
+  if (const Value& version = list[kArchiveKey];
       version.kind() != Value::Kind::kInteger || version.integerValue() != kArchiveVersion) {
     throw Exception(kInvalidArchiveException, "the data is not an archive");
   }
