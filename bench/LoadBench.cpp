@@ -49,7 +49,8 @@ const std::string& libraryOf(std::int64_t versionCount) {
   const std::string& path = library->second;
   if (isNew) {
     inChildProcess([&] {
-      sample::write(sample::generate({.versionCount = static_cast<std::size_t>(versionCount)}), path);
+      sample::write(sample::generate(sample::realLibraryRecipe(static_cast<std::size_t>(versionCount))),
+                    path);
     });
   }
   return path;
@@ -109,10 +110,15 @@ void copyRows(const std::string& file, const char* sql, Cells& cells) {
        "editState from LXVersion"},
       {"Library.cvdb", "select uuid, imagePath, fileIsReference, fileVolumeUuid, duration from LXMaster"},
       {"Library.cvdb", "select versionId, keywordId from LXKeywordForVersion"},
+      {"Library.cvdb", "select modelId, name from LXKeyword"},
       {"Library.cvdb", "select versionId, placeId from LXPlaceForVersion"},
+      {"Library.cvdb", "select stackUuid, versionUuid, orderNumber from LXStackContent"},
       {"Library.cvdb",
        "select faceKey, versionId, faceIndex, faceRectLeft, faceRectTop, faceRectWidth, faceRectHeight "
        "from LXVersionFaceContent where isNamed = 1"},
+      {"Faces.db", "select uuid, name, faceKey, keyVersionUuid, manualOrder from LXFaceName"},
+      {"Properties.cvdb", "select modelId, uuid, type, defaultName from LXPlace"},
+      {"Properties.cvdb", "select placeId, language, description from LXPlaceName"},
       {"ImageProxies.cvdb",
        "select versionId, versionUuid, miniThumbnailPath, fullSizePreviewUpToDate, fullSizePreviewPath, "
        "fullSizePreviewChangeDate, faceTilePath from LXImageProxyState"},

@@ -7,16 +7,13 @@
 #include <fmt/core.h>
 
 #include "platform/time/DateFormat.h"
+#include "sample/StoredQuery.h"
 
 namespace ombrel::sample {
 namespace {
 
 constexpr double kSpanSeconds = 20 * 365.25 * 86'400;
-constexpr std::size_t kAlbumSize = 100;
-constexpr std::size_t kProjectsPerFolder = 25;
-constexpr std::size_t kPersonCount = 40;
-constexpr std::size_t kCitiesPerState = 5;
-constexpr std::size_t kStatesPerCountry = 4;
+constexpr Rect kSecondFace = {0.6, 0.1, 0.3, 0.3};
 
 constexpr const char* kThemes[] = {"Family", "Travel", "Nature", "Work", "Food", "Sport", "Art", "Café"};
 constexpr const char* kWords[] = {"sunset", "harbour", "garden", "birthday", "mountain", "river",
@@ -27,6 +24,14 @@ constexpr const char* kCameras[] = {"Aldix One", "Aldix Pocket", "Norvue 7", "No
 constexpr int kSpeeds[] = {100, 200, 400, 800, 1600, 3200};
 constexpr double kFocalLengths[] = {18, 24, 35, 50, 85, 135, 200};
 constexpr int kRatings[] = {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 5, 5};
+constexpr int kHighestRating = 5;
+
+// The name at that place in the list, numbered from its second round on.
+template <std::size_t size>
+std::string nth(const char* const (&names)[size], std::size_t index) {
+  if (index < size) return names[index];
+  return fmt::format("{} {}", names[index % size], index / size + 1);
+}
 
 class Generator {
  public:
@@ -37,13 +42,24 @@ class Generator {
     addVocabulary();
     std::string folderUuid;
     for (std::size_t project = 0; _library.versions.size() < _recipe.versionCount; ++project) {
-      if (project % kProjectsPerFolder == 0) {
-        folderUuid = _library.addFolder(fmt::format("Shelf {}", project / kProjectsPerFolder + 1)).uuid;
+      if (project % _recipe.projectsPerFolder == 0) {
+        folderUuid =
+            _library.addFolder(fmt::format("Shelf {}", project / _recipe.projectsPerFolder + 1)).uuid;
       }
       addProject(fmt::format("{} {}", pick(kWords), project + 1), folderUuid);
     }
     for (std::size_t album = 0; album < _recipe.albumCount && !_library.versions.empty(); ++album) {
       addAlbum(album);
+    }
+    for (std::size_t album = 0; album < _recipe.ratingAlbumCount; ++album) {
+      const int stars = static_cast<int>(album % kHighestRating) + 1;
+      _library.addSmartAlbum(fmt::format("{} stars or more, {}", stars, album + 1),
+                             query(kAll, {ratedAtLeast(stars)}));
+    }
+    auto& lastImport = _library.album("lastImportAlbum").versionIds;
+    const std::size_t lastCount = std::min(_recipe.lastImportSize, _library.versions.size());
+    for (Id id = _library.versions.size() - lastCount + 1; id <= _library.versions.size(); ++id) {
+      lastImport.push_back(id);
     }
     return std::move(_library);
   }
@@ -67,28 +83,46 @@ class Generator {
   }
 
   void addVocabulary() {
-    for (const char* theme : kThemes) {
-      const Id parent = _library.addKeyword(theme).id;
-      for (const char* word : kWords) _library.addKeyword(fmt::format("{} {}", word, parent), parent);
+    for (std::size_t topic = 0; topic < _recipe.keywordTopics; ++topic) {
+      const Id parent = _library.addKeyword(nth(kThemes, topic)).id;
+      for (std::size_t word = 0; word < _recipe.keywordsPerTopic; ++word) {
+        _library.addKeyword(fmt::format("{} {}", nth(kWords, word), parent), parent);
+      }
     }
-    for (std::size_t person = 1; person <= kPersonCount; ++person) {
+    for (std::size_t person = 1; person <= _recipe.personCount; ++person) {
       _library.addPerson(fmt::format("Person {}", person));
     }
+    addPlaces();
+  }
 
+  // Each state is a column of cities one degree wide, from 40 degrees north.
+  void addPlaces() {
+    const auto degrees = [](std::size_t count) { return static_cast<double>(count); };
+    const std::size_t cities = _recipe.citiesPerState;
     double west = 0;
-    for (const char* name : kCountries) {
+    std::size_t cityNumber = 0;
+    for (std::size_t index = 0; index < _recipe.countryCount; ++index) {
+      const std::string name = nth(kCountries, index);
       const Id country =
-          _library.addPlace(name, Place::kCountry, {west, 40, kStatesPerCountry, kCitiesPerState}).id;
-      for (std::size_t number = 1; number <= kStatesPerCountry; ++number, ++west) {
+          _library
+              .addPlace(name, Place::kCountry, {west, 40, degrees(_recipe.statesPerCountry), degrees(cities)})
+              .id;
+      for (std::size_t number = 1; number <= _recipe.statesPerCountry; ++number, ++west) {
         const Id state = _library
                              .addPlace(fmt::format("{} region {}", name, number), Place::kState,
-                                       {west, 40, 1, kCitiesPerState})
+                                       {west, 40, 1, degrees(cities)})
                              .id;
-        for (std::size_t row = 0; row < kCitiesPerState; ++row) {
-          const Rect bounds = {west, 40.0 + static_cast<double>(row), 1, 1};
-          _cities.push_back(
-              {_library.addPlace(fmt::format("City {}", _cities.size() + 1), Place::kCity, bounds).id, state,
-               country});
+        for (std::size_t row = 0; row < cities; ++row) {
+          const Rect bounds = {west, 40 + degrees(row), 1, 1};
+          const Id city = _library.addPlace(fmt::format("City {}", ++cityNumber), Place::kCity, bounds).id;
+          _placed.push_back({city, state, country});
+          if (number % 2 == 1) continue;
+          for (std::size_t point = 1; point <= _recipe.pointsOfInterestPerCity; ++point) {
+            const Rect inner = {bounds.x + 0.25, bounds.y + 0.25, 0.5, 0.5};
+            const std::string pointName = fmt::format("City {} sight {}", cityNumber, point);
+            _placed.push_back(
+                {_library.addPlace(pointName, Place::kPointOfInterest, inner).id, city, state, country});
+          }
         }
       }
     }
@@ -106,14 +140,21 @@ class Generator {
       describe(version);
       tag(version);
     }
-    for (Id id = firstId; id + 2 <= end; id += 3) {
-      if (percent(3)) _library.addStack({id + 1, id, id + 2});
+    const std::size_t size = std::max<std::size_t>(_recipe.stackSize, 2);
+    for (Id id = firstId; id + size - 1 <= end; id += size) {
+      if (!percent(_recipe.stackPercent)) continue;
+      std::vector<Id> stack = {id + 1, id};
+      for (Id member = id + 2; member < id + size; ++member) stack.push_back(member);
+      _library.addStack(stack);
     }
   }
 
   Version& addPhoto(const std::string& projectUuid, const std::string& importUuid) {
     const std::size_t index = _library.versions.size();
-    Version& version = _library.addPhoto(fmt::format("IMG_{}", index + 1), projectUuid);
+    Version& version =
+        _library.addPhoto(_recipe.nameCycle == 0 ? fmt::format("IMG_{}", index + 1)
+                                                 : fmt::format("IMG_{:04}", index % _recipe.nameCycle + 1),
+                          projectUuid);
     const Date taken(static_cast<int>(kSpanSeconds * static_cast<double>(index) /
                                       static_cast<double>(_recipe.versionCount)));
     const std::string folder = formatCalendarDate(taken, "%Y/%m/%d/%Y%m%d-120000", TimeZone::utc());
@@ -121,6 +162,10 @@ class Generator {
     version.imageDate = taken;
     version.previewPath = fmt::format("{}/{}/{}.jpg", folder, version.uuid, version.name);
     version.miniThumbnailPath = fmt::format("{}/{}/thumb_{}.jpg", folder, version.uuid, version.name);
+    if (_recipe.hasThumbnailPaths) {
+      version.proxyColumns.set("thumbnailPath",
+                               fmt::format("{}/{}/{}.jpg", folder, version.uuid, version.name));
+    }
     version.previewIsUpToDate = !percent(1);
     version.rating = pick(kRatings);
     version.colorLabel = percent(20) ? static_cast<int>(below(7)) : -1;
@@ -156,18 +201,25 @@ class Generator {
     for (std::size_t count = below(5); count > 0; --count) keywordIds.insert(pick(_library.keywords).id);
     version.keywordIds.assign(keywordIds.begin(), keywordIds.end());
     if (percent(50)) {
-      version.placeIds = pick(_cities);
+      version.placeIds = pick(_placed);
       const Rect city = _library.places[version.placeIds.front() - 1].bounds;
       version.location = {city.x + static_cast<double>(below(1000)) / 1000,
                           city.y + static_cast<double>(below(1000)) / 1000};
     }
-    if (percent(20)) version.faces.push_back({.faceKey = pick(_library.persons).faceKey});
+    if (percent(20)) {
+      version.faces.push_back({.faceKey = pick(_library.persons).faceKey});
+      if (_recipe.namedFacesAtMost > 1 && below(_recipe.namedFacesAtMost) > 0) {
+        const Id second = pick(_library.persons).faceKey;
+        if (second != version.faces.front().faceKey)
+          version.faces.push_back({.faceKey = second, .rect = kSecondFace});
+      }
+    }
     if (percent(5)) version.faces.push_back({.faceKey = 1'000'000 + version.id});
   }
 
   void addAlbum(std::size_t number) {
     std::set<Id> members;
-    while (members.size() < std::min(kAlbumSize, (_library.versions.size() + 1) / 2)) {
+    while (members.size() < std::min(_recipe.albumSize, (_library.versions.size() + 1) / 2)) {
       members.insert(pick(_library.versions).id);
     }
     Album& album = _library.addAlbum(fmt::format("Album {}", number + 1), {members.begin(), members.end()});
@@ -182,11 +234,34 @@ class Generator {
   Recipe _recipe;
   Library _library;
   std::mt19937_64 _random;
-  std::vector<std::vector<Id>> _cities;  // Each with its state and country.
+  // Where a version can be: a city or a point of interest, with the places that hold it, the nearest first.
+  std::vector<std::vector<Id>> _placed;
 };
 
 }  // namespace
 
 Library generate(const Recipe& recipe) { return Generator(recipe).run(); }
+
+Recipe realLibraryRecipe(std::size_t versionCount, std::uint64_t seed) {
+  return {.versionCount = versionCount,
+          .seed = seed,
+          .projectsPerFolder = 50,
+          .albumCount = 80,
+          .albumSize = 300,
+          .ratingAlbumCount = 20,
+          .lastImportSize = 200,
+          .keywordTopics = 20,
+          .keywordsPerTopic = 24,
+          .personCount = 200,
+          .namedFacesAtMost = 2,
+          .countryCount = 8,
+          .statesPerCountry = 6,
+          .citiesPerState = 8,
+          .pointsOfInterestPerCity = 1,
+          .stackSize = 2,
+          .stackPercent = 2,
+          .nameCycle = 10'000,
+          .hasThumbnailPaths = true};
+}
 
 }  // namespace ombrel::sample

@@ -22,12 +22,21 @@ int run(int argc, char** argv) {
   command.add_option("--seed", recipe.seed, "Another seed gives another library")->needs(size);
   command.add_option("--minor-version", recipe.minorVersion, "The schema's minor version")
       ->capture_default_str();
+  bool isRealShape = false;
+  command
+      .add_flag("--real-shape", isRealShape, "Shape it as the benchmarks do, like a library grown over years")
+      ->needs(size);
   try {
     command.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     return command.exit(error) == 0 ? 0 : kUsageError;
   }
 
+  if (isRealShape) {
+    const int minorVersion = recipe.minorVersion;
+    recipe = realLibraryRecipe(recipe.versionCount, recipe.seed);
+    recipe.minorVersion = minorVersion;
+  }
   Library library = *size ? generate(recipe) : demoLibrary();
   library.minorVersion = recipe.minorVersion;
   write(library, path);
