@@ -15,7 +15,9 @@
 #include "MorainDatabase/Tables/Versions/LXImageAdjustmentEntity.h"
 #include "MorainDatabase/Tables/Versions/LXImageMaskEntity.h"
 #include "MorainDatabase/Tables/Versions/LXImageProxyStateEntity.h"
+#include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
+#include "sqlaccess/filter/QdModelFilter.h"
 #include "support/Environment.h"
 #include "support/OpenLibrary.h"
 
@@ -109,7 +111,7 @@ TEST(VersionTables, SizesSaturateAndRareColumnsStayApart) {
   EXPECT_FALSE(version->videoInPoint() || version->videoPosterFramePoint());
   EXPECT_EQ(viewOf(version->videoOutPoint()), "12/1");
   EXPECT_EQ(version->editListData(), (Bytes{1, 2}));
-  EXPECT_EQ(version->mainRating(), 4);
+  EXPECT_EQ(version->mainRating(), std::numeric_limits<std::int16_t>::max());
   EXPECT_EQ(state->previewJpegSize(), DGMakeSize(1024, 768));
   EXPECT_EQ(state->miniThumbnailSize(), DGMakeSize(0, std::numeric_limits<std::uint64_t>::max()));
   EXPECT_FALSE(state->thumbnailFilesize());
@@ -145,6 +147,46 @@ TEST(VersionTables, AdjustmentsMasksAndVaultsAreReadAndNeverWritten) {
   const auto vault = LXVault::modelForUuid_fromDatabase("vault", library.get());
   EXPECT_EQ(vault->volumeRelativePath(), "Safe/A.cvvault");
   EXPECT_EQ(vault->capacity(), 5);
+}
+
+// A model must pass a where text exactly when SQL selects its row, however wide the stored number.
+TEST(VersionTables, AWideNumberReadsAsItsRowHoldsIt) {
+  constexpr std::int64_t kWide = (std::int64_t{1} << 32) + 2;
+  sample::Library records;
+  sample::Version& photo = records.addPhoto("a");
+  photo.columns = {{"versionNumber", kWide}, {"adjSeqNum", kWide}, {"mainRating", kWide + 2}};
+  photo.proxyColumns = {{"thumbnailCacheIndex", kWide},        {"thumbnailRotation", kWide + 1},
+                        {"previewJpegRotation", kWide + 2},    {"previewToMasterRotation", kWide + 3},
+                        {"miniThumbnailRotation", kWide + 4},  {"tinyThumbnailRotation", kWide + 5},
+                        {"microThumbnailRotation", kWide + 6}, {"thumbnailRendered", kWide + 98}};
+  const OpenLibrary library(records);
+  const auto version = LXVersion::modelForId_fromDatabase(1, library.get());
+  const auto state = version->imageProxyState();
+  ASSERT_TRUE(state);
+
+  EXPECT_EQ(version->versionNumber(), kWide);
+  EXPECT_EQ(version->versionCounter(), static_cast<std::uint64_t>(kWide) + 1);
+  EXPECT_EQ(version->adjSeqNum(), kWide);
+  EXPECT_EQ(version->thumbnailCacheIndex(), kWide);
+  EXPECT_EQ((std::vector<std::int64_t>{state->thumbnailRotation(), state->previewJpegRotation(),
+                                       state->previewToMasterRotation(), state->miniThumbnailRotation(),
+                                       state->tinyThumbnailRotation(), state->microThumbnailRotation()}),
+            (std::vector<std::int64_t>{kWide + 1, kWide + 2, kWide + 3, kWide + 4, kWide + 5, kWide + 6}));
+
+  const auto agrees = [](QdEntity& table, const QdModel& model, const std::string& where) {
+    const auto filter = table.inMemoryFilterForWhere(where);
+    ASSERT_TRUE(filter) << where;
+    const std::string sql = fmt::format("select count(*) from {} where {}", table.tableName(), where);
+    EXPECT_EQ(filter->model_passesFilterWithArguments(model, {}), table.databaseMgr().intForQuery(sql) == 1)
+        << where;
+  };
+  for (const std::string& where : {fmt::format("versionNumber={}", kWide), std::string("versionNumber=2"),
+                                   std::string("mainRating=4"), std::string("mainRating<>4")}) {
+    agrees(*library->versionEntity(), *version, where);
+  }
+  for (const std::string where : {"thumbnailRendered=100", "thumbnailRendered<>100"}) {
+    agrees(*library->imageProxyStateEntity(), *state, where);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/values/Saturate.h"
 #include "platform/values/Value.h"
 #include "sqlaccess/table/QdFieldDef.h"
 
@@ -22,7 +23,9 @@ class Cell {
       : _row(row), _index(index), _field(field), _table(table) {}
 
   // The cell as a T; NULL is zero or empty, unless T is an optional of one of these:
-  //   bool, an integer, an enum   the integer; a narrower type takes its lower bits, and bool those of 32
+  //   an integer, an enum         the integer; one narrower than 64 bits stops at its limits, so that it
+  //                               orders against the numbers it can hold as the stored one does in SQL
+  //   bool                        whether the lower 32 bits are set
   //   double, Date                the real number
   //   std::string, string_view    the text; a view lasts until the setter returns
   //   Text                        the text, held once by all rows of the table
@@ -43,9 +46,15 @@ class Cell {
   template <class T>
   std::optional<T> readOptional() const {
     if constexpr (std::integral<T> || std::is_enum_v<T>) {
-      using Bits = std::conditional_t<std::same_as<T, bool>, std::int32_t, std::int64_t>;
       const std::optional<std::int64_t> number = integer();
-      return number ? std::optional(static_cast<T>(static_cast<Bits>(*number))) : std::nullopt;
+      if (!number) return std::nullopt;
+      if constexpr (std::same_as<T, bool>) {
+        return static_cast<std::int32_t>(*number) != 0;
+      } else if constexpr (std::integral<T> && sizeof(T) < sizeof(std::int64_t)) {
+        return saturatingCast<T>(*number);
+      } else {
+        return static_cast<T>(*number);
+      }
     } else if constexpr (std::same_as<T, double> || std::same_as<T, Date>) {
       return std::optional<T>(real());
     } else if constexpr (std::same_as<T, std::string> || std::same_as<T, std::string_view>) {

@@ -44,9 +44,9 @@ class LXImageProxyState final : public ThumbnailState<LXOpenableModel>, public Q
   Filesize previewFilesize() const { return _previewFilesize; }
   void cachePreviewFilesize(Filesize bytes) { _previewFilesize = bytes; }
   std::int64_t previewJpegRotation() const { return _previewJpegRotation; }
-  void cachePreviewJpegRotation(std::int32_t degrees) { _previewJpegRotation = degrees; }
+  void cachePreviewJpegRotation(std::int64_t degrees) { _previewJpegRotation = degrees; }
   std::int64_t previewToMasterRotation() const { return _previewToMasterRotation; }
-  void cachePreviewToMasterRotation(std::int32_t degrees) { _previewToMasterRotation = degrees; }
+  void cachePreviewToMasterRotation(std::int64_t degrees) { _previewToMasterRotation = degrees; }
 
   // A size that the row lacks may be measured later, so this pair is safe on any thread.
   DGSize_st previewJpegSize() const;
@@ -67,7 +67,7 @@ class LXImageProxyState final : public ThumbnailState<LXOpenableModel>, public Q
   Filesize miniThumbnailFilesize() const { return _miniFilesize; }
   void cacheMiniThumbnailFilesize(Filesize bytes) { _miniFilesize = bytes; }
   std::int64_t miniThumbnailRotation() const { return _miniRotation; }
-  void cacheMiniThumbnailRotation(std::int32_t degrees) { _miniRotation = degrees; }
+  void cacheMiniThumbnailRotation(std::int64_t degrees) { _miniRotation = degrees; }
 
   DGSize_st miniThumbnailSize() const { return _miniSize; }
   void cacheMiniThumbnailSize(DGSize_st size) { _miniSize = size; }
@@ -81,9 +81,9 @@ class LXImageProxyState final : public ThumbnailState<LXOpenableModel>, public Q
   bool tinyThumbnailsCurrent() const { return modelFlagForFlag(kTinyThumbnailsCurrent); }
   void cacheTinyThumbnailsCurrent(bool current) { setModelFlagTo_forFlag(current, kTinyThumbnailsCurrent); }
   std::int64_t tinyThumbnailRotation() const { return _tinyRotation; }
-  void cacheTinyThumbnailRotation(std::int32_t degrees) { _tinyRotation = degrees; }
+  void cacheTinyThumbnailRotation(std::int64_t degrees) { _tinyRotation = degrees; }
   std::int64_t microThumbnailRotation() const { return _microRotation; }
-  void cacheMicroThumbnailRotation(std::int32_t degrees) { _microRotation = degrees; }
+  void cacheMicroThumbnailRotation(std::int64_t degrees) { _microRotation = degrees; }
 
   DGSize_st tinyThumbnailSize() const { return _tinySize; }
   void cacheTinyThumbnailSize(DGSize_st size) { _tinySize = size; }
@@ -133,12 +133,12 @@ class LXImageProxyState final : public ThumbnailState<LXOpenableModel>, public Q
   DGSize_st _previewSize;
   DGSize_st _miniSize;
   DGSize_st _tinySize;
+  std::int64_t _previewJpegRotation = 0;
+  std::int64_t _previewToMasterRotation = 0;
+  std::int64_t _miniRotation = 0;
+  std::int64_t _tinyRotation = 0;
+  std::int64_t _microRotation = 0;
   std::int32_t _previewRendered = 0;
-  std::int32_t _previewJpegRotation = 0;
-  std::int32_t _previewToMasterRotation = 0;
-  std::int32_t _miniRotation = 0;
-  std::int32_t _tinyRotation = 0;
-  std::int32_t _microRotation = 0;
 };
 
 }  // namespace ombrel::CV2012

@@ -35,7 +35,7 @@ class ThumbnailState : public KeepsRecentChange<Base> {
   bool thumbnailsCurrent() const { return this->modelFlagForFlag(kThumbnailsCurrent); }
   void cacheThumbnailsCurrent(bool current) { this->setModelFlagTo_forFlag(current, kThumbnailsCurrent); }
   std::int64_t thumbnailCacheIndex() const { return _cacheIndex; }
-  void cacheThumbnailCacheIndex(std::int32_t index) { _cacheIndex = index; }
+  void cacheThumbnailCacheIndex(std::int64_t index) { _cacheIndex = index; }
   std::int32_t thumbnailRendered() const { return _rendered; }
   void cacheThumbnailRendered(std::int32_t state) { _rendered = state; }
 
@@ -45,7 +45,7 @@ class ThumbnailState : public KeepsRecentChange<Base> {
   std::optional<std::int64_t> thumbnailFilesize() const { return _filesize; }
   void cacheThumbnailFilesize(std::optional<std::int64_t> bytes) { _filesize = bytes; }
   std::int64_t thumbnailRotation() const { return _rotation; }
-  void cacheThumbnailRotation(std::int32_t degrees) { _rotation = degrees; }
+  void cacheThumbnailRotation(std::int64_t degrees) { _rotation = degrees; }
 
   DGSize_st thumbnailSize() const { return _size; }
   void cacheThumbnailSize(DGSize_st size) { _size = size; }
@@ -62,9 +62,9 @@ class ThumbnailState : public KeepsRecentChange<Base> {
   MaybeText _path;
   std::optional<std::int64_t> _filesize;
   DGSize_st _size;
-  std::int32_t _cacheIndex = 0;
+  std::int64_t _cacheIndex = 0;
+  std::int64_t _rotation = 0;
   std::int32_t _rendered = 0;
-  std::int32_t _rotation = 0;
 };
 
 }  // namespace ombrel::CV2012

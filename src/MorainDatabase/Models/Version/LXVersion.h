@@ -101,7 +101,7 @@ class LXVersion final : public KeepsRecentChange<LXOpenableModel>,
   const MaybeText& fileName() const { return _look.fileName; }
   void cacheFileName(MaybeText name) { _look.fileName = std::move(name); }
   std::int64_t versionNumber() const { return _look.versionNumber; }
-  void cacheVersionNumber(std::int32_t number) { _look.versionNumber = number; }
+  void cacheVersionNumber(std::int64_t number) { _look.versionNumber = number; }
   const MaybeText& projectUuid() const { return _look.projectUuid; }
   void cacheProjectUuid(MaybeText uuid) { _look.projectUuid = std::move(uuid); }
   const MaybeText& stackUuid() const { return _stackUuid; }
@@ -224,8 +224,8 @@ class LXVersion final : public KeepsRecentChange<LXOpenableModel>,
   std::int64_t storedRenderVersion() const { return _look.renderVersion; }
   void cacheRenderVersion(std::int64_t version) { _look.renderVersion = version; }
   std::int64_t adjSequenceNumber() const { return _adjSequenceNumber; }
-  void cacheAdjSequenceNumber(std::int32_t number) { _adjSequenceNumber = number; }
-  void cacheAdjSeqNum(std::int32_t number) { cacheAdjSequenceNumber(number); }
+  void cacheAdjSequenceNumber(std::int64_t number) { _adjSequenceNumber = number; }
+  void cacheAdjSeqNum(std::int64_t number) { cacheAdjSequenceNumber(number); }
   std::int32_t supportedStatus() const { return _supportedStatus; }
   void cacheSupportedStatus(std::int32_t status) { _supportedStatus = status; }
 
@@ -282,7 +282,7 @@ class LXVersion final : public KeepsRecentChange<LXOpenableModel>,
     Number processedHeight;
     Number rotation;
     std::int64_t renderVersion = 0;
-    std::int32_t versionNumber = 0;
+    std::int64_t versionNumber = 0;
     std::int32_t colorLabelIndex = 0;
     std::int16_t mainRating = 0;
   };
@@ -325,7 +325,7 @@ class LXVersion final : public KeepsRecentChange<LXOpenableModel>,
   double _exportImageChangeDate = 0;
   double _exportMetadataChangeDate = 0;
   std::unique_ptr<RareColumns> _rare;
-  std::int32_t _adjSequenceNumber = 0;
+  std::int64_t _adjSequenceNumber = 0;
   std::int32_t _supportedStatus = 0;
   mutable std::atomic<std::uint32_t> _versionFlags{0};
 };

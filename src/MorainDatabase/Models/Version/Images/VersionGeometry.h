@@ -38,7 +38,7 @@ class VersionGeometry : public ModelTopic<LXVersion, VersionGeometry> {
   void _turnOffShowMaster() {}
 
  private:
-  mutable std::atomic<std::int32_t> _geometryChangeCount = 0;
+  mutable std::atomic<std::int64_t> _geometryChangeCount = 0;
 };
 
 }  // namespace ombrel::CV2012
