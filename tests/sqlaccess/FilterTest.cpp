@@ -316,13 +316,14 @@ TEST_F(FilterTest, LikeAgreesWithSqlite) {
   for (int round = 0; round < 20'000; ++round) {
     const std::string pattern = randomText();
     const std::string text = randomText();
-    if (pattern.ends_with('\\')) continue;
     ASSERT_EQ(compareUsingLike(pattern, text),
               file->boolForQuery(R"(select ? like ? escape '\')", {text, pattern}))
         << text << " like " << pattern;
   }
-  EXPECT_TRUE(compareUsingLike("a\\", "a"));
-  EXPECT_FALSE(compareUsingLike("a%\\", "ab"));
+  for (const std::string_view pattern : {"\\", "a\\", "%\\", "a\\\\\\"}) {
+    EXPECT_FALSE(compareUsingLike(pattern, pattern.substr(0, 1))) << pattern;
+  }
+  EXPECT_TRUE(compareUsingLike("a\\\\", "a\\"));
   EXPECT_FALSE(compareUsingLike("%a%a%a%a%a%a%a%a%a%a%a%a%b", std::string(5000, 'a')));
 }
 

@@ -35,8 +35,7 @@ struct Position {
   std::string_view pattern;
   std::string_view text;
 
-  // A final escape has nothing to escape and is ignored.
-  bool patternEnded() const { return pattern.empty() || (pattern.size() == 1 && pattern.front() == kEscape); }
+  bool patternEnded() const { return pattern.empty(); }
 
   bool matchOneCharacter() {
     if (patternEnded() || text.empty()) return false;
@@ -48,16 +47,26 @@ struct Position {
   }
 };
 
+// Whether the pattern's last escape has nothing left to escape. Of a run of escapes at the end, each pair is
+// one escaped escape.
+bool endsInBareEscape(std::string_view pattern) {
+  const std::size_t kept = pattern.find_last_not_of(kEscape);
+  const std::size_t run = pattern.size() - (kept == std::string_view::npos ? 0 : kept + 1);
+  return run % 2 == 1;
+}
+
 }  // namespace
 
 bool compareUsingLike(std::string_view pattern, std::string_view text) {
+  // SQLite stops at such an escape with no match, and every way through the pattern comes to it.
+  if (endsInBareEscape(pattern)) return false;
   // Only the latest "%" ever needs to grow: whatever an earlier one could take, this one can take too.
   Position at{pattern, text};
   std::optional<Position> afterRun;
   while (!at.patternEnded() || !at.text.empty()) {
     if (at.pattern.starts_with(kAnyRun)) {
       at.pattern.remove_prefix(1);
-      if (at.patternEnded()) return at.pattern.empty();
+      if (at.patternEnded()) return true;
       afterRun = at;
     } else if (!at.matchOneCharacter()) {
       if (!afterRun || afterRun->text.empty()) return false;
