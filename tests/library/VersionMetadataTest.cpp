@@ -313,6 +313,8 @@ TEST(VersionBadges, TheyComeInOrderWithOneForTheFilesState) {
   busy.keywordIds = {records.addKeyword("sea").id};
   busy.columns = {{"hasEnabledAdjustments", true}, {"rawMasterUuid", "other"}};
   records.addVersionOf(missing).isOriginal = true;
+  sample::Version& pair = records.addPhoto("pair");
+  pair.columns = {{"rawMasterUuid", records.masterOf(pair).uuid}};
   const OpenLibrary library(records);
 
   EXPECT_THAT(versionOf(library, 2)->allBadges(), ElementsAre("Reference"));
@@ -325,6 +327,9 @@ TEST(VersionBadges, TheyComeInOrderWithOneForTheFilesState) {
               ElementsAre("NotEditable", "IsAdjusted", "HasKeywords", "Raw+Jpeg Using Jpeg"));
   EXPECT_THAT(versionOf(library, 4)->allBadges(), IsEmpty());
   EXPECT_THAT(versionOf(library, 4)->async_recomputeAllBadges(), ElementsAre("Missing", "Flagged"));
+  EXPECT_THAT(versionOf(library, 5)->allBadges(), ElementsAre("Raw+Jpeg Using Raw"));
+  EXPECT_THAT(versionOf(library, 5)->async_recomputeAllBadges(),
+              ElementsAre("Raw+Jpeg Using Raw", "Raw+Jpeg Using Jpeg"));
 
   for (const auto& [keyPath, affects] :
        {std::pair("badges.Missing", true), {"Audio", true}, {"badges.Audio", false}, {"isHidden", false}}) {

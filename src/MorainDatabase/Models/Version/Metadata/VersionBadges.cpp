@@ -19,6 +19,8 @@ struct Subject {
   std::shared_ptr<LXMaster> master;
   bool isExternallyEditable;
   bool hasKeywords;
+  // Whether a version whose two masters are one gets both raw-plus-JPEG badges, or only the first.
+  bool bothRawPlusJpegBadges;
 };
 
 struct Badge {
@@ -43,7 +45,9 @@ constexpr auto kBadges = std::to_array<Badge>({
     {"Flagged", [](const Subject& s) { return s.version.isFlagged(); }},
     {"Raw+Jpeg Using Raw", [](const Subject& s) { return s.version.isRawPrimary(); }},
     {"Raw+Jpeg Using Jpeg",
-     [](const Subject& s) { return s.version.isJpegPrimary() && !s.version.isRawPrimary(); }},
+     [](const Subject& s) {
+       return s.version.isJpegPrimary() && (s.bothRawPlusJpegBadges || !s.version.isRawPrimary());
+     }},
 });
 
 constexpr auto kKeyPathsAffectingBadges = std::to_array<std::string_view>(
@@ -85,7 +89,7 @@ VersionBadges::Badges VersionBadges::recomputeAllBadges() const {
   Bits bits = kKnown;
   if (!version.hasBlankMaster() && !version.isOriginal()) {
     const auto master = version.master();
-    bits = bitsOf({version, master, master && master->isExternallyEditable(), version.hasKeywords()});
+    bits = bitsOf({version, master, master && master->isExternallyEditable(), version.hasKeywords(), false});
   }
   if (reads.complete()) _kept = bits;
   return wordsOf(bits);
@@ -96,8 +100,8 @@ VersionBadges::Badges VersionBadges::recomputeAllBadges() const {
 VersionBadges::Badges VersionBadges::async_recomputeAllBadges() const {
   const LXVersion& version = self();
   _kept = 0;
-  const Bits bits = bitsOf(
-      {version, version.async_master(), version.async_isExternallyEditable(), version.async_hasKeywords()});
+  const Bits bits = bitsOf({version, version.async_master(), version.async_isExternallyEditable(),
+                            version.async_hasKeywords(), true});
   Bits unknown = 0;
   _kept.compare_exchange_strong(unknown, bits);
   return wordsOf(bits);

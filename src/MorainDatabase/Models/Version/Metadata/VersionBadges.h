@@ -22,8 +22,9 @@ class VersionBadges : public ModelTopic<LXVersion, VersionBadges> {
   Badges recomputeAllBadges() const;
   void clearBadges() const { _kept = 0; }
 
-  // These make no exception for originals and blank masters. On the main thread they leave out a badge
-  // rather than load a master or keywords for it.
+  // These make no exception for originals and blank masters, and give a version whose raw and JPEG masters
+  // are one both raw-plus-JPEG badges. On the main thread they leave out a badge rather than load a master or
+  // keywords for it.
   Badges async_allBadges() const;
   Badges async_recomputeAllBadges() const;
 
