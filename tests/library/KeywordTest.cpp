@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <compare>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,10 +12,12 @@
 #include "MorainDatabase/Models/Keyword/LXKeywordForVersion.h"
 #include "MorainDatabase/Models/Keyword/LXKeywordIndex.h"
 #include "MorainDatabase/Models/Keyword/LXKeywordMgr.h"
+#include "platform/Bundle.h"
 #include "platform/threads/Notifications.h"
 #include "sqlaccess/table/QdRelationshipCache.h"
 #include "support/Environment.h"
 #include "support/OpenLibrary.h"
+#include "support/TempDir.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -175,6 +179,22 @@ TEST(Keyword, SortsInAStrictWeakOrder) {
   std::ranges::sort(keywords,
                     [](const auto& a, const auto& b) { return std::is_lt(a->caseInsensitiveCompare(*b)); });
   EXPECT_EQ(idsOf(keywords), (Ids{7, 5, 4, 6, 2, 1, 3}));
+}
+
+TEST(Keyword, TheImportedLabelIsKnownInAnyLanguage) {
+  // The label is looked up once, so this test must be the first in its process to sort keywords.
+  const test::TempDir bundle;
+  bundle.write("Resources/en/Localizable.plist",
+               "<plist><dict><key>importedKeywordsLabel</key>"
+               "<string>Importierte Schl\u00FCsselw\u00F6rter</string></dict></plist>");
+  const std::shared_ptr<const Bundle> previous = Bundle::main();
+  Bundle::setMain(std::make_shared<Bundle>(bundle.path()));
+  const test::OpenLibrary library(libraryOf({{"Importierte Schl\u00FCsselw\u00F6rter", 0}, {"Zoo", 0}}));
+
+  EXPECT_EQ(idOf(LXKeyword::importedKeywordFromDatabase(library.get())), 1U);
+  EXPECT_EQ(keyword(library, 1)->compare(*keyword(library, 2)), std::weak_ordering::greater);
+  EXPECT_EQ(keyword(library, 2)->caseInsensitiveCompare(*keyword(library, 1)), std::weak_ordering::less);
+  Bundle::setMain(previous);
 }
 
 TEST(Keyword, SplitsAndCleansTypedText) {

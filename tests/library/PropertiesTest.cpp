@@ -90,6 +90,7 @@ TEST(PropertyKeys, AKeyPathHasAKeyATypeAndAValueType) {
   EXPECT_EQ(Searchable::keyPathForKey_propertyType("x", Type::kBadges), "badges.x");
   EXPECT_EQ(Searchable::keyPathForKey_propertyType("x", Type{12}), std::nullopt);
   EXPECT_EQ(Searchable::keyPathForKey_propertyType("x", Type{1}), std::nullopt);
+  EXPECT_EQ(Searchable::keyPathForKey_propertyType("", Type::kExif), std::nullopt);
   EXPECT_EQ(Searchable::stringFromPropertyType(Type::kBadges), "badges") << "not allBadges";
   EXPECT_EQ(Searchable::propertyValueTypeFromKey_propertyType("x", Type::kTags), kNone);
   EXPECT_TRUE(Searchable::isBasicPropertyKey("Label"));

@@ -89,7 +89,7 @@ std::optional<std::string_view> LXSearchableProperty::stringFromPropertyType(Pro
 std::optional<std::string> LXSearchableProperty::keyPathForKey_propertyType(std::string_view key,
                                                                             PropertyType type) {
   const auto area = stringFromPropertyType(type);
-  return area ? std::optional(fmt::format("{}.{}", *area, key)) : std::nullopt;
+  return area && !key.empty() ? std::optional(fmt::format("{}.{}", *area, key)) : std::nullopt;
 }
 
 std::optional<LXSearchableProperty::KeyAndType> LXSearchableProperty::convertKeyPath_toKeyAndType(

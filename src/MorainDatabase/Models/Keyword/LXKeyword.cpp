@@ -33,7 +33,7 @@ void widen(QdRidList& ids, const std::invocable<const QdRidList&> auto& step) {
 }
 
 bool isImportedLabel(const LXKeyword& keyword) {
-  static Immortal<std::string> label(LXKeyword::importedKeywordString());
+  static Immortal<std::string> label(strings::decomposed(LXKeyword::importedKeywordString()));
   return keyword.name() == *label;
 }
 
