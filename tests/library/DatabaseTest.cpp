@@ -12,6 +12,7 @@
 #include "MorainDatabase/Models/Folder/LXFolder.h"
 #include "MorainDatabase/Models/Note/LXNote.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
+#include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
 #include "platform/files/FileAttributes.h"
 #include "platform/files/Files.h"
 #include "platform/values/PropertyList.h"

@@ -91,7 +91,8 @@ TEST_F(TableTest, ValuesAreTypedByTheirDeclarations) {
   EXPECT_EQ(table->selectOneObject_where("sum(rating)", ""), Value(11));
   EXPECT_EQ(table->selectDistinct_where("rating+1", ""), Set({"4", "6"}));
   EXPECT_EQ(table->selectDistinctList_where("rating", ""), QdRidList({0, 3, 5}));
-  EXPECT_EQ(table->select_orderedBy_where_args("name", "name desc", ""), Array({"noon", "dusk", "dawn"}));
+  EXPECT_EQ(table->select_orderedBy_where_args("name", "name desc", "album='trip'"), Array({"noon", "dawn"}));
+  EXPECT_EQ(table->select_orderedBy_where_args("name", "name desc", ""), Array());
   EXPECT_TRUE(table->modelExistsWhere("name is null"));
   EXPECT_FALSE(table->modelExistsWhere("rating=?", {1}));
 }
@@ -118,7 +119,8 @@ TEST_F(TableTest, IdsKeepAllTheirBits) {
   constexpr Rid kWide = (Rid{1} << 40) + 1;
   table->update("insert into Photo (modelId, rating) values (?, ?)", {kWide, kWide + 1});
   EXPECT_EQ(table->modelForId(kWide)->modelId(), kWide);
-  EXPECT_EQ(table->keyListForKey_data_where("modelId", "rating", "").dataForKey(kWide), kWide + 1);
+  EXPECT_EQ(table->keyListForKey_data_where("modelId", "rating", "")->dataForKey(kWide), kWide + 1);
+  EXPECT_FALSE(table->keyListForKey_data_where("modelId", "rating", "modelId=0"));
 }
 
 TEST_F(TableTest, RegisteredFiltersAnswerWithoutSql) {

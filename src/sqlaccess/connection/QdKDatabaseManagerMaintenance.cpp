@@ -61,6 +61,7 @@ void QdKDatabaseManager::analyze() {
   const auto lock = scopedLock();
   finalizePreparedStatements();
   withoutRaising([&] { update("analyze"); });
+  finalizePreparedStatements();
 }
 
 bool QdKDatabaseManager::createIndexOnTable_columnName(std::string_view table, std::string_view column) {

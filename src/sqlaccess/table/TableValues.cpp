@@ -158,12 +158,14 @@ TableValues::Statement TableValues::sqlForOrderedSelect(std::string_view column,
 
 Array TableValues::select_orderedBy_where_args(std::string_view column, std::string_view order,
                                                std::string_view where, QdKArgs args) {
+  if (where.empty()) return {};
   return arrayOfType_forQuery_withArgs(typeForField(column), sqlForOrderedSelect(column, order, where), args);
 }
 
 void TableValues::appendAddressesToArray_orderedBy_where_args(std::vector<QdAddress>& addresses,
                                                               std::string_view order, std::string_view where,
                                                               QdKArgs args) {
+  if (where.empty()) return;
   appendAddressesToArray_forQuery_withArgs(addresses, sqlForOrderedSelect(QdModelId, order, where), args);
 }
 
@@ -220,19 +222,20 @@ ValueMap<Dictionary> TableValues::selectDictionaryOfDictionaries_forKey_fromQuer
   return rows;
 }
 
-QdKeyList TableValues::keyListForKey_data_fromQuery(std::string_view key, std::string_view data,
-                                                    const QdQuery& query) {
+std::optional<QdKeyList> TableValues::keyListForKey_data_fromQuery(std::string_view key,
+                                                                   std::string_view data,
+                                                                   const QdQuery& query) {
   whereUsed(query.where());
   QdKeyList list;
   forEachRow(sqlForSelect_where(fmt::format("{},{}", key, data), query.where()), query.args(),
              query.canceler(), [&](const QdKResultSet& row) {
                list.setData_forKey(row.ridForColumnIndex(1), row.ridForColumnIndex(0));
              });
-  return list;
+  return list.isEmpty() ? std::nullopt : std::optional(std::move(list));
 }
 
-QdKeyList TableValues::keyListForKey_data_where(std::string_view key, std::string_view data,
-                                                std::string_view where, QdKArgs args) {
+std::optional<QdKeyList> TableValues::keyListForKey_data_where(std::string_view key, std::string_view data,
+                                                               std::string_view where, QdKArgs args) {
   return keyListForKey_data_fromQuery(key, data, QdQuery(where, args));
 }
 

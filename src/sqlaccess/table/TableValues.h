@@ -50,7 +50,7 @@ class TableValues : public TableStatements {
     insertIntoRidList_idsForColumn_fromQuery(list, column, QdQuery(where, args));
   }
 
-  // In the order of the SQL text `order`, without the NULLs.
+  // In the order of the SQL text `order`, without the NULLs. An empty where text selects nothing.
   Array select_orderedBy_where_args(std::string_view column, std::string_view order, std::string_view where,
                                     QdKArgs args = {});
   void appendAddressesToArray_orderedBy_where_args(std::vector<QdAddress>& addresses, std::string_view order,
@@ -92,10 +92,11 @@ class TableValues : public TableStatements {
     return selectDictionaryOfDictionaries_forKey_fromQuery(columns, key, QdQuery(where, args, canceler));
   }
 
-  // Both columns as integers, NULL as 0. Include QdKeyList.h to use the answer.
-  QdKeyList keyListForKey_data_fromQuery(std::string_view key, std::string_view data, const QdQuery& query);
-  QdKeyList keyListForKey_data_where(std::string_view key, std::string_view data, std::string_view where,
-                                     QdKArgs args = {});
+  // Both columns as integers, NULL as 0; none when no row was read. Include QdKeyList.h to use the answer.
+  std::optional<QdKeyList> keyListForKey_data_fromQuery(std::string_view key, std::string_view data,
+                                                        const QdQuery& query);
+  std::optional<QdKeyList> keyListForKey_data_where(std::string_view key, std::string_view data,
+                                                    std::string_view where, QdKArgs args = {});
 
   // ---- Values by key. A NULL value takes the default; rows with a NULL key, or still without a value, are
   // left out. An undeclared column or a blob as key runs no SQL, and counts as an incomplete read.
