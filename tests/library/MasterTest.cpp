@@ -59,6 +59,7 @@ TEST(Master, ModelsAndPlainRowsAgreeOnWhereAFileIs) {
       {"/home/a.jpg", true, absent, kAsStored, true},
       {"", true, "no row", kNone, false},
       {"", false, "", kNone, false},
+      {"2012/../../a.jpg", false, "", kNone, false},
   };
   for (const auto& each : cases) {
     sample::Master& master = records.masterOf(records.addPhoto("a"));

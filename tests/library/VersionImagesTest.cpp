@@ -86,6 +86,37 @@ TEST(VersionPaths, StoredPathsHoldAndNewOnesStayInTheVersionsFolder) {
   EXPECT_THAT(log.lines(), ElementsAre("proxyReadPath called with invalid proxyType LXImageStyleTiny"));
 }
 
+TEST(VersionPaths, StoredPathsThatLeadOutOfTheirFolderAreNone) {
+  sample::Library records;
+  for (const char* path : {"a/../b.jpg", "a/../../Masters/b.jpg", "/../../b.jpg"}) {
+    sample::Version& photo = records.addPhoto("p");
+    photo.uuid = path;
+    photo.previewPath = photo.miniThumbnailPath = path;
+    photo.proxyColumns = {{"thumbnailPath", path}, {"faceTilePath", path}};
+  }
+  const OpenLibrary library(records);
+
+  const auto inside = versionOf(library, 1);
+  EXPECT_EQ(inside->absoluteProxyReadPath(ImageStyle::kFullSizeJpeg),
+            library.path() + "/Previews/a/../b.jpg");
+  EXPECT_EQ(inside->imageProxyState()->thumbnailPreviewAbsolutePath(),
+            library.path() + "/Thumbnails/a/../b.jpg");
+  EXPECT_EQ(inside->assetsPath(), library.path() + "/Assets/a/../b.jpg");
+  for (Rid id = 2; id <= 3; ++id) {
+    SCOPED_TRACE(id);
+    const auto version = versionOf(library, id);
+    for (const ImageStyle style : {ImageStyle::kMini, ImageStyle::kThumbnail, ImageStyle::kFullSizeJpeg}) {
+      EXPECT_EQ(version->absoluteProxyReadPath(style), std::nullopt);
+      EXPECT_EQ(version->absoluteProxyWritePath(style), std::nullopt);
+    }
+    EXPECT_EQ(version->absoluteFaceTileReadPath(1), std::nullopt);
+    EXPECT_EQ(version->absoluteFaceTileWritePath(1), std::nullopt);
+    const auto asStored = id == 3 ? std::optional<std::string>("/../../b.jpg") : std::nullopt;
+    EXPECT_EQ(version->imageProxyState()->fullSizePreviewAbsolutePath(), asStored) << "absolute, as stored";
+    EXPECT_EQ(version->assetsPath(), std::nullopt);
+  }
+}
+
 TEST(VersionPaths, APreviewOfUnknownSizeIsMeasuredUnlessItIsDamaged) {
   sample::Library records;
   records.addPhoto("p").proxyColumns = {{"previewJpegWidth", 0}, {"previewJpegHeight", 0}};

@@ -57,6 +57,13 @@ TEST(Paths, WorkOnWholeComponents) {
   EXPECT_TRUE(paths::isWithin("/mnt/A/x", "/mnt/A/"));
   EXPECT_TRUE(paths::isWithin("/mnt", "/"));
   EXPECT_FALSE(paths::isWithin("/mnt/AB", "/mnt/A"));
+  for (const char* inside : {"a", "a/../b", "/a/./b/..", "...", "a..", ".", "", "a//b/../../c"}) {
+    EXPECT_EQ(paths::appendWithin("/lib/Thumbnails", inside), paths::append("/lib/Thumbnails", inside))
+        << inside;
+  }
+  for (const char* outside : {"..", "/..", "a/../..", "./../Thumbnails/x", "a/b/../../../x", "a//..//.."}) {
+    EXPECT_EQ(paths::appendWithin("/lib/Thumbnails", outside), std::nullopt) << outside;
+  }
   const test::ScopedVariable home("HOME", "/home/me");
   EXPECT_EQ(paths::standardized("~/a/../b"), "/home/me/b");
 }

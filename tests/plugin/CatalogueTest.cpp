@@ -28,6 +28,16 @@ TEST_F(Catalogue, ShowsOnlyWhatMayBeSeenAndHiddenVersionsOnRequest) {
   EXPECT_THAT(namesIn(project), ElementsAre("seen", "hidden"));
 }
 
+TEST_F(Catalogue, StoredPathsThatWouldLeadOutOfTheLibraryAreNone) {
+  auto& photo = library.addPhoto("Out");
+  photo.previewPath = "2012/../../../secret.jpg";
+  photo.miniThumbnailPath = "../Previews/thumb.jpg";
+  const auto shown = object(photo);
+  EXPECT_EQ(shown->sourceProperties()[OMCorvelImagePathKey], path + "/Masters/master-1/Out.jpg")
+      << "the master stands in, as it does for a picture without a preview";
+  EXPECT_EQ(shown->thumbnailPath(), std::nullopt);
+}
+
 TEST_F(Catalogue, APictureCarriesWhatTheLibraryKnowsOfIt) {
   auto& project = library.addProject("Rome");
   library.addProjectNote(project.uuid, "Spring");

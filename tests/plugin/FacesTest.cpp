@@ -64,6 +64,11 @@ TEST_F(Faces, EachPersonWhoIsSeenHasAGroupAndOneFaceOnEachPicture) {
             Value(Dictionary{entry("Zoe", 0), entry("ann", 1)}));
 }
 
+TEST_F(Faces, ATileThatWouldLeadOutOfTheThumbnailsHasNoPath) {
+  pair->proxyColumns.set("faceTilePath", "tiles/../../pair");
+  EXPECT_EQ(object(*pair)->attributeForKey(OMCorvelFacesAttributeKey)["ann"]["faceTileImagePath"], "");
+}
+
 TEST_F(Faces, ThePeopleAlbumCanOrderThemByHand) {
   library.album("peopleAlbum").sortKeyPath = "custom.default";
   zoe.columns.set("manualOrder", 9);

@@ -39,11 +39,11 @@ std::optional<std::string> LXModel::infoFilePath(QdDatabase* database, InfoFolde
                                                  std::string_view name, std::string_view extension) {
   const auto library = LXDatabase::orDefault(database);
   if (library->isNoDatabase() || name.empty()) return std::nullopt;
-  return paths::append((*library.*folder)(), paths::appendingExtension(name, extension));
+  return paths::appendWithin((*library.*folder)(), paths::appendingExtension(name, extension));
 }
 
-std::string LXModel::assetsPath() const {
-  return paths::append(lxDatabase()->libraryPath(), "Assets", uuid());
+std::optional<std::string> LXModel::assetsPath() const {
+  return paths::appendWithin(paths::append(lxDatabase()->libraryPath(), "Assets"), uuid());
 }
 
 void LXModel::delayedPersist() {

@@ -38,8 +38,8 @@ class LXModel : public QdUuidModel {
     });
   }
 
-  // "Assets/<uuid>" in the library.
-  std::string assetsPath() const;
+  // "Assets/<uuid>" in the library; none for a uuid that would lead out of "Assets".
+  std::optional<std::string> assetsPath() const;
 
   // ---- The attachments that name this model's uuid, without those in the trash. The empty key is no key.
 

@@ -51,6 +51,27 @@ std::string append(std::string_view base, std::string_view component) {
   return path;
 }
 
+bool leadsOut(std::string_view relative) {
+  std::size_t depth = 0;
+  while (!relative.empty()) {
+    const std::size_t end = std::min(relative.find('/'), relative.size());
+    const std::string_view component = relative.substr(0, end);
+    relative.remove_prefix(std::min(end + 1, relative.size()));
+    if (component == "..") {
+      if (depth == 0) return true;
+      --depth;
+    } else if (!component.empty() && component != ".") {
+      ++depth;
+    }
+  }
+  return false;
+}
+
+std::optional<std::string> appendWithin(std::string_view folder, std::string_view relative) {
+  if (leadsOut(relative)) return std::nullopt;
+  return append(folder, relative);
+}
+
 std::vector<std::string_view> components(std::string_view path) {
   std::vector<std::string_view> pieces = strings::split(path, "/");
   if (isAbsolute(path)) pieces.front() = "/";

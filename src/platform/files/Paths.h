@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,13 @@ std::string append(std::string_view base, std::string_view first, std::string_vi
                    const More&... more) {
   return append(append(base, first), second, more...);
 }
+
+// Whether the path's ".." components would lead above the folder that it is appended to. Like append(), this
+// takes a leading "/" as no more than a separator.
+bool leadsOut(std::string_view relative);
+// The path appended to the folder, or none when it would lead out of it. A name or relative path read from a
+// library goes into one of the library's folders this way.
+std::optional<std::string> appendWithin(std::string_view folder, std::string_view relative);
 
 inline bool isAbsolute(std::string_view path) noexcept { return path.starts_with('/'); }
 // "/a//b/" has the components "/", "a" and "b".

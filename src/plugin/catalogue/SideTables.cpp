@@ -19,7 +19,8 @@ namespace ombrel::plugin {
 namespace {
 
 Text pathBelow(std::string_view folder, std::string_view path) {
-  return path.empty() ? Text() : Text(paths::append(folder, path));
+  const auto below = path.empty() ? std::nullopt : paths::appendWithin(folder, path);
+  return below ? Text(*below) : Text();
 }
 
 void readImageProxies(LXDatabase& database, const QdRidList& versionIds, SideTables& tables) {

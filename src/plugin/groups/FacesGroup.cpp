@@ -117,7 +117,7 @@ class FaceAnnotator {
     std::string tile(object.attributes()[kFaceTilePathKey].asText().value_or(""));
     if (!tile.empty()) {
       if (face.faceIndex < kNotFound) tile += fmt::format("_face{}.jpg", face.faceIndex);
-      tile = paths::append(_thumbnailsFolder, tile);
+      tile = paths::appendWithin(_thumbnailsFolder, tile).value_or("");
     }
     faces.set(person.name,
               Dictionary{{_hostNameKey, person.name}, {_tileKey, tile}, {_indexKey, face.faceIndex}});

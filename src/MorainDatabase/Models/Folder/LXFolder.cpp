@@ -86,8 +86,9 @@ std::shared_ptr<LXImportGroup> LXFolder::newImportGroup() const {
 std::string LXFolder::thumbnailPathForThumbnailGroup_withDatabase_createDirIfMissing(
     const LXThumbnailGroup& group, LXDatabase* database, bool /*create*/) {
   const auto library = LXDatabase::orDefault(database);
-  return library->isNoDatabase() ? ""
-                                 : paths::append(library->libraryPath(), "Thumbnails", group.groupUuid());
+  if (library->isNoDatabase()) return "";
+  return paths::appendWithin(paths::append(library->libraryPath(), "Thumbnails"), group.groupUuid())
+      .value_or("");
 }
 
 void LXFolder::setOriginalUuid(std::string uuid) {

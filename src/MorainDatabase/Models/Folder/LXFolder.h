@@ -185,7 +185,7 @@ class LXFolder final : public LXFolderRow, public QdQueries<LXFolder> {
   static std::string thumbnailPathForThumbnailGroup(const LXThumbnailGroup& group) {
     return thumbnailPathForThumbnailGroup_withDatabase_createDirIfMissing(group, nullptr, false);
   }
-  // Creates nothing. Empty without a database.
+  // Creates nothing. Empty without a database, and for a group uuid that would lead out of "Thumbnails".
   static std::string thumbnailPathForThumbnailGroup_withDatabase_createDirIfMissing(
       const LXThumbnailGroup& group, LXDatabase* database, bool create);
   static std::string_view pathExtension() { return {}; }

@@ -27,7 +27,7 @@ std::optional<std::string> folderOf(const LXImportGroup& group,
                                     const std::string& (LXLibraryLayout::*base)() const) {
   const auto library = group.lxDatabase();
   if (library->isNoDatabase()) return std::nullopt;
-  return paths::append(((*library).*base)(), group.relativePath());
+  return paths::appendWithin(((*library).*base)(), group.relativePath());
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ LXImportGroup::Paths LXImportGroup::allImportGroupPathsForPathPrefixes(const Pat
   for (const std::string& prefix : prefixes) {
     for (std::string_view path = deepest; !path.empty() && path != "/";
          path = paths::deletingLastComponent(path)) {
-      all.push_back(paths::append(prefix, path));
+      if (auto joined = paths::appendWithin(prefix, path)) all.push_back(std::move(*joined));
     }
   }
   return all;

@@ -50,13 +50,14 @@ class LXImportGroup final : public KeepsRecentChange<LXModel>, public QdQueries<
   std::string relativePath() const;
   void clearRelativePath() { _relativePath.reset(); }
 
-  // The relative path below that folder of the library; none once the group is detached.
+  // The relative path below that folder of the library; none once the group is detached, or when stored
+  // names would lead out of the folder.
   Path mastersPath() const;
   Path previewsPath() const;
   Path thumbnailsPath() const;
   Path versionsPath() const;
 
-  // Below each prefix, the group's folder and then its parents.
+  // Below each prefix, the group's folder and then its parents, leaving out any that would lead out of it.
   Paths allImportGroupPathsForPathPrefixes(const Paths& prefixes) const;
   Paths allImportGroupPathsForMasterDirectory() const;
   Paths allImportGroupPaths() const;

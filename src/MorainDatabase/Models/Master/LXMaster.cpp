@@ -89,8 +89,8 @@ std::optional<std::string> LXMaster::infoDirectoryPath(std::string_view masterUu
                                                        const LXImportGroup* group,
                                                        const LXDatabase& library) {
   if (library.isNoDatabase()) return std::nullopt;
-  return paths::append(library.versionsDirectoryPath(), group ? group->relativePath() : std::string(),
-                       masterUuid);
+  return paths::appendWithin(library.versionsDirectoryPath(),
+                             paths::append(group ? group->relativePath() : std::string(), masterUuid));
 }
 
 std::string LXMaster::extension() const {

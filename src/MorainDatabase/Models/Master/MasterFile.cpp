@@ -85,7 +85,8 @@ MasterFile::Path MasterFile::relativeManagedImagePathWithPathPrefix(std::string_
 MasterFile::Path MasterFile::fileIn(const Path& folder, std::string_view prefix) const {
   const MaybeText& fileName = self().fileName();
   if (!folder || !fileName) return std::nullopt;
-  return fmt::format("{}/{}{}{}", *folder, prefix, prefix.empty() ? "" : "/", fileName->view());
+  const std::string below = fmt::format("{}{}{}", prefix, prefix.empty() ? "" : "/", fileName->view());
+  return paths::leadsOut(below) ? std::nullopt : Path(fmt::format("{}/{}", *folder, below));
 }
 
 MasterFile::Path MasterFile::managedPathByRemovingPathPrefix(std::optional<std::string_view> prefix) const {

@@ -27,7 +27,8 @@ class MasterFile : public ModelTopic<LXMaster, MasterFile> {
  public:
   // ---- Paths. For many masters at once, see MasterLocator.
 
-  // None without an image path, and on a volume that is not mounted.
+  // None without an image path, on a volume that is not mounted, and for a managed path that would lead out
+  // of the masters folder.
   Path masterFilePath() const;
   // Takes the file for a referenced one exactly when a volume is named.
   static Path masterFilePathForImagePath_volumeUuid_forDatabase(std::string_view imagePath,
@@ -46,7 +47,8 @@ class MasterFile : public ModelTopic<LXMaster, MasterFile> {
   // The thumbnail file that some cameras write beside a raw file, if it is there.
   static Path pathOfTHMFileForPath(std::string_view path);
 
-  // ---- Where the file is or would be inside the library. None where that needs a missing import group.
+  // ---- Where the file is or would be inside the library. None where that needs a missing import group, or
+  // where stored names would lead out of its folder.
 
   Path managedImagePath() const;
   // The prefix is a folder between the import group's and the file.

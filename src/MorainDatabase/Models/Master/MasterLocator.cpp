@@ -49,7 +49,7 @@ std::optional<std::string> MasterLocator::masterFilePath(const MasterLocation& m
     if (!volume || volume->isOffline || !volume->path) return std::nullopt;
     return paths::append(*volume->path, master.imagePath);
   }
-  if (!_mastersDirectory) return std::nullopt;
+  if (!_mastersDirectory || paths::leadsOut(master.imagePath)) return std::nullopt;
   // A managed path stands as it is stored, doubled separators included.
   std::string path;
   path.reserve(_mastersDirectory->size() + 1 + master.imagePath.size());

@@ -28,7 +28,8 @@ class MasterLocator {
   // For the one master only.
   MasterLocator(LXDatabase* database, const MasterLocation& master);
 
-  // An absolute image path stands as it is. None without an image path, and on a volume that is not mounted.
+  // An absolute image path stands as it is. None without an image path, on a volume that is not mounted,
+  // and for a managed path that would lead out of the masters folder.
   std::optional<std::string> masterFilePath(const MasterLocation& master) const;
   bool isOffline(const MasterLocation& master) const;
 

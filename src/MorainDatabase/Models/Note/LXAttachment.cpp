@@ -11,12 +11,9 @@ namespace ombrel::CV2012 {
 namespace {
 
 // The path is put together from stored names, which may hold "..".
-std::optional<std::string> ifInLibrary(const LXDatabase& library, std::string path) {
-  const std::string root = paths::normalized(paths::absolute(library.libraryPath()));
-  if (!library.isOpen() || !paths::isWithin(paths::normalized(paths::absolute(path)), root)) {
-    return std::nullopt;
-  }
-  return path;
+std::optional<std::string> inLibraryFolder(const LXDatabase& library, std::string_view folder,
+                                           std::string_view relative) {
+  return library.isOpen() ? paths::appendWithin(folder, relative) : std::nullopt;
 }
 
 }  // namespace
@@ -67,7 +64,7 @@ std::optional<std::string> LXAttachment::absoluteFilePath() const {
   }
   if (_filePath.empty()) return managedFilePath();
   const auto library = lxDatabase();
-  return ifInLibrary(*library, paths::append(library->libraryPath(), _filePath));
+  return inLibraryFolder(*library, library->libraryPath(), _filePath);
 }
 
 std::shared_ptr<LXMaster> LXAttachment::masterThatItLiesBeside() const {
@@ -81,17 +78,17 @@ std::shared_ptr<LXMaster> LXAttachment::masterThatItLiesBeside() const {
 std::optional<std::string> LXAttachment::managedFilePath() const {
   const auto library = lxDatabase();
   if (!_fileIsReference && attachedToClassType() == AttachedToClassType::kMaster && !_filePath.empty()) {
-    return ifInLibrary(*library, paths::append(library->libraryPath(), _filePath));
+    return inLibraryFolder(*library, library->libraryPath(), _filePath);
   }
   if (_filename.empty()) return std::nullopt;
   const auto master = masterThatItLiesBeside();
   if (const auto imagePath = master ? master->managedImagePath() : std::nullopt) {
-    return ifInLibrary(*library, paths::append(paths::deletingLastComponent(*imagePath), _filename));
+    return inLibraryFolder(*library, paths::deletingLastComponent(*imagePath), _filename);
   }
   if (uuid().empty()) return std::nullopt;
-  return ifInLibrary(
-      *library, paths::append(library->attachmentsDirectoryPath(), strings::lowercased(uuid().substr(0, 1)),
-                              strings::lowercased(uuid().substr(0, 2)), uuid(), _filename));
+  return inLibraryFolder(*library, library->attachmentsDirectoryPath(),
+                         paths::append(strings::lowercased(uuid().substr(0, 1)),
+                                       strings::lowercased(uuid().substr(0, 2)), uuid(), _filename));
 }
 
 std::optional<std::string> LXAttachment::uniqueManagedFilePath() const {

@@ -14,7 +14,7 @@ std::optional<std::string> absolutePath(std::string_view stored, const LXDatabas
                                         const std::string& folder) {
   if (paths::isAbsolute(stored)) return std::string(stored);
   if (stored.empty() || library.isNoDatabase()) return std::nullopt;
-  return paths::append(folder, stored);
+  return paths::appendWithin(folder, stored);
 }
 
 }  // namespace

@@ -97,7 +97,8 @@ class LXImageProxyState final : public ThumbnailState<LXOpenableModel>, public Q
   MaybeText faceTilePath() const;
   void cacheFaceTilePath(MaybeText path);
 
-  // ---- Whole paths. One that is stored as an absolute path is answered as it is.
+  // ---- Whole paths. One that is stored as an absolute path is answered as it is, and a relative one that
+  // would lead out of its folder gives none.
 
   std::optional<std::string> fullSizePreviewAbsolutePath() const;
   // Of the mini thumbnail.

@@ -99,7 +99,7 @@ Path VersionImagePaths::storedPath(ImageStyle style) const {
 Path VersionImagePaths::inFolderOf(ImageStyle style, const Path& relativePath) const {
   const auto library = self().lxDatabase();
   if (!relativePath || library->isNoDatabase()) return std::nullopt;
-  return paths::append(
+  return paths::appendWithin(
       style == kFullSizeJpeg ? library->previewsDirectoryPath() : library->thumbnailsDirectoryPath(),
       *relativePath);
 }

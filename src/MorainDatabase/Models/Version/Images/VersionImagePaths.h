@@ -14,7 +14,8 @@ namespace ombrel::CV2012 {
 
 // A version's rendered pictures, style by style: their state, where they are (read paths), and where new ones
 // would go (write paths). A relative path lies below the library's previews folder for the full-size preview,
-// and below its thumbnails folder otherwise. A detached version has no absolute paths.
+// and below its thumbnails folder otherwise. A detached version has no absolute paths, and neither has a
+// stored path that would lead out of its folder.
 class VersionImagePaths : public ModelTopic<LXVersion, VersionImagePaths> {
   using Path = std::optional<std::string>;
 
