@@ -13,6 +13,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const auto& project : corvel.projectGroups()) {
-    std::cout << project->name().value_or("") << ": " << project->mediaObjects().size() << '\n';
+    std::cout << project->name().value_or("").view() << ": " << project->mediaObjects().size() << '\n';
   }
 }

@@ -37,7 +37,7 @@ class OMMediaGroup : public std::enable_shared_from_this<OMMediaGroup> {
   const std::string& groupID() const { return _groupID; }
   std::int64_t mediaGroupType() const { return mediaGroupTypeForIdentifier(_typeIdentifier); }
 
-  std::optional<std::string> name() const { return read(_name); }
+  std::optional<Text> name() const { return read(_name); }
   std::optional<std::string> parentID() const { return read(_parentID); }
   std::optional<std::string> url() const { return read(_url); }
   std::optional<Date> modificationDate() const { return read(_modificationDate); }
@@ -47,7 +47,7 @@ class OMMediaGroup : public std::enable_shared_from_this<OMMediaGroup> {
   OMMediaGroups childGroups() const { return read(_childGroups); }
   bool hasChildGroups() const;
 
-  void setName(std::optional<std::string> name) { write(_name, std::move(name)); }
+  void setName(std::optional<Text> name) { write(_name, std::move(name)); }
   void setParentID(std::optional<std::string> parentID) { write(_parentID, std::move(parentID)); }
   void setURL(std::optional<std::string> url) { write(_url, std::move(url)); }
   void setModificationDate(std::optional<Date> date) { write(_modificationDate, date); }
@@ -60,6 +60,7 @@ class OMMediaGroup : public std::enable_shared_from_this<OMMediaGroup> {
 
   // Objects that are set here are what the group and its provider answer; otherwise the provider fetches.
   void setMediaObjects(OMMediaObjects objects);
+  // As the provider answers them (OMMediaObjectsProvider), or none and empty once the plug-in is gone.
   OMMediaObjects mediaObjects();
   std::optional<OMMediaObjects> mediaObjectsAsync();
   // Always the same one. Null when the plug-in went away before the first call.
@@ -90,7 +91,7 @@ class OMMediaGroup : public std::enable_shared_from_this<OMMediaGroup> {
   std::atomic<State> _state = State::kNotLoaded;
 
   mutable std::mutex _mutex;
-  std::optional<std::string> _name;
+  std::optional<Text> _name;
   std::optional<std::string> _parentID;
   std::optional<std::string> _url;
   std::optional<Date> _modificationDate;

@@ -20,7 +20,7 @@ Names namesOf(const OMMediaObjects& objects) {
 
 Names namesOf(const OMMediaGroups& groups) {
   Names names;
-  for (const auto& group : groups) names.push_back(group->name().value_or(""));
+  for (const auto& group : groups) names.push_back(group->name().value_or("").str());
   return names;
 }
 

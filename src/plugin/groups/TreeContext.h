@@ -20,7 +20,7 @@ struct TreeContext {
         contents(library) {}
 
   // With the icon of its type.
-  OMMediaGroupRef makeGroup(std::string_view type, std::string_view groupID, std::optional<std::string> name,
+  OMMediaGroupRef makeGroup(std::string_view type, std::string_view groupID, std::optional<Text> name,
                             std::optional<std::string> parentID = std::nullopt) const {
     auto group = host.newMediaGroupWithTypeIdentifier_groupID(type, groupID);
     group->setName(std::move(name));
