@@ -20,6 +20,8 @@ void useTheSharedRegistry() {
   test::WrittenLibrary files(records);
   files.open()->closeDatabase();
   EXPECT_FALSE(LXDatabaseComponent::doesSharedInstanceExist());
+  EXPECT_EQ(LXDatabaseComponent::sharedDatabase(), nullptr);
+  EXPECT_TRUE(LXDatabaseComponent::doesSharedInstanceExist()) << "asking made it";
 
   const auto registry = LXDatabaseComponent::sharedInstance();
   {
@@ -37,6 +39,8 @@ void useTheSharedRegistry() {
   ASSERT_NE(library, nullptr);
   EXPECT_EQ(registry->openDatabaseForLibraryPath(files.path()), library);
   EXPECT_EQ(LXDatabase::database(), library);
+  EXPECT_EQ(LXDatabaseComponent::sharedDatabase(), library);
+  EXPECT_EQ(LXDatabaseComponent::sharedDatabaseForUuid(library->uuid()), library);
   const auto version = LXVersion::modelForId(1);
   EXPECT_EQ(LXVersion::versionForAddress(version->address()), version);
 
@@ -51,6 +55,7 @@ void useTheSharedRegistry() {
   EXPECT_THAT(registry->openDatabases(), testing::IsEmpty());
   LXDatabaseComponent::releaseSharedInstance();
   EXPECT_EQ(LXDatabaseComponent::sharedInstance(), nullptr);
+  EXPECT_EQ(LXDatabaseComponent::sharedDatabaseForUuid(library->uuid()), nullptr);
   EXPECT_EQ(registry.use_count(), 1);
 }
 

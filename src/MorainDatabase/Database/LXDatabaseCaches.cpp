@@ -13,6 +13,7 @@
 #include "MorainDatabase/Models/Keyword/LXKeywordIndex.h"
 #include "MorainDatabase/Models/Master/LXMaster.h"
 #include "MorainDatabase/Models/Version/LXThumbnailGroup.h"
+#include "MorainDatabase/Models/Version/LXVersion.h"
 #include "MorainDatabase/Models/Volume/LXVolume.h"
 #include "MorainDatabase/Models/Volume/LXVolumeCache.h"
 #include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
@@ -68,7 +69,10 @@ void LXDatabase::clearRecentChanges() {
   for (const std::string_view name :
        {"LXVersion", "LXMaster", "LXAlbum", "LXFolder", "LXStackState", "LXImageProxyState"}) {
     const QdEntity* table = entityForTable(name);
-    for (const auto& model : table ? table->allCachedModels() : Models()) model->setRecentChange(nullptr);
+    for (const auto& model : table ? table->allCachedModels() : Models()) {
+      if (const auto* version = dynamic_cast<const LXVersion*>(model.get())) version->updateModDate();
+      model->setRecentChange(nullptr);
+    }
   }
 }
 

@@ -34,8 +34,7 @@ Guarded<Shared>& shared() {
 class SharedLookup final : public QdDatabaseUuidLookupProtocol {
  public:
   std::shared_ptr<QdDatabase> databaseForUuid(std::string_view uuid) override {
-    const auto registry = LXDatabaseComponent::sharedInstance();
-    return registry ? registry->databaseForUuid(uuid) : nullptr;
+    return LXDatabaseComponent::sharedDatabaseForUuid(uuid);
   }
 };
 
@@ -63,6 +62,16 @@ void LXDatabaseComponent::releaseSharedInstance() { shared().replace({nullptr, /
 
 void LXDatabaseComponent::willReleaseSharedInstances() {
   if (const auto registry = sharedInstance()) registry->saveDatabase();
+}
+
+Library LXDatabaseComponent::sharedDatabase() {
+  const auto registry = sharedInstance();
+  return registry ? registry->database() : nullptr;
+}
+
+Library LXDatabaseComponent::sharedDatabaseForUuid(std::string_view uuid) {
+  const auto registry = sharedInstance();
+  return registry ? registry->databaseForUuid(uuid) : nullptr;
 }
 
 // ---- Libraries

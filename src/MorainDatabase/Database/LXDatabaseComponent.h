@@ -28,6 +28,9 @@ class LXDatabaseComponent {
   static bool doesSharedInstanceExist();
   static void releaseSharedInstance();
   static void willReleaseSharedInstances();
+  // The shared registry's database() and databaseForUuid(), made on first use as above.
+  static Library sharedDatabase();
+  static Library sharedDatabaseForUuid(std::string_view uuid);
 
   LXDatabaseComponent() = default;
   // Waits for the file operations, except those that are still being delayed.

@@ -42,8 +42,10 @@ std::optional<Dictionary> LXAttachment::mutableDictionaryWithData(ByteSpan data)
 }
 
 const std::optional<Dictionary>& LXAttachment::propertiesDictionary() const {
-  return _properties.get(
-      [this] { return _propertiesData ? mutableDictionaryWithData(*_propertiesData) : std::nullopt; });
+  static const std::optional<Dictionary> kUndecoded;
+  if (const auto* known = _properties.peek()) return *known;
+  auto decoded = _propertiesData ? mutableDictionaryWithData(*_propertiesData) : std::nullopt;
+  return decoded ? _properties.offer(std::move(decoded)) : kUndecoded;
 }
 
 Value LXAttachment::propertyForKey(std::string_view key) const {

@@ -55,6 +55,7 @@ class LXAttachment : public AttachedModel, public QdQueries<LXAttachment> {
   void cacheDuration(double seconds) { _duration = seconds == 0 ? Value() : Value(seconds); }
   void cachePropertiesData(std::optional<Bytes> data) { _propertiesData = std::move(data); }
 
+  // Decoded on first use and kept; none, and tried again next time, while it does not decode.
   const std::optional<Dictionary>& propertiesDictionary() const;
   // Null when there is none.
   Value propertyForKey(std::string_view key) const;
