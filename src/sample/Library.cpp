@@ -53,7 +53,8 @@ Folder& addWithImplicitAlbum(Library& library, Folder record, std::string albumU
 }
 
 void addBuiltinFolders(Library& library) {
-  addWithImplicitAlbum(library, {.uuid = std::string(kLibraryFolder), .name = "Library", .isMagic = true},
+  // The root has the empty name in a real library, too.
+  addWithImplicitAlbum(library, {.uuid = std::string(kLibraryFolder), .name = "", .isMagic = true},
                        "libraryFolderImplicitAlbum");
   const auto builtin = [&library](std::string_view uuid, const char* name, int type,
                                   std::string albumUuid = {}) {

@@ -183,7 +183,7 @@ TEST(FolderNames, PathsAndCaptions) {
 
   EXPECT_EQ(project->masterLocation(), "Travel > Rome");
   EXPECT_EQ(folderIn(library, direct.uuid)->masterLocation(), "Bergen");
-  EXPECT_EQ(project->libraryRelativePath(), "Library/Projects/Travel/Rome/");
+  EXPECT_EQ(project->libraryRelativePath(), "Projects/Travel/Rome/");
   EXPECT_EQ(folderIn(library, belowUnnamed.uuid)->libraryRelativePath(), "Oslo/");
   EXPECT_EQ(project->hierarchyLevel(), 4);
   EXPECT_EQ(project->caption(), "A week in May");
