@@ -151,7 +151,10 @@ TEST(CustomSortOrder, ManyAlbumsAreReadWithOneQuery) {
     for (const auto& album : albums) {
       EXPECT_THAT(album->customSortOrder()->customOrderedUuids(), ElementsAre(album->uuid(), "last"));
     }
-    EXPECT_EQ(statements.count(), 1U);
+    // For many albums the unary "+" keeps SQLite from the index, and to one scan of the table.
+    const char* where = albumCount > 25 ? "where +purpose=? and +containerUuid in ("
+                                        : "where purpose=? and containerUuid in (";
+    EXPECT_THAT(statements.texts(), ElementsAre(testing::HasSubstr(where))) << albumCount;
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -10,26 +12,28 @@
 
 namespace ombrel::test {
 
-// Counts the statements that an open connection runs until the end of the scope.
+// Counts the statements that an open connection runs until the end of the scope, and keeps their texts as
+// they were prepared.
 class StatementCounter {
  public:
   explicit StatementCounter(std::shared_ptr<QORA_CORVEL_2012::QdKDatabaseManager> connection)
       : _connection(std::move(connection)) {
-    const auto onStatement = [](unsigned, void* count, void*, void*) {
-      ++*static_cast<std::size_t*>(count);
+    const auto onStatement = [](unsigned, void* texts, void*, void* sql) {
+      static_cast<std::vector<std::string>*>(texts)->emplace_back(static_cast<const char*>(sql));
       return 0;
     };
-    sqlite3_trace_v2(_connection->db(), SQLITE_TRACE_STMT, onStatement, &_count);
+    sqlite3_trace_v2(_connection->db(), SQLITE_TRACE_STMT, onStatement, &_texts);
   }
   StatementCounter(const StatementCounter&) = delete;
   StatementCounter& operator=(const StatementCounter&) = delete;
   ~StatementCounter() { sqlite3_trace_v2(_connection->db(), 0, nullptr, nullptr); }
 
-  std::size_t count() const { return _count; }
+  std::size_t count() const { return _texts.size(); }
+  const std::vector<std::string>& texts() const { return _texts; }
 
  private:
   std::shared_ptr<QORA_CORVEL_2012::QdKDatabaseManager> _connection;
-  std::size_t _count = 0;
+  std::vector<std::string> _texts;
 };
 
 }  // namespace ombrel::test
