@@ -21,7 +21,9 @@ inline constexpr std::string_view OMQuilloPrefsCorvelKey = "OMQuilloPrefsCorvelK
 inline constexpr std::string_view kLibraryDataFileName = "CorvelData.xml";
 std::string OMQuilloPrefsPath();
 
-// Posted on the distributed and on the local centre when the stream's switches or its library change.
+// Posted on the distributed and on the local centre when the stream's switches or its library change, on
+// the thread that changed them. Their object is the settings, as an OMHostSettings. A plug-in takes the
+// second as its own echo, and ignores it, when its object is that plug-in as an OMMediaManager.
 inline constexpr std::string_view kTideFeedConfigurationDidChangeNotification =
     "OmbrelTideFeedConfigurationDidChangeNotification";
 inline constexpr std::string_view kTideFeedLibraryIdDidChangeNotification =

@@ -11,7 +11,7 @@
 namespace ombrel {
 
 // The icons of a bundle. Its "Icons.plist" names, for each icon, a drawing in its "Icons" folder; several
-// icons may share one.
+// icons may share one. It reads them all when it is made, and is then only read, by any thread.
 class OMIconSet {
  public:
   explicit OMIconSet(const Bundle& bundle);

@@ -18,6 +18,7 @@ struct OMImage {
   bool scalesWhenResized = false;
 };
 
+// Shared, and never changed once made, so any thread may read one.
 using OMImageRef = std::shared_ptr<const OMImage>;
 
 }  // namespace ombrel

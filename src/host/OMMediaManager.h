@@ -73,7 +73,17 @@ class OMMediaManager : public OMMediaPresentation,
   virtual OMMediaGroups mediaGroups() const = 0;
   virtual OMMediaGroups projectGroups() const { return {}; }
 
-  // Fetching.
+  // Fetching. Each way of stopping a fetch reaches a different part of it:
+  // - signalQueryCancelerForMediaGroup aims the plug-in's one canceler at the group. The group's fetch ends
+  //   cancelled, with OMMediaObjectsCanceledKey, where it next looks: before it begins, or, for an album,
+  //   once its objects are worked out, which are then dropped. The group is left not loaded, and the next
+  //   request starts afresh. It is for one group at a time: a second call aims it elsewhere, and the next
+  //   album that is fetched takes it back.
+  // - cancelMediaGroupLoadingExcludingMediaGroups spares these groups and those below them. Of the others,
+  //   it drops the fetches that the change manager has queued, each ending cancelled, and aims the canceler
+  //   at each that it runs, in turn, so that of several only the last gives up. A fetch that runs on the
+  //   thread that asked for it is not reached.
+  // - The provider's cancelEvaluation() only ends the wait: the fetch goes on, and what it finds is kept.
   virtual std::shared_ptr<OMMediaObjectsProvider> mediaObjectsProviderForGroup(
       const OMMediaGroupRef& group) = 0;
   virtual void signalQueryCancelerForMediaGroup(const OMMediaGroupRef& group) = 0;

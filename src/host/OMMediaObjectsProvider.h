@@ -25,7 +25,8 @@ class OMMediaObjectsProvider {
   // Both complete the fetch.
   virtual void setMediaObjectsArray(OMMediaObjects objects) = 0;
   virtual void addMediaObjects(const OMMediaObjects& objects) = 0;
-  // Gives up on a fetch that has not ended, and wakes those who wait for it.
+  // Ends the wait for a fetch that has not ended: those who wait wake with what there is, and the next
+  // request starts another. The fetch itself goes on, and what it finds is kept; OMMediaManager stops it.
   virtual void cancelEvaluation() = 0;
 };
 

@@ -14,9 +14,6 @@
 namespace ombrel::plugin {
 namespace {
 
-constexpr std::string_view kSiblingPluginIdentifier = "Tavrin";
-constexpr std::string_view kSiblingClassName = "OMTavrinPlugin2012";
-
 constexpr std::string_view kTypesWithoutMenu[] = {
     OMCorvelTideFeedAlbumTypeIdentifier,
     OMCorvelLastViewedEventAlbumTypeIdentifier,
@@ -96,8 +93,8 @@ bool OMCorvelPlugin2012::addItem(OMMenu& menu, std::string_view titleKey, OMMenu
 
 void OMCorvelPlugin2012::_addOpenInTavrinToMenu_forMediaGroup_mediaObject(
     OMMenu& menu, const OMMediaGroupRef& group, const OMMediaObjectRef& object) const {
-  OMMediaManager* sibling = pluginManager().pluginForIdentifier(kSiblingPluginIdentifier);
-  if (!sibling || sibling->className() != kSiblingClassName) return;
+  OMMediaManager* sibling = pluginManager().pluginForIdentifier(OMTavrinPluginIdentifier);
+  if (!sibling || sibling->className() != OMTavrinPluginClassName) return;
   if (!TavrinULIsInstalled(*pluginManager().workspace())) return;
 
   Dictionary represented;

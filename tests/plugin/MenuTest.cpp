@@ -26,7 +26,7 @@ struct Desktop : OMWorkspace, OMScriptRunner {
 struct Sibling : OMMediaManager {
   using OMMediaManager::OMMediaManager;
 
-  std::string_view className() const override { return "OMTavrinPlugin2012"; }
+  std::string_view className() const override { return OMTavrinPluginClassName; }
   void contextMenuOpen(const OMMenuItem& item) override { opened = item.representedObject; }
 
   std::string uniqueID() const override { return "sibling"; }
@@ -65,7 +65,7 @@ class Menus : public Browsing {
   }
   std::shared_ptr<Sibling> addSibling() const {
     const auto sibling = std::make_shared<Sibling>(OMPluginContext{*host, Bundle::main()});
-    host->addPlugin("Tavrin", sibling);
+    host->addPlugin(OMTavrinPluginIdentifier, sibling);
     return sibling;
   }
 

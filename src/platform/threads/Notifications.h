@@ -17,7 +17,9 @@ inline constexpr std::string_view kApplicationWillBecomeActiveNotification =
 
 struct Notification {
   std::string_view name;
-  const void* object = nullptr;  // The sender, for comparing only.
+  // The sender, for comparing only: the address of the object that the name's constant says, as the type that
+  // it says.
+  const void* object = nullptr;
   Dictionary userInfo;
 };
 
