@@ -11,14 +11,15 @@
 
 namespace ombrel {
 
-// Posted on the local centre by a program that has windows, when the user comes back to it.
+// Posted on the local centre by a program that has windows, when the user comes back to it. Its object is not
+// looked at.
 inline constexpr std::string_view kApplicationWillBecomeActiveNotification =
     "ApplicationWillBecomeActiveNotification";
 
 struct Notification {
   std::string_view name;
-  // The sender, for comparing only: the address of the object that the name's constant says, as the type that
-  // it says.
+  // The sender, for comparing only. The constant of each name says which object it is, and as which type its
+  // address is taken.
   const void* object = nullptr;
   Dictionary userInfo;
 };
