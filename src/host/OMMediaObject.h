@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/OMImage.h"
+#include "platform/threads/Lazy.h"
 #include "platform/time/Date.h"
 #include "platform/values/Text.h"
 #include "platform/values/Value.h"
@@ -34,55 +35,88 @@ constexpr OMMediaTypeMask mediaTypeMaskForMediaType(OMMediaType type) {
 
 enum class OMMediaSourceType : std::uint16_t { kUnknown = 0, kCorvel = 258 };
 
-// A picture, a sound or a movie. It has no lock: its plug-in fills it before handing it out, and from
+// A picture, a sound or a movie. It has no lock: whoever makes it fills it before handing it out, and from
 // then on it is only read, by any thread.
+//
+// A plug-in may derive its own kind, which keeps its fields in a form of its own and answers the paths, the
+// icon and the source properties from them (the recorded... functions). What a setter gives overrides what
+// those answer, so every object behaves the same to its readers.
 class OMMediaObject {
  public:
   static constexpr std::string_view kBoxedName = "OMMediaObject";
 
   OMMediaObject(OMMediaType mediaType, std::optional<Text> name, Text objectID)
-      : _mediaType(mediaType), _objectID(std::move(objectID)), _name(std::move(name)) {}
+      : _objectID(std::move(objectID)), _name(std::move(name)), _mediaType(mediaType) {}
+  OMMediaObject(const OMMediaObject&) = delete;
+  OMMediaObject& operator=(const OMMediaObject&) = delete;
+  virtual ~OMMediaObject();
 
   OMMediaType mediaType() const { return _mediaType; }
   OMMediaSourceType mediaSourceType() const { return _mediaSourceType; }
   // Empty when the object has none.
   const Text& objectID() const { return _objectID; }
   const std::optional<Text>& name() const { return _name; }
-  const std::optional<Text>& path() const { return _path; }
-  const std::optional<Text>& thumbnailPath() const { return _thumbnailPath; }
+  // Absolute paths. An object that keeps them in parts joins them on every call.
+  std::optional<Text> path() const;
+  std::optional<Text> thumbnailPath() const;
   // Empty when there is no path.
   std::string aliasResolvedPath() const;
-  const OMImageRef& icon() const { return _icon; }
+  OMImageRef icon() const;
   Date modificationDate() const { return _modificationDate; }
   // When it was taken; failing that, when it was changed.
   Date displayDate() const;
 
-  const Dictionary& sourceProperties() const { return _sourceProperties; }
+  // An object that keeps its fields in a form of its own makes this dictionary on the first call, and every
+  // caller, on any thread, gets that one.
+  const Dictionary& sourceProperties() const;
+  // The entry of sourceProperties() under the key, null without one; it makes no dictionary, so it is the
+  // one to ask of many objects, as a sort does.
+  Value sourceProperty(std::string_view key) const;
   const Dictionary& attributes() const { return _attributes; }
   // The attribute, else the source property of that key, else null.
-  const Value& attributeForKey(std::string_view key) const;
+  Value attributeForKey(std::string_view key) const;
 
   void setMediaType(OMMediaType type) { _mediaType = type; }
   void setMediaSourceType(OMMediaSourceType type) { _mediaSourceType = type; }
-  void setPath(std::optional<Text> path) { _path = std::move(path); }
-  void setThumbnailPath(std::optional<Text> path) { _thumbnailPath = std::move(path); }
-  void setIcon(OMImageRef icon) { _icon = std::move(icon); }
+  void setPath(std::optional<Text> path) { assigned().path = std::move(path); }
+  void setThumbnailPath(std::optional<Text> path) { assigned().thumbnailPath = std::move(path); }
+  void setIcon(OMImageRef icon) { assigned().icon = std::move(icon); }
   void setModificationDate(Date date) { _modificationDate = date; }
-  void setSourceProperties(Dictionary properties) { _sourceProperties = std::move(properties); }
+  void setSourceProperties(Dictionary properties) { assigned().sourceProperties = std::move(properties); }
   void setAttributes(Dictionary attributes) { _attributes = std::move(attributes); }
   void setAttribute(Text key, Value value) { _attributes.set(std::move(key), std::move(value)); }
 
+ protected:
+  // What an object of a derived kind answers where no setter has spoken. None, null and empty here.
+  virtual std::optional<Text> recordedPath() const;
+  virtual std::optional<Text> recordedThumbnailPath() const;
+  virtual OMImageRef recordedIcon() const;
+  virtual Dictionary recordedSourceProperties() const;
+  // Must be the entry of recordedSourceProperties() under the key, without making the dictionary.
+  virtual Value recordedSourceProperty(std::string_view key) const;
+
  private:
-  OMMediaType _mediaType;
-  OMMediaSourceType _mediaSourceType = OMMediaSourceType::kUnknown;
+  // What the setters gave; made by the first of them.
+  struct Assigned {
+    std::optional<std::optional<Text>> path;
+    std::optional<std::optional<Text>> thumbnailPath;
+    std::optional<OMImageRef> icon;
+    std::optional<Dictionary> sourceProperties;
+  };
+
+  Assigned& assigned() {
+    if (!_assigned) _assigned = std::make_unique<Assigned>();
+    return *_assigned;
+  }
+
   Text _objectID;
   std::optional<Text> _name;
-  Dictionary _sourceProperties;
   Dictionary _attributes;
-  std::optional<Text> _path;
-  std::optional<Text> _thumbnailPath;
-  OMImageRef _icon;
+  std::unique_ptr<Assigned> _assigned;
+  Lazy<Dictionary> _recordedSourceProperties;
   Date _modificationDate = Date::distantPast();
+  OMMediaType _mediaType;
+  OMMediaSourceType _mediaSourceType = OMMediaSourceType::kUnknown;
 };
 
 using OMMediaObjectRef = std::shared_ptr<OMMediaObject>;

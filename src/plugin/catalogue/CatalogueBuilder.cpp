@@ -74,7 +74,7 @@ class ObjectPipeline {
   static constexpr std::size_t kThreadCount = 4;
 
   std::vector<CataloguedVersion> makeObjects(const std::vector<VersionRow>& rows) const {
-    const MediaObjectFactory factory(_host, _tables);
+    MediaObjectFactory factory(_host, _tables);
     std::vector<CataloguedVersion> versions;
     versions.reserve(rows.size());
     for (const VersionRow& row : rows) {

@@ -1,62 +1,34 @@
 #pragma once
 
-#include <map>
-#include <optional>
+#include <memory>
+#include <vector>
 
-#include "host/OMKeys.h"
 #include "host/OMMediaManager.h"
+#include "plugin/catalogue/CorvelMediaObject.h"
 #include "plugin/catalogue/VersionReader.h"
 
 namespace ombrel::plugin {
 
-// Makes media objects that share their keys, and every value that repeats. It asks the database nothing. Give
-// each thread its own, or they contend for the keys' reference counts.
+// Makes media objects, which keep what they share and every value that repeats once. It asks the database
+// nothing. For one thread; give each its own.
 class MediaObjectFactory {
  public:
   MediaObjectFactory(const OMMediaManager& host, const SideTables& tables);
 
   // Null without a file to show, and for what is no picture, sound or movie.
-  OMMediaObjectRef make(const VersionRow& version) const;
+  OMMediaObjectRef make(const VersionRow& version);
 
  private:
-  struct Keys {
-    Text caption = OMCorvelCaptionKey;
-    Text comment = OMCorvelCommentKey;
-    Text date = OMCorvelDateAsTimerIntervalKey;
-    Text duration = OMMediaObjectDurationKey;
-    Text faceTilePath = kFaceTilePathKey;
-    Text fileName = kFileNameKey;
-    Text flagged = OMCorvelFlaggedKey;
-    Text id = "ID";
-    Text imagePath = OMCorvelImagePathKey;
-    Text keywords = OMMediaObjectKeywordsKey;
-    Text keywordText = kKeywordTextKey;
-    Text latitude = OMCorvelLatitudeKey;
-    Text longitude = OMCorvelLongitudeKey;
-    Text mediaType = OMCorvelMediaTypeKey;
-    Text modDate = OMCorvelModDateAsTimerIntervalKey;
-    Text modelId = kModelIdKey;
-    Text name = OMNameKey;
-    Text originalPath = OMCorvelOriginalPathKey;
-    Text projectDate = kProjectDateKey;
-    Text rating = OMCorvelRatingKey;
-    Text resolution = OMMediaObjectResolutionKey;
-    Text resolutionText = OMMediaObjectResolutionStringKey;
-    Text showInLibrary = "showInLibrary";
-    Text stackUuid = "stackUuid";
-    Text thumbPath = OMCorvelThumbPathKey;
-  };
+  static constexpr std::size_t kBlockSize = 1024;
 
-  Array keywordsOf(const VersionRow& version) const;
-  Dictionary sourceProperties(const VersionRow& version, const OMMediaObject& object,
-                              const Text& previewPath) const;
+  const std::vector<std::uint32_t>& keywordIndexesOf(const VersionRow& version);
 
   const SideTables& _tables;
-  const OMImageRef _audioIcon;
-  const std::optional<Text> _audioThumbnailPath;
-  const Keys _keys;
-  const std::map<OMMediaType, Value> _typeWords = {
-      {OMMediaType::kAudio, "Audio"}, {OMMediaType::kImage, "Image"}, {OMMediaType::kMovie, "Movie"}};
+  const std::shared_ptr<const ObjectCommons> _commons;
+  const Text _resolutionKey = OMMediaObjectResolutionKey;
+  const Text _faceTilePathKey = kFaceTilePathKey;
+  std::shared_ptr<ObjectBlock> _block;
+  std::vector<std::uint32_t> _keywordIndexes;
 };
 
 }  // namespace ombrel::plugin

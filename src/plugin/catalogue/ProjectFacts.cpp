@@ -28,11 +28,12 @@ ProjectFactsCache::ProjectFactsCache(LXDatabase& database) : _database(database)
       LXFolder::foldersFromDatabase_withFolderType(&database, FolderType::kProject));
 }
 
-const ProjectFacts& ProjectFactsCache::forProjectUuid(std::optional<std::string_view> uuid) {
+const std::shared_ptr<const ProjectFacts>& ProjectFactsCache::forProjectUuid(
+    std::optional<std::string_view> uuid) {
   if (!uuid) return _noFacts;
   if (const auto known = _factsByUuid.find(*uuid); known != _factsByUuid.end()) return known->second;
   if (_factsByUuid.empty()) _notesByProjectUuid = readNotes(_database);
-  return _factsByUuid.emplace(*uuid, readFacts(*uuid)).first->second;
+  return _factsByUuid.emplace(*uuid, std::make_shared<const ProjectFacts>(readFacts(*uuid))).first->second;
 }
 
 ProjectFacts ProjectFactsCache::readFacts(std::string_view uuid) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -13,12 +14,13 @@ struct ProjectFacts {
   Array keywords;  // Its note and its name, by which its versions are found too.
 };
 
-// Works out each project's facts when its first version asks.
+// Works out each project's facts when its first version asks. The facts outlive it.
 class ProjectFactsCache {
  public:
   explicit ProjectFactsCache(LXDatabase& database);
 
-  const ProjectFacts& forProjectUuid(std::optional<std::string_view> uuid);
+  // Never null.
+  const std::shared_ptr<const ProjectFacts>& forProjectUuid(std::optional<std::string_view> uuid);
   // Empty until a version of some project has asked.
   TextMap<Value> takeNotes() { return std::move(_notesByProjectUuid); }
 
@@ -26,8 +28,8 @@ class ProjectFactsCache {
   ProjectFacts readFacts(std::string_view uuid) const;
 
   LXDatabase& _database;
-  const ProjectFacts _noFacts{};
-  TextMap<ProjectFacts> _factsByUuid;
+  const std::shared_ptr<const ProjectFacts> _noFacts = std::make_shared<const ProjectFacts>();
+  TextMap<std::shared_ptr<const ProjectFacts>> _factsByUuid;
   TextMap<Value> _notesByProjectUuid;
 };
 

@@ -18,9 +18,16 @@
 namespace ombrel::plugin {
 namespace {
 
-Text pathBelow(std::string_view folder, std::string_view path) {
+RootedPath pathBelow(const PathRoots& roots, std::string_view folder, std::string_view path) {
   const auto below = path.empty() ? std::nullopt : paths::appendWithin(folder, path);
-  return below ? Text(*below) : Text();
+  return below ? roots.split(*below) : RootedPath();
+}
+
+std::shared_ptr<const PathRoots> rootsOf(LXDatabase& database) {
+  std::vector<std::string> folders = {paths::append(database.libraryPath(), "Previews"),
+                                      database.thumbnailsDirectoryPath()};
+  if (!database.isNoDatabase()) folders.push_back(database.mastersDirectoryPath());
+  return std::make_shared<const PathRoots>(folders);
 }
 
 void readImageProxies(LXDatabase& database, const QdRidList& versionIds, SideTables& tables) {
@@ -39,6 +46,7 @@ void readImageProxies(LXDatabase& database, const QdRidList& versionIds, SideTab
   const std::string previews = paths::append(database.libraryPath(), "Previews");
   const std::string& thumbnails = database.thumbnailsDirectoryPath();
 
+  const PathRoots& roots = *tables.roots;
   auto proxies = roomFor<SideTables::Proxy>(versionIds);
   scan(database, kImageProxiesFileName, sql, [&](const QdKResultSet& row) {
     const std::string_view thumbnail = row.textForColumnIndex(kThumbnailPath).value_or("");
@@ -47,9 +55,9 @@ void readImageProxies(LXDatabase& database, const QdRidList& versionIds, SideTab
     proxies.push_back({
         .id = row.ridForColumnIndex(kVersionId),
         .uuid = row.textForColumnIndex(kVersionUuid).value_or(""),
-        .previewPath = pathBelow(previews, preview.value_or("")),
+        .previewPath = pathBelow(roots, previews, preview.value_or("")),
         .miniThumbnailPath =
-            paths::isAbsolute(thumbnail) ? Text(thumbnail) : pathBelow(thumbnails, thumbnail),
+            paths::isAbsolute(thumbnail) ? roots.split(thumbnail) : pathBelow(roots, thumbnails, thumbnail),
         .faceTilePath = sharedTextAt(row, kFaceTilePath),
         .changeDate = row.dateForColumnIndex(kChangeDate),
     });
@@ -77,9 +85,9 @@ void readMasterPathsOfVersionsWithoutPreview(LXDatabase& database, QdRidList ver
   for (const auto& [versionId, masterId] : masterIds) {
     wanted.setRid(static_cast<Rid>(masterId.integerValue()));
   }
-  std::unordered_map<Rid, Text> pathsByMasterId;
+  std::unordered_map<Rid, RootedPath> pathsByMasterId;
   for (const auto& master : LXMaster::modelsForIdList_fromDatabase(wanted, &database)) {
-    pathsByMasterId.emplace(master->modelId(), pathToShowFor(*master).value_or(""));
+    pathsByMasterId.emplace(master->modelId(), tables.roots->split(pathToShowFor(*master).value_or("")));
   }
   for (const auto& [versionId, masterId] : masterIds) {
     tables.masterPathsOfVersionsWithoutPreview[static_cast<Rid>(versionId.integerValue())] =
@@ -116,13 +124,16 @@ void readMasters(LXDatabase& database, const QdRidList& versionIds, SideTables& 
   const std::string sql =
       "select modelId, uuid, imagePath, fileIsReference, fileVolumeUuid, duration from LXMaster";
   const MasterLocator locator(&database);
+  const PathRoots& roots = *tables.roots;
   auto masters = roomFor<SideTables::Master>(versionIds);
   scan(database, kLibraryFileName, sql, [&](const QdKResultSet& row) {
     const MasterLocation location = {row.textForColumnIndex(kImagePath).value_or(""),
                                      row.boolForColumnIndex(kIsReference),
                                      row.textForColumnIndex(kVolumeUuid)};
+    const auto path = locator.masterFilePath(location);
     masters.push_back({row.ridForColumnIndex(kId), row.textForColumnIndex(kUuid).value_or(""),
-                       locator.masterFilePath(location), row.doubleForColumnIndex(kDuration)});
+                       path ? std::optional(roots.split(*path)) : std::nullopt,
+                       row.doubleForColumnIndex(kDuration)});
   });
   tables.masters = UuidTable<SideTables::Master>(std::move(masters));
 }
@@ -139,16 +150,20 @@ void readKeywords(LXDatabase& database, SideTables& tables) {
   assignments.erase(std::unique(assignments.begin(), assignments.end()), assignments.end());
   tables.keywordIds = IdTable(std::move(assignments));
 
+  auto names = std::make_shared<KeywordNames>();
   scan(database, kLibraryFileName, "select modelId, name from LXKeyword", [&](const QdKResultSet& row) {
-    if (const auto name = row.textForColumnIndex(1)) {
-      tables.keywordNamesById.emplace(row.ridForColumnIndex(0), *name);
+    const auto name = row.textForColumnIndex(1);
+    const auto index = static_cast<std::uint32_t>(names->names.size());
+    if (name && names->indexById.try_emplace(row.ridForColumnIndex(0), index).second) {
+      names->names.emplace_back(*name);
     }
   });
+  tables.keywordNames = std::move(names);
 }
 
 }  // namespace
 
-const Text& SideTables::fullSizePreviewPathLookup(Rid versionId) const {
+const RootedPath& SideTables::fullSizePreviewPathLookup(Rid versionId) const {
   for (const Proxy& proxy : proxies.rowsForId(versionId)) {
     if (!proxy.previewPath.empty()) return proxy.previewPath;
   }
@@ -159,6 +174,8 @@ SideTables readSideTables(LXDatabase& database, const QdRidList& versionIds,
                           OMPerfLoggerCorvel2012& perfLogger) {
   // Each thread has a connection, and members of the result, to itself.
   SideTables tables;
+  tables.roots = rootsOf(database);
+  tables.keywordNames = std::make_shared<const KeywordNames>();
   auto proxies = std::async(std::launch::async, [&, start = now()] {
     readImageProxies(database, versionIds, tables);
     readMasterPathsOfVersionsWithoutPreview(database, versionIds, tables);

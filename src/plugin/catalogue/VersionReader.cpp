@@ -59,8 +59,8 @@ VersionRow VersionReader::readWhole(const QdKResultSet& row) {
   return {
       .id = row.ridForColumnIndex(kId),
       .uuid = row.textForColumnIndex(kUuid).value_or(""),
-      .name = sharedTextAt(row, kName),
-      .fileName = sharedTextAt(row, kFileName),
+      .name = internedTextAt(row, kName),
+      .fileName = internedTextAt(row, kFileName),
       .stackUuid = sharedTextAt(row, kStackUuid),
       .imageDate = row.dateForColumnIndex(kImageDate),
       .latitude = row.doubleNumberForColumnIndex(kLatitude),
@@ -70,9 +70,14 @@ VersionRow VersionReader::readWhole(const QdKResultSet& row) {
       .showInLibrary = row.intNumberForColumnIndex(kShowInLibrary).value_or(1) != 0,
       .mediaType = masterId ? mediaTypeOfMaster(*masterId) : std::nullopt,
       .master = masterUuid ? _tables.masters.rowForUuid(*masterUuid, masterId) : nullptr,
-      .project = &_projects.forProjectUuid(row.textForColumnIndex(kProjectUuid)),
-      .resolution = &resolutionOf(row),
+      .project = _projects.forProjectUuid(row.textForColumnIndex(kProjectUuid)),
+      .resolution = resolutionOf(row),
   };
+}
+
+std::optional<Text> VersionReader::internedTextAt(const QdKResultSet& row, int column) {
+  const auto text = row.textForColumnIndex(column);
+  return text ? std::optional(_names.intern(*text)) : std::nullopt;
 }
 
 std::optional<OMMediaType> VersionReader::mediaTypeOfMaster(Rid masterId) const {
@@ -83,7 +88,7 @@ std::optional<OMMediaType> VersionReader::mediaTypeOfMaster(Rid masterId) const 
 }
 
 // An edited version that lacks a size has that of its preview.
-const Resolution& VersionReader::resolutionOf(const QdKResultSet& row) {
+const std::shared_ptr<const Resolution>& VersionReader::resolutionOf(const QdKResultSet& row) {
   auto width = row.intNumberForColumnIndex(kWidth);
   auto height = row.intNumberForColumnIndex(kHeight);
   if ((!width || !height) && row.longLongForColumnIndex(kEditState) == kEditedState) {
@@ -95,7 +100,7 @@ const Resolution& VersionReader::resolutionOf(const QdKResultSet& row) {
   const auto [known, isNew] = _resolutions.try_emplace({width.value_or(0), height.value_or(0)});
   if (isNew) {
     const Size size = {static_cast<double>(known->first.first), static_cast<double>(known->first.second)};
-    known->second = {size, size.description()};
+    known->second = std::make_shared<const Resolution>(Resolution{size, size.description()});
   }
   return known->second;
 }

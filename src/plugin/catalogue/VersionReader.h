@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "plugin/catalogue/ProjectFacts.h"
 #include "plugin/catalogue/SideTables.h"
+#include "plugin/catalogue/TextInterner.h"
 
 namespace ombrel::plugin {
 
@@ -16,7 +18,8 @@ struct Resolution {
   Value text;
 };
 
-// One row of the version table. Its pointers are good while its reader lives.
+// One row of the version table. Its pointers are good while its reader lives; what it shares, as long as
+// anyone holds it.
 struct VersionRow {
   Rid id = 0;
   Text uuid;
@@ -30,9 +33,9 @@ struct VersionRow {
   std::optional<std::int64_t> rating;
   bool showInLibrary = true;
   std::optional<OMMediaType> mediaType;
-  const SideTables::Master* master = nullptr;  // May be null.
-  const ProjectFacts* project = nullptr;
-  const Resolution* resolution = nullptr;
+  const SideTables::Master* master = nullptr;    // May be null.
+  std::shared_ptr<const ProjectFacts> project;   // Never null.
+  std::shared_ptr<const Resolution> resolution;  // Never null.
 };
 
 // Reads version rows, and looks up for each whatever may take a further query. For one thread.
@@ -52,13 +55,15 @@ class VersionReader {
 
  private:
   VersionRow readWhole(const QdKResultSet& row);
+  std::optional<Text> internedTextAt(const QdKResultSet& row, int column);
   std::optional<OMMediaType> mediaTypeOfMaster(Rid masterId) const;
-  const Resolution& resolutionOf(const QdKResultSet& row);
+  const std::shared_ptr<const Resolution>& resolutionOf(const QdKResultSet& row);
 
   LXDatabase& _database;
   const SideTables& _tables;
   ProjectFactsCache& _projects;
-  std::map<std::pair<std::int64_t, std::int64_t>, Resolution> _resolutions;
+  std::map<std::pair<std::int64_t, std::int64_t>, std::shared_ptr<const Resolution>> _resolutions;
+  TextInterner _names;  // Of versions and files, which repeat where cameras count.
 };
 
 }  // namespace ombrel::plugin

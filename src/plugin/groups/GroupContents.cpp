@@ -20,7 +20,7 @@ bool gathersItsChildren(const LXFolder& folder) {
 }
 
 void dateAndNameProjectGroup(OMMediaGroup& group, const OMMediaObject& firstObject) {
-  const auto date = firstObject.sourceProperties()[kProjectDateKey].asDate();
+  const auto date = firstObject.sourceProperty(kProjectDateKey).asDate();
   if (!date) return;
   group.setAttribute(kProjectDateKey, *date);
   if (group.name().value_or("").empty()) group.setName(LXFolder::localizedNameFromDate(*date));

@@ -50,7 +50,7 @@ void _recursiveForMediaGroup_objsSet_groupsSet_groupsArray(const OMMediaGroupRef
 
 void sortMediaObjects(OMMediaObjects& objects, std::span<const SortDescriptor> descriptors) {
   sortUsingDescriptors(objects, descriptors, [](const OMMediaObjectRef& object, const SortDescriptor& by) {
-    return by.key == kNameSortKey ? Value(object->name()) : object->sourceProperties()[by.key];
+    return by.key == kNameSortKey ? Value(object->name()) : object->sourceProperty(by.key);
   });
 }
 

@@ -1,0 +1,179 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "host/OMKeys.h"
+#include "host/OMMediaObject.h"
+#include "plugin/Plugin.h"
+#include "plugin/catalogue/PathRoots.h"
+#include "plugin/catalogue/ProjectFacts.h"
+#include "plugin/catalogue/SideTables.h"
+
+namespace ombrel::plugin {
+
+struct Resolution;
+
+// What the media objects of one load share: keys, folders, words and names.
+struct ObjectCommons {
+  struct Keys {
+    Text caption = OMCorvelCaptionKey;
+    Text comment = OMCorvelCommentKey;
+    Text date = OMCorvelDateAsTimerIntervalKey;
+    Text duration = OMMediaObjectDurationKey;
+    Text fileName = kFileNameKey;
+    Text flagged = OMCorvelFlaggedKey;
+    Text id = "ID";
+    Text imagePath = OMCorvelImagePathKey;
+    Text keywords = OMMediaObjectKeywordsKey;
+    Text keywordText = kKeywordTextKey;
+    Text latitude = OMCorvelLatitudeKey;
+    Text longitude = OMCorvelLongitudeKey;
+    Text mediaType = OMCorvelMediaTypeKey;
+    Text modDate = OMCorvelModDateAsTimerIntervalKey;
+    Text modelId = kModelIdKey;
+    Text name = OMNameKey;
+    Text originalPath = OMCorvelOriginalPathKey;
+    Text projectDate = kProjectDateKey;
+    Text rating = OMCorvelRatingKey;
+    Text resolutionText = OMMediaObjectResolutionStringKey;
+    Text showInLibrary = "showInLibrary";
+    Text stackUuid = "stackUuid";
+    Text thumbPath = OMCorvelThumbPathKey;
+  };
+
+  Keys keys;
+  std::shared_ptr<const PathRoots> roots;
+  std::shared_ptr<const KeywordNames> keywordNames;
+  OMImageRef audioIcon;
+  std::optional<Text> audioThumbnailPath;
+  std::map<OMMediaType, Value> typeWords = {
+      {OMMediaType::kAudio, "Audio"}, {OMMediaType::kImage, "Image"}, {OMMediaType::kMovie, "Movie"}};
+};
+
+class ObjectBlock;
+
+// A version's media object. It keeps the version's fields as they were read, and makes from them the paths,
+// and the source properties, on request. It lives in an ObjectBlock with others.
+class CorvelMediaObject final : public OMMediaObject {
+ public:
+  // What the object is made of. Pointers must outlive the object's block.
+  struct Record {
+    Rid id = 0;
+    const ProjectFacts* project = nullptr;
+    const Resolution* resolution = nullptr;
+    std::optional<Text> fileName;
+    std::optional<Text> stackUuid;
+    std::optional<Text> comment;
+    RootedPath preview;  // Not empty.
+    RootedPath thumbnail;
+    std::optional<RootedPath> masterPath;
+    bool hasMaster = false;
+    double masterDuration = 0;
+    double imageDate = 0;
+    std::optional<double> latitude;
+    std::optional<double> longitude;
+    std::optional<std::int64_t> isFlagged;
+    std::optional<std::int64_t> rating;
+    bool showInLibrary = true;
+    std::uint32_t firstKeyword = 0;  // In the block's keywords.
+    std::uint32_t keywordCount = 0;
+  };
+
+  CorvelMediaObject(const ObjectBlock& block, OMMediaType type, std::optional<Text> name, Text uuid,
+                    const Record& record);
+
+ protected:
+  std::optional<Text> recordedPath() const override;
+  std::optional<Text> recordedThumbnailPath() const override;
+  OMImageRef recordedIcon() const override;
+  Dictionary recordedSourceProperties() const override;
+  Value recordedSourceProperty(std::string_view key) const override;
+
+ private:
+  enum Flag : std::uint16_t {
+    kHasFileName = 1 << 0,
+    kHasStackUuid = 1 << 1,
+    kHasComment = 1 << 2,
+    kHasMaster = 1 << 3,
+    kHasMasterPath = 1 << 4,
+    kHasLatitude = 1 << 5,
+    kHasLongitude = 1 << 6,
+    kHasFlagged = 1 << 7,
+    kHasRating = 1 << 8,
+    kShowInLibrary = 1 << 9,
+  };
+
+  bool has(Flag flag) const { return (_flags & flag) != 0; }
+  const ObjectCommons& commons() const;
+  Text joined(const Text& rest, std::uint8_t root) const;
+  Value masterPathValue() const;
+  Value imagePathValue() const;
+  Value thumbnailPathValue() const;
+  Value keywordsValue() const;
+  Value keywordTextValue() const;
+  Value durationValue() const;
+  std::vector<Value> keywordNames() const;
+
+  const ObjectBlock& _block;
+  const ProjectFacts* _project;
+  const Resolution* _resolution;
+  Rid _id;
+  Text _fileName;
+  Text _stackUuid;
+  Text _comment;
+  Text _preview;
+  Text _thumbnail;
+  Text _masterPath;
+  double _masterDuration;
+  double _imageDate;
+  double _latitude;
+  double _longitude;
+  std::int64_t _isFlagged;
+  std::int64_t _rating;
+  std::uint32_t _firstKeyword;
+  std::uint32_t _keywordCount;
+  std::uint16_t _flags = 0;
+  std::uint8_t _previewRoot;
+  std::uint8_t _thumbnailRoot;
+  std::uint8_t _masterRoot;
+};
+
+// Room for media objects that are made one after another on one thread, and what they refer to. Each is
+// handed out as a reference to its block, which lives as long as any of them, and needs no allocation of
+// its own. Read-only, on any thread, once the objects are handed out.
+class ObjectBlock {
+ public:
+  ObjectBlock(std::shared_ptr<const ObjectCommons> commons, std::size_t capacity);
+  ObjectBlock(const ObjectBlock&) = delete;
+  ObjectBlock& operator=(const ObjectBlock&) = delete;
+  ~ObjectBlock();
+
+  const ObjectCommons& commons() const { return *_commons; }
+  bool isFull() const { return _count == _capacity; }
+
+  // Appends the object, which this must not be full for. Keeps what the object refers to.
+  static OMMediaObjectRef make(const std::shared_ptr<ObjectBlock>& block, OMMediaType type,
+                               std::optional<Text> name, Text uuid, CorvelMediaObject::Record record,
+                               std::span<const std::uint32_t> keywords,
+                               std::span<const std::shared_ptr<const void>> referents);
+
+  std::span<const std::uint32_t> keywords(std::uint32_t first, std::uint32_t count) const {
+    return std::span(_keywords).subspan(first, count);
+  }
+
+ private:
+  const std::shared_ptr<const ObjectCommons> _commons;
+  const std::size_t _capacity;
+  std::size_t _count = 0;
+  std::unique_ptr<std::byte[]> _storage;
+  std::vector<std::uint32_t> _keywords;
+  std::vector<std::shared_ptr<const void>> _referents;
+};
+
+}  // namespace ombrel::plugin
