@@ -1,4 +1,8 @@
+#include <algorithm>
 #include <filesystem>
+#include <future>
+#include <iterator>
+#include <vector>
 
 #include "platform/files/Files.h"
 #include "plugin/Browsing.h"
@@ -122,6 +126,97 @@ TEST_F(Catalogue, MoviesSoundsAndPicturesWithoutAPreviewAreShownByTheirMasters) 
   EXPECT_EQ(object(sound)->icon()->name, "audio");
   EXPECT_THAT(object(sound)->thumbnailPath()->str(),
               AllOf(EndsWith("/Audio-512x512.tiff"), Truly(files::isRegularFile)));
+}
+
+TEST_F(Catalogue, EachSourcePropertyIsWhatTheWholeDictionaryHoldsUnderItsKey) {
+  static constexpr std::string_view kKeys[] = {"ID",
+                                               "fileName",
+                                               "keywordNamesAsString",
+                                               "modelId",
+                                               "projectDate",
+                                               "showInLibrary",
+                                               "stackUuid",
+                                               OMCorvelCaptionKey,
+                                               OMCorvelCommentKey,
+                                               OMCorvelDateAsTimerIntervalKey,
+                                               OMCorvelFlaggedKey,
+                                               OMCorvelImagePathKey,
+                                               OMCorvelLatitudeKey,
+                                               OMCorvelLongitudeKey,
+                                               OMCorvelMediaTypeKey,
+                                               OMCorvelModDateAsTimerIntervalKey,
+                                               OMCorvelOriginalPathKey,
+                                               OMCorvelRatingKey,
+                                               OMCorvelThumbPathKey,
+                                               OMMediaObjectDurationKey,
+                                               OMMediaObjectKeywordsKey,
+                                               OMMediaObjectResolutionStringKey,
+                                               OMNameKey,
+                                               "no such key",
+                                               OMMediaObjectResolutionKey};
+  auto& project = library.addProject("Rome");
+  library.addProjectNote(project.uuid, "Spring");
+  auto& photo = library.addPhoto("Forum", project.uuid);
+  photo.location = Point{12.5, 41.75};
+  photo.keywordIds = {library.addKeyword("ruins").id, library.addKeyword("arches").id};
+  photo.iptc = {{"Caption/Abstract", ""}};
+  photo.columns = {{"isFlagged", nullptr}};
+  auto& bare = library.addPhoto("Bare");
+  bare.imageDate.reset();
+  bare.columns = {{"fileName", nullptr}, {"name", ""}};
+  bare.miniThumbnailPath = "/elsewhere/bare.jpg";
+  library.addStack({library.addPhoto("pick").id, library.addPhoto("picked over").id});
+  library.masterOf(library.addPhoto("movie")).type = "VIDT";
+  library.masterOf(library.addPhoto("sound")).type = "AUDT";
+  library.addPhoto("by its master").previewPath.reset();
+
+  const OMMediaObjects objects = group("Corvel")->mediaObjects();
+  // Of the stack, only its pick.
+  ASSERT_THAT(namesOf(objects), UnorderedElementsAre("", "by its master", "Forum", "movie", "pick", "sound"));
+  for (const auto& object : objects) {
+    std::vector<Value> oneByOne;
+    for (const std::string_view key : kKeys) oneByOne.push_back(object->sourceProperty(key));
+    const Dictionary& whole = object->sourceProperties();
+    EXPECT_EQ(&whole, &object->sourceProperties());
+    for (std::size_t i = 0; i < std::size(kKeys); ++i) {
+      EXPECT_EQ(oneByOne[i].kind(), whole[kKeys[i]].kind())
+          << object->name().value_or("").view() << " " << kKeys[i];
+      EXPECT_EQ(oneByOne[i], whole[kKeys[i]]) << object->name().value_or("").view() << " " << kKeys[i];
+    }
+    for (const auto& [key, value] : whole) {
+      EXPECT_TRUE(std::ranges::find(kKeys, key.view()) != std::end(kKeys)) << key.view();
+    }
+  }
+  EXPECT_EQ(object(photo)->sourceProperty(OMCorvelCommentKey), "");
+  EXPECT_TRUE(object(photo)->sourceProperty(OMCorvelFlaggedKey).isNull());
+  EXPECT_EQ(object(bare)->sourceProperty(OMNameKey), "");
+  EXPECT_EQ(object(bare)->sourceProperty(OMCorvelThumbPathKey), "/elsewhere/bare.jpg");
+}
+
+TEST_F(Catalogue, ThreadsThatAskForTheDictionaryAtOnceAllGetTheSameOne) {
+  const auto made = object(library.addPhoto("Forum"));
+  std::vector<std::future<const Dictionary*>> askers;
+  for (int i = 0; i < 4; ++i) {
+    askers.push_back(std::async(std::launch::async, [&] { return &made->sourceProperties(); }));
+  }
+  const Dictionary* first = askers.front().get();
+  for (std::size_t i = 1; i < askers.size(); ++i) EXPECT_EQ(askers[i].get(), first);
+  EXPECT_EQ((*first)[OMNameKey], "Forum");
+}
+
+TEST_F(Catalogue, WhatIsSetOnAnObjectOverridesWhatItWasMadeOf) {
+  const auto& photo = library.addPhoto("Forum");
+  const auto made = object(photo);
+  const Dictionary properties = {{OMCorvelImagePathKey, "/set/by/hand.jpg"}};
+  made->setSourceProperties(properties);
+  made->setPath(std::nullopt);
+  made->setThumbnailPath("/set/thumb.jpg");
+  made->setIcon(nullptr);
+  EXPECT_EQ(made->sourceProperties(), properties);
+  EXPECT_EQ(made->sourceProperty(OMCorvelImagePathKey), "/set/by/hand.jpg");
+  EXPECT_TRUE(made->sourceProperty(OMNameKey).isNull());
+  EXPECT_EQ(made->path(), std::nullopt);
+  EXPECT_EQ(made->thumbnailPath(), "/set/thumb.jpg");
 }
 
 TEST_F(Catalogue, ThumbnailsAndMastersAreFoundByUuidWhereTheIdsDisagree) {
