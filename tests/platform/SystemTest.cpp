@@ -17,7 +17,17 @@ namespace ombrel {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::Contains;
 using testing::ElementsAre;
+using testing::HasSubstr;
+
+TEST(Exception, NotesTheCallsThatMadeIt) {
+  const Exception error(kInvalidArgumentException, "a reason");
+  EXPECT_EQ(error.name(), kInvalidArgumentException);
+  EXPECT_EQ(error.reason(), "a reason");
+  EXPECT_THAT(error.callStackSymbols(), Contains(HasSubstr("platform_tests")));
+  EXPECT_EQ(Exception(error).callStackSymbols(), error.callStackSymbols());
+}
 
 TEST(Files, ReadOnlyRegularFilesOfExactlyThatName) {
   const test::TempDir folder;

@@ -1,6 +1,10 @@
 #include "plugin/catalogue/MediaObjectFactory.h"
 
+#include <iterator>
+#include <string>
 #include <utility>
+
+#include <fmt/format.h>
 
 namespace ombrel::plugin {
 namespace {
@@ -14,12 +18,44 @@ std::shared_ptr<const ObjectCommons> commonsOf(const OMMediaManager& host, const
   return commons;
 }
 
+// Its fields under the names of their columns, as the log shows them.
+std::string valuesOf(const VersionRow& version) {
+  const std::pair<std::string_view, Value> fields[] = {
+      {"modelId", version.id},
+      {"uuid", version.uuid},
+      {"name", version.name},
+      {"fileName", version.fileName},
+      {"stackUuid", version.stackUuid},
+      {"imageDate", version.imageDate},
+      {"exifLatitude", version.latitude},
+      {"exifLongitude", version.longitude},
+      {"isFlagged", version.isFlagged},
+      {"mainRating", version.rating},
+      {"showInLibrary", version.showInLibrary},
+  };
+  std::string values = "{";
+  for (const auto& [column, value] : fields) {
+    fmt::format_to(std::back_inserter(values), "{}{} = {};", values.size() == 1 ? "" : " ", column,
+                   value.isNull() ? "(null)" : value.description());
+  }
+  return values + "}";
+}
+
 }  // namespace
 
 MediaObjectFactory::MediaObjectFactory(const OMMediaManager& host, const SideTables& tables)
     : _tables(tables), _commons(commonsOf(host, tables)) {}
 
 OMMediaObjectRef MediaObjectFactory::make(const VersionRow& version) {
+  try {
+    return makeObject(version);
+  } catch (const Exception& error) {
+    logVersionLeftOut(error, valuesOf(version));
+    return nullptr;
+  }
+}
+
+OMMediaObjectRef MediaObjectFactory::makeObject(const VersionRow& version) {
   const RootedPath& previewPath = _tables.fullSizePreviewPathLookup(version.id);
   const auto type = version.mediaType;
   if (previewPath.empty() || !type) return nullptr;

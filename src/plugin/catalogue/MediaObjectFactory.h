@@ -15,12 +15,14 @@ class MediaObjectFactory {
  public:
   MediaObjectFactory(const OMMediaManager& host, const SideTables& tables);
 
-  // Null without a file to show, and for what is no picture, sound or movie.
+  // Null without a file to show, and for what is no picture, sound or movie. So too, with a line in the log,
+  // when making it throws.
   OMMediaObjectRef make(const VersionRow& version);
 
  private:
   static constexpr std::size_t kBlockSize = 1024;
 
+  OMMediaObjectRef makeObject(const VersionRow& version);
   const std::vector<std::uint32_t>& keywordIndexesOf(const VersionRow& version);
 
   const SideTables& _tables;

@@ -1,6 +1,10 @@
 #include "plugin/catalogue/VersionReader.h"
 
+#include <iterator>
+#include <string>
+
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Models/Proxy/LXImageProxyState.h"
@@ -38,7 +42,24 @@ std::shared_ptr<LXImageProxyState> _proxyStateFromEntity_forVersionId(LXDatabase
   return LXImageProxyState::anyModelFromDatabase_where(&database, "versionId = ?", {versionId});
 }
 
+// All its columns, as the log shows them.
+std::string valuesOf(const QdKResultSet& row) {
+  std::string values = "{";
+  for (int column = 0; column < row.columnCount(); ++column) {
+    fmt::format_to(std::back_inserter(values), "{}{} = {};", values.size() == 1 ? "" : " ",
+                   row.columnNameForIndex(column), row.textForColumnIndex(column).value_or("(null)"));
+  }
+  return values + "}";
+}
+
 }  // namespace
+
+void logVersionLeftOut(const Exception& error, std::string_view versionData) {
+  logLoadEvent(
+      fmt::format("masterImageList: Caught exception: {}\nreason: {}\nuserInfo: (null)\ncallStackSymbols: "
+                  "{}\nversionData: {}",
+                  error.name(), error.reason(), fmt::join(error.callStackSymbols(), "\n"), versionData));
+}
 
 std::optional<VersionRow> VersionReader::read(const QdKResultSet& row, const QdRidList& wanted) {
   if (!wanted.isSet(row.ridForColumnIndex(kId))) return std::nullopt;
@@ -46,9 +67,7 @@ std::optional<VersionRow> VersionReader::read(const QdKResultSet& row, const QdR
     VersionRow version = readWhole(row);
     if (!version.uuid.empty()) return version;
   } catch (const Exception& error) {
-    logLoadEvent(fmt::format("masterImageList: Caught exception: {}\nreason: {}\nversionData: {} {}",
-                             error.name(), error.reason(), row.ridForColumnIndex(kId),
-                             row.textForColumnIndex(kUuid).value_or("")));
+    logVersionLeftOut(error, valuesOf(row));
   }
   return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/Exception.h"
 #include "plugin/catalogue/ProjectFacts.h"
 #include "plugin/catalogue/SideTables.h"
 #include "plugin/catalogue/TextInterner.h"
@@ -37,6 +38,9 @@ struct VersionRow {
   std::shared_ptr<const ProjectFacts> project;   // Never null.
   std::shared_ptr<const Resolution> resolution;  // Never null.
 };
+
+// Writes to the log that an exception left out the version of a row, with the row's values.
+void logVersionLeftOut(const Exception& error, std::string_view versionData);
 
 // Reads version rows, and looks up for each whatever may take a further query. For one thread.
 class VersionReader {
