@@ -57,9 +57,12 @@ CorvelMediaObject::CorvelMediaObject(const ObjectBlock& block, OMMediaType type,
       _fileName(record.fileName.value_or(Text())),
       _stackUuid(record.stackUuid.value_or(Text())),
       _comment(record.comment.value_or(Text())),
-      _preview(record.preview.rest),
-      _thumbnail(record.thumbnail.rest),
-      _masterPath(record.masterPath ? record.masterPath->rest : Text()),
+      _previewFolder(record.preview.folder),
+      _previewLeaf(record.preview.leaf),
+      _thumbnailFolder(record.thumbnail.folder),
+      _thumbnailLeaf(record.thumbnail.leaf),
+      _masterFolder(record.masterPath ? record.masterPath->folder : Text()),
+      _masterLeaf(record.masterPath ? record.masterPath->leaf : Text()),
       _masterDuration(record.masterDuration),
       _imageDate(record.imageDate),
       _latitude(record.latitude.value_or(0)),
@@ -85,20 +88,20 @@ CorvelMediaObject::CorvelMediaObject(const ObjectBlock& block, OMMediaType type,
 
 const ObjectCommons& CorvelMediaObject::commons() const { return _block.commons(); }
 
-Text CorvelMediaObject::joined(const Text& rest, std::uint8_t root) const {
-  return commons().roots->join({rest, root});
+Text CorvelMediaObject::joined(const Text& folder, const Text& leaf, std::uint8_t root) const {
+  return commons().roots->join({folder, leaf, root});
 }
 
 std::optional<Text> CorvelMediaObject::recordedPath() const {
-  if (mediaType() == OMMediaType::kImage) return joined(_preview, _previewRoot);
-  if (has(kHasMasterPath)) return joined(_masterPath, _masterRoot);
+  if (mediaType() == OMMediaType::kImage) return joined(_previewFolder, _previewLeaf, _previewRoot);
+  if (has(kHasMasterPath)) return joined(_masterFolder, _masterLeaf, _masterRoot);
   return std::nullopt;
 }
 
 std::optional<Text> CorvelMediaObject::recordedThumbnailPath() const {
   if (mediaType() == OMMediaType::kAudio) return commons().audioThumbnailPath;
-  if (_thumbnail.empty() && _thumbnailRoot == 0) return std::nullopt;
-  return joined(_thumbnail, _thumbnailRoot);
+  if (_thumbnailFolder.empty() && _thumbnailLeaf.empty() && _thumbnailRoot == 0) return std::nullopt;
+  return joined(_thumbnailFolder, _thumbnailLeaf, _thumbnailRoot);
 }
 
 OMImageRef CorvelMediaObject::recordedIcon() const {
@@ -106,11 +109,12 @@ OMImageRef CorvelMediaObject::recordedIcon() const {
 }
 
 Value CorvelMediaObject::masterPathValue() const {
-  return has(kHasMasterPath) ? Value(joined(_masterPath, _masterRoot)) : Value();
+  return has(kHasMasterPath) ? Value(joined(_masterFolder, _masterLeaf, _masterRoot)) : Value();
 }
 
 Value CorvelMediaObject::imagePathValue() const {
-  return mediaType() == OMMediaType::kMovie ? Value(path()) : Value(joined(_preview, _previewRoot));
+  return mediaType() == OMMediaType::kMovie ? Value(path())
+                                            : Value(joined(_previewFolder, _previewLeaf, _previewRoot));
 }
 
 Value CorvelMediaObject::thumbnailPathValue() const { return thumbnailPath(); }

@@ -111,7 +111,7 @@ class CorvelMediaObject final : public OMMediaObject {
 
   bool has(Flag flag) const { return (_flags & flag) != 0; }
   const ObjectCommons& commons() const;
-  Text joined(const Text& rest, std::uint8_t root) const;
+  Text joined(const Text& folder, const Text& leaf, std::uint8_t root) const;
   Value masterPathValue() const;
   Value imagePathValue() const;
   Value thumbnailPathValue() const;
@@ -127,9 +127,12 @@ class CorvelMediaObject final : public OMMediaObject {
   Text _fileName;
   Text _stackUuid;
   Text _comment;
-  Text _preview;
-  Text _thumbnail;
-  Text _masterPath;
+  Text _previewFolder;
+  Text _previewLeaf;
+  Text _thumbnailFolder;
+  Text _thumbnailLeaf;
+  Text _masterFolder;
+  Text _masterLeaf;
   double _masterDuration;
   double _imageDate;
   double _latitude;

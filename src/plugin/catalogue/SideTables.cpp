@@ -18,9 +18,9 @@
 namespace ombrel::plugin {
 namespace {
 
-RootedPath pathBelow(const PathRoots& roots, std::string_view folder, std::string_view path) {
+RootedPath pathBelow(PathSplitter& splitter, std::string_view folder, std::string_view path) {
   const auto below = path.empty() ? std::nullopt : paths::appendWithin(folder, path);
-  return below ? roots.split(*below) : RootedPath();
+  return below ? splitter.split(*below) : RootedPath();
 }
 
 std::shared_ptr<const PathRoots> rootsOf(LXDatabase& database) {
@@ -46,7 +46,7 @@ void readImageProxies(LXDatabase& database, const QdRidList& versionIds, SideTab
   const std::string previews = paths::append(database.libraryPath(), "Previews");
   const std::string& thumbnails = database.thumbnailsDirectoryPath();
 
-  const PathRoots& roots = *tables.roots;
+  PathSplitter splitter(*tables.roots);
   auto proxies = roomFor<SideTables::Proxy>(versionIds);
   scan(database, kImageProxiesFileName, sql, [&](const QdKResultSet& row) {
     const std::string_view thumbnail = row.textForColumnIndex(kThumbnailPath).value_or("");
@@ -55,9 +55,9 @@ void readImageProxies(LXDatabase& database, const QdRidList& versionIds, SideTab
     proxies.push_back({
         .id = row.ridForColumnIndex(kVersionId),
         .uuid = row.textForColumnIndex(kVersionUuid).value_or(""),
-        .previewPath = pathBelow(roots, previews, preview.value_or("")),
-        .miniThumbnailPath =
-            paths::isAbsolute(thumbnail) ? roots.split(thumbnail) : pathBelow(roots, thumbnails, thumbnail),
+        .previewPath = pathBelow(splitter, previews, preview.value_or("")),
+        .miniThumbnailPath = paths::isAbsolute(thumbnail) ? splitter.split(thumbnail)
+                                                          : pathBelow(splitter, thumbnails, thumbnail),
         .faceTilePath = sharedTextAt(row, kFaceTilePath),
         .changeDate = row.dateForColumnIndex(kChangeDate),
     });
@@ -85,9 +85,10 @@ void readMasterPathsOfVersionsWithoutPreview(LXDatabase& database, QdRidList ver
   for (const auto& [versionId, masterId] : masterIds) {
     wanted.setRid(static_cast<Rid>(masterId.integerValue()));
   }
+  PathSplitter splitter(*tables.roots);
   std::unordered_map<Rid, RootedPath> pathsByMasterId;
   for (const auto& master : LXMaster::modelsForIdList_fromDatabase(wanted, &database)) {
-    pathsByMasterId.emplace(master->modelId(), tables.roots->split(pathToShowFor(*master).value_or("")));
+    pathsByMasterId.emplace(master->modelId(), splitter.split(pathToShowFor(*master).value_or("")));
   }
   for (const auto& [versionId, masterId] : masterIds) {
     tables.masterPathsOfVersionsWithoutPreview[static_cast<Rid>(versionId.integerValue())] =
@@ -124,7 +125,7 @@ void readMasters(LXDatabase& database, const QdRidList& versionIds, SideTables& 
   const std::string sql =
       "select modelId, uuid, imagePath, fileIsReference, fileVolumeUuid, duration from LXMaster";
   const MasterLocator locator(&database);
-  const PathRoots& roots = *tables.roots;
+  PathSplitter splitter(*tables.roots);
   auto masters = roomFor<SideTables::Master>(versionIds);
   scan(database, kLibraryFileName, sql, [&](const QdKResultSet& row) {
     const MasterLocation location = {row.textForColumnIndex(kImagePath).value_or(""),
@@ -132,7 +133,7 @@ void readMasters(LXDatabase& database, const QdRidList& versionIds, SideTables& 
                                      row.textForColumnIndex(kVolumeUuid)};
     const auto path = locator.masterFilePath(location);
     masters.push_back({row.ridForColumnIndex(kId), row.textForColumnIndex(kUuid).value_or(""),
-                       path ? std::optional(roots.split(*path)) : std::nullopt,
+                       path ? std::optional(splitter.split(*path)) : std::nullopt,
                        row.doubleForColumnIndex(kDuration)});
   });
   tables.masters = UuidTable<SideTables::Master>(std::move(masters));
