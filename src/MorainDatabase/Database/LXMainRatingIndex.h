@@ -19,6 +19,8 @@ class LXMainRatingIndex final : public QdRidIndex {
 
   using QdRidIndex::QdRidIndex;
 
+  std::string_view className() const override { return "LXMainRatingIndex"; }
+
   // For -1 (all) to 5; null for any other level.
   Ids indexForRatingOrMore(std::int64_t rating) const;
   void setIndex_forKey(QdRidList ids, std::string_view key) { setIndex_forValue(std::move(ids), key); }

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 #include "platform/files/Files.h"
@@ -89,6 +90,10 @@ std::shared_ptr<QdKDatabaseManager> QdKDatabaseManager::newInstance() {
 }
 
 std::string QdKDatabaseManager::sqliteLibVersion() { return sqlite3_libversion(); }
+
+std::string QdKDatabaseManager::description() const {
+  return fmt::format("<QdKDatabaseManager: {}> at path: {}", fmt::ptr(this), _databasePath);
+}
 
 // ---- Opening and closing
 

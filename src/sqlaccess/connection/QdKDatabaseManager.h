@@ -67,6 +67,7 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   bool isOpen() const { return _isOpen; }
   const std::string& databasePath() const { return _databasePath; }
   bool readOnly() const { return _readOnly; }
+  std::string description() const;
   // Null when closed. Use it only while holding the lock.
   sqlite3* db() const { return _db.get(); }
 

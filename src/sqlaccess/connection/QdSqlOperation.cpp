@@ -44,7 +44,7 @@ void QdSqlCommitOperation::main() {
 }
 
 std::string QdSqlCommitOperation::description() const {
-  return "commit of dbMgr: " + (_dbMgr ? _dbMgr->databasePath() : std::string());
+  return "commit of dbMgr: " + (_dbMgr ? _dbMgr->description() : std::string("(null)"));
 }
 
 }  // namespace ombrel::QORA_CORVEL_2012

@@ -251,8 +251,8 @@ void QdRidIndex::saveDirtySets(EmptySets emptySets) {
 }
 
 std::string QdRidIndex::description() const {
-  std::string text = fmt::format("QdRidIndex<{}>: Index for {} (returning {}) in table {}\n", fmt::ptr(this),
-                                 _indexName, _returnsIdColumn, _indexEntity->tableName());
+  std::string text = fmt::format("{}<{}>: Index for {} (returning {}) in table {}\n", className(),
+                                 fmt::ptr(this), _indexName, _returnsIdColumn, _indexEntity->tableName());
   for (const auto& [key, ids] : indexesByValue()) {
     text += fmt::format("Index Key: {} with contents: {}", key, ids->description());
   }

@@ -109,7 +109,9 @@ class QdRidIndex {
   virtual void saveIndex();
   void forceSaveIndex();
 
+  // Names the kind of index first.
   std::string description() const;
+  virtual std::string_view className() const { return "QdRidIndex"; }
 
  protected:
   using Sets = std::map<std::string, StoredRidList, std::less<>>;
@@ -150,6 +152,8 @@ class QdBoolRidIndex : public QdRidIndex {
   }
   void setIndex_forBoolValue(QdRidList ids, bool value) { setIndex_forValue(std::move(ids), value); }
 
+  std::string_view className() const override { return "QdBoolRidIndex"; }
+
   // The number of ids under true.
   std::uint64_t count() const;
   // Puts the id under `value` and takes it from the opposite one.
@@ -161,6 +165,7 @@ class QdNullRidIndex : public QdRidIndex {
  public:
   using QdRidIndex::QdRidIndex;
 
+  std::string_view className() const override { return "QdNullRidIndex"; }
   bool isNullOnlyIndex() const override { return true; }
   std::string convertValueToIndexKey(const Value& value) const override;
 };
@@ -172,6 +177,7 @@ class QdMultiColumnRidIndex : public QdRidIndex {
                         std::shared_ptr<QdRidIndexEntity> indexEntity);
   QdMultiColumnRidIndex(std::vector<std::string> indexFields, std::shared_ptr<QdRidIndexEntity> indexEntity);
 
+  std::string_view className() const override { return "QdMultiColumnRidIndex"; }
   const std::vector<std::string>& indexFields() const { return _indexFields; }
 
   // Files the id under these column values alone. A missing column counts as null.
