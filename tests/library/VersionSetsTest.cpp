@@ -249,12 +249,12 @@ TEST(MasterVersions, LeavingOutTheTrashAndTheOriginalDoesNotChangeWhatIsKept) {
   const auto master = masterOf(library, 1);
 
   LXMaster::prefetchVersionsForMasterIds_fromDatabase(nullptr, library.get());
-  EXPECT_EQ(library->versionIdsForMasterId()->foreignKeysForKey(2), Set{4});
+  EXPECT_EQ(library->versionIdsForMasterId()->foreignKeysForKey(2), Value(Set{4}));
   EXPECT_THAT(idsOf(master->versions()), ElementsAre(1));
   EXPECT_THAT(idsOf(master->allVersions()), ElementsAre(1, 2, 3));
   master->clearVersionCache();
   offMainThread([&] { LXMaster::prefetchRelationships_forObjects({"versions"}, {master}); });
-  EXPECT_EQ(library->versionIdsForMasterId()->foreignKeysForKey(1), (Set{1, 2, 3}));
+  EXPECT_EQ(library->versionIdsForMasterId()->foreignKeysForKey(1), Value(Set{1, 2, 3}));
 
   EXPECT_EQ(master->originalVersion(), versionOf(library, 3));
   EXPECT_EQ(master->nextAvailableNewVersionName(), "Beach - Version 3");

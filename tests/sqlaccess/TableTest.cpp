@@ -229,10 +229,16 @@ TEST(RelationshipCacheTest, TellsUncachedKeysFromThoseWithNone) {
 
   cache.addForeignKey_forKey(12, 2);
   cache.addForeignKeys_forKey(Array{14, 13, 14}, 3);
+  cache.addForeignKeys_forKey(Array{}, 4);
   cache.removeForeignKeys_forKey(Set{10, 11}, 1);
-  EXPECT_EQ(cache.foreignKeysForKey(1), Set());
-  EXPECT_EQ(cache.foreignKeysForKey(2), Set{12});
-  EXPECT_EQ(cache.foreignKeysForKey(3), Set({13, 14}));
+  EXPECT_EQ(cache.foreignKeysForKey(1), Value(Set()));
+  EXPECT_EQ(cache.foreignKeysForKey(2), Value(Set{12}));
+  EXPECT_EQ(cache.foreignKeysForKey(3), Value(Set({13, 14})));
+  // An entry that is an empty set, where 1 is known to have none.
+  EXPECT_EQ(cache.foreignKeyForKey(4), Value(Set()));
+  EXPECT_EQ(cache.foreignKeyForKey(1), Value());
+  EXPECT_THAT(cache.dictionaryOfForeignKeysForPrimaryKeys_notCached(Array{1, 4}, nullptr),
+              ElementsAre(Key(4)));
   cache.clearForeignKeyCacheForKeyList({1, 3});
   EXPECT_EQ(cache.notCachedKeyListForPrimaryKeys(Array{1, 2, 3}), QdRidList({1, 3}));
 }
@@ -242,6 +248,7 @@ TEST(RelationshipCacheTest, OneToOneHoldsTheForeignKeyItself) {
   cache.addForeignKey_forKey(10, 1);
   cache.addForeignKey_forKey(11, 1);
   EXPECT_EQ(cache.foreignKeyForKey(1).value(), Value(11));
+  EXPECT_EQ(cache.foreignKeysForKey(1), Value(11));
   cache.removeForeignKey_forKey(99, 1);
   EXPECT_TRUE(cache.foreignKeyForKey(1).value().isNull());
   EXPECT_FALSE(cache.foreignKeyForKey(2).has_value());

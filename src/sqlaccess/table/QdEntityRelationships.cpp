@@ -48,15 +48,16 @@ void QdEntity::loadRelationshipCache_where(QdRelationshipCache& cache, std::stri
 Value QdEntity::valueForFieldName_forKeyField_withKeyValue(std::string_view field, std::string_view keyField,
                                                            const Value& key) {
   const auto cache = relationshipCacheForFieldName_forKeyField(field, keyField);
-  std::optional<Set> values = cache ? cache->foreignKeysForKey(key) : std::nullopt;
-  if (!values) {
-    const ReadWatch reads;
-    values = selectDistinct_where(field, fmt::format("{}=?", keyField), {key});
-    if (cache && reads.complete()) cache->cacheForeignKeys_forKey(*values, key);
+  if (const auto cached = cache ? cache->foreignKeyForKey(key) : std::nullopt) {
+    const Set* values = cached->asSet();
+    return values && values->empty() ? Value() : *cached;
   }
-  if (values->empty()) return {};
-  const bool isSingle = cache ? cache->isOneToOneRelationship() : values->size() == 1;
-  return isSingle ? *values->begin() : Value(std::move(*values));
+  const ReadWatch reads;
+  Set values = selectDistinct_where(field, fmt::format("{}=?", keyField), {key});
+  if (cache && reads.complete()) cache->cacheForeignKeys_forKey(values, key);
+  if (values.empty()) return {};
+  const bool isSingle = cache ? cache->isOneToOneRelationship() : values.size() == 1;
+  return isSingle ? *values.begin() : Value(std::move(values));
 }
 
 Value QdEntity::valueOfModelOrRow(std::string_view field, const ModelPtr& cached, std::string_view keyField,

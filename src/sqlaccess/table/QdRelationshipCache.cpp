@@ -23,11 +23,11 @@ std::string QdRelationshipCache::description() const {
   Set knownEmpty;
   std::vector<std::string> entries;
   const std::scoped_lock lock(_mutex);
-  for (const auto& [key, foreignKeys] : _foreignKeys) {
-    if (foreignKeys.empty()) {
-      knownEmpty.insert(key);
+  for (const auto& [key, entry] : _foreignKeys) {
+    if (entry) {
+      entries.push_back(key.description() + " = " + entryOf(*entry).description());
     } else {
-      entries.push_back(key.description() + " = " + entryOf(foreignKeys).description());
+      knownEmpty.insert(key);
     }
   }
   return fmt::format("QdRelationshipCache<{}> for {} -> {}: (Known empty: {}\nCached: {{{}}})",
@@ -38,22 +38,22 @@ std::string QdRelationshipCache::description() const {
 // ---- Looking up
 
 Value QdRelationshipCache::entryOf(const Array& foreignKeys) const {
-  if (foreignKeys.empty()) return {};
-  return _isOneToOne ? foreignKeys.front() : Value(Set(foreignKeys.begin(), foreignKeys.end()));
+  if (_isOneToOne && !foreignKeys.empty()) return foreignKeys.front();
+  return Set(foreignKeys.begin(), foreignKeys.end());
 }
 
-std::optional<Set> QdRelationshipCache::foreignKeysForKey(const Value& key) const {
+std::optional<Value> QdRelationshipCache::foreignKeysForKey(const Value& key) const {
   const std::scoped_lock lock(_mutex);
   const auto found = _foreignKeys.find(key);
   if (found == _foreignKeys.end()) return std::nullopt;
-  return Set(found->second.begin(), found->second.end());
+  return found->second ? entryOf(*found->second) : Value(Set());
 }
 
 std::optional<Value> QdRelationshipCache::foreignKeyForKey(const Value& key) const {
   const std::scoped_lock lock(_mutex);
   const auto found = _foreignKeys.find(key);
   if (found == _foreignKeys.end()) return std::nullopt;
-  return entryOf(found->second);
+  return found->second ? entryOf(*found->second) : Value();
 }
 
 bool QdRelationshipCache::hasCacheForKey(const Value& key) const {
@@ -67,7 +67,7 @@ void QdRelationshipCache::forEachEntry(const Value& keys, Set* notCached,
   forEachMember(keys, [&](const Value& key) {
     const auto found = _foreignKeys.find(key);
     if (found != _foreignKeys.end()) {
-      if (!found->second.empty()) visit(key, found->second);
+      if (found->second) visit(key, *found->second);
     } else if (notCached != nullptr) {
       notCached->insert(notCached->end(), key);
     }
@@ -118,7 +118,7 @@ void QdRelationshipCache::store(const Value& key, Array foreignKeys) {
   if (key.isNull()) return;
   if (_isOneToOne && foreignKeys.size() > 1) foreignKeys.resize(1);
   const std::scoped_lock lock(_mutex);
-  _foreignKeys.insert_or_assign(key, std::move(foreignKeys));
+  _foreignKeys.insert_or_assign(key, foreignKeys.empty() ? Entry() : Entry(std::move(foreignKeys)));
 }
 
 void QdRelationshipCache::cacheForeignKeys_forKey(const Set& foreignKeys, const Value& key) {
@@ -144,15 +144,15 @@ void QdRelationshipCache::addForeignKey_forKey(const Value& foreignKey, const Va
   if (_isOneToOne) return cacheForeignKey_forKey(foreignKey, key);
   const std::scoped_lock lock(_mutex);
   if (const auto found = _foreignKeys.find(key); found != _foreignKeys.end()) {
-    found->second = sortedMembers(Array(1, foreignKey), std::move(found->second));
+    found->second = sortedMembers(Array(1, foreignKey), std::move(found->second).value_or(Array()));
   }
 }
 
 void QdRelationshipCache::addForeignKeys_forKey(const Value& foreignKeys, const Value& key) {
   if (_isOneToOne || foreignKeys.isNull() || key.isNull()) return;
   const std::scoped_lock lock(_mutex);
-  Array& entry = _foreignKeys[key];
-  entry = sortedMembers(foreignKeys, std::move(entry));
+  Entry& entry = _foreignKeys[key];
+  entry = sortedMembers(foreignKeys, std::move(entry).value_or(Array()));
 }
 
 void QdRelationshipCache::removeForeignKey_forKey(const Value& foreignKey, const Value& key) {
@@ -165,11 +165,12 @@ void QdRelationshipCache::removeForeignKeys_forKey(const Value& foreignKeys, con
   if (_isOneToOne) return;
   const Array removed = sortedMembers(foreignKeys);
   const std::scoped_lock lock(_mutex);
-  if (const auto found = _foreignKeys.find(key); found != _foreignKeys.end()) {
-    std::erase_if(found->second, [&](const Value& member) {
-      return std::binary_search(removed.begin(), removed.end(), member);
-    });
-  }
+  const auto found = _foreignKeys.find(key);
+  if (found == _foreignKeys.end() || !found->second) return;
+  std::erase_if(*found->second, [&](const Value& member) {
+    return std::binary_search(removed.begin(), removed.end(), member);
+  });
+  if (found->second->empty()) found->second.reset();
 }
 
 // ---- Forgetting

@@ -15,7 +15,7 @@ namespace ombrel::QORA_CORVEL_2012 {
 
 // Remembers, for values of one column (keys), the values that another column has in the same rows (foreign
 // keys). A key is uncached, known to have none, or has an entry: a Set, or in a one-to-one cache the foreign
-// key itself.
+// key itself. Only the plural add makes an entry that is an empty set.
 //
 // Each operation is one locked step, and answers are snapshots. A null key is ignored. A collection passed as
 // a Value is an Array, a Set or a QdRidList.
@@ -33,8 +33,8 @@ class QdRelationshipCache {
 
   // ---- One key; nothing while it is uncached
 
-  // Empty for a key that is known to have none.
-  std::optional<Set> foreignKeysForKey(const Value& key) const;
+  // The entry; an empty Set for a key that is known to have none.
+  std::optional<Value> foreignKeysForKey(const Value& key) const;
   // The entry; the null value for a key that is known to have none.
   std::optional<Value> foreignKeyForKey(const Value& key) const;
   bool hasCacheForKey(const Value& key) const;
@@ -73,6 +73,9 @@ class QdRelationshipCache {
   void clear();
 
  private:
+  // Each ascending and distinct; none for a key that is known to have none.
+  using Entry = std::optional<Array>;
+
   void store(const Value& key, Array foreignKeys);
   Value entryOf(const Array& foreignKeys) const;
   void forEachEntry(const Value& keys, Set* notCached,
@@ -83,7 +86,7 @@ class QdRelationshipCache {
   const bool _isOneToOne;
 
   mutable std::mutex _mutex;
-  ValueMap<Array> _foreignKeys;  // each ascending and distinct; empty for a key that is known to have none
+  ValueMap<Entry> _foreignKeys;
 };
 
 }  // namespace ombrel::QORA_CORVEL_2012

@@ -46,7 +46,8 @@ std::uint64_t LXKeywordForVersion::countOfKeywordsForVersionId_fromDatabase(Rid 
                                                                             LXDatabase* database) {
   const auto cache = LXDatabase::orDefault(database)->keywordIdsForVersionId();
   const auto known = cache ? cache->foreignKeysForKey(versionId) : std::nullopt;
-  return known ? known->size() : countOfModelsFromDatabase_where(database, "versionId=?", {versionId});
+  return known ? QdRidList::listFromNumbers(*known).count()
+               : countOfModelsFromDatabase_where(database, "versionId=?", {versionId});
 }
 
 ValueMap<Set> LXKeywordForVersion::dictionaryOfKeywordIdsForVersionIds_fromDatabase(

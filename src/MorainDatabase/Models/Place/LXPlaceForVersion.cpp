@@ -92,7 +92,8 @@ ValueMap<ModelsOf<LXPlace>> LXPlaceForVersion::placesForVersionIds_fromDatabase(
 std::uint64_t LXPlaceForVersion::countOfPlacesForVersionId_fromDatabase(Rid versionId, QdDatabase* database) {
   const auto cache = cacheOf(database);
   const auto known = cache ? cache->foreignKeysForKey(versionId) : std::nullopt;
-  return known ? known->size() : countOfModelsFromDatabase_where(database, "versionId=?", {versionId});
+  return known ? QdRidList::listFromNumbers(*known).count()
+               : countOfModelsFromDatabase_where(database, "versionId=?", {versionId});
 }
 
 ValueMap<Set> LXPlaceForVersion::placeIdLookupForAllVersionIdsFromDatabase(QdDatabase* database) {
