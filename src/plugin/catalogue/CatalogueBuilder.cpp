@@ -78,8 +78,10 @@ class ObjectPipeline {
     std::vector<CataloguedVersion> versions;
     versions.reserve(rows.size());
     for (const VersionRow& row : rows) {
+      OMMediaObjectRef object = factory.make(row);
+      Text uuid = object ? object->objectID() : row.uuid;
       versions.push_back(
-          {row.id, row.uuid, factory.make(row), row.stackUuid.value_or(Text()), row.showInLibrary});
+          {row.id, std::move(uuid), std::move(object), row.stackUuid.value_or(Text()), row.showInLibrary});
     }
     return versions;
   }

@@ -89,7 +89,7 @@ OMMediaObjectRef MediaObjectFactory::makeObject(const VersionRow& version) {
   auto object = ObjectBlock::make(_block, *type, version.name, version.uuid, record,
                                   keywordIndexesOf(version), referents);
   object->setMediaSourceType(OMMediaSourceType::kCorvel);
-  object->setModificationDate(proxy && proxy->changeDate ? *proxy->changeDate : Date::distantPast());
+  object->setModificationDate(proxy ? proxy->changeDate : Date::distantPast());
   std::vector<Dictionary::Entry> attributes = {{_resolutionKey, version.resolution->size}};
   if (proxy && proxy->faceTilePath) attributes.push_back({_faceTilePathKey, *proxy->faceTilePath});
   object->setAttributes(Dictionary(std::move(attributes)));

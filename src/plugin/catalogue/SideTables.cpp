@@ -23,6 +23,13 @@ RootedPath pathBelow(PathSplitter& splitter, std::string_view folder, std::strin
   return below ? splitter.split(*below) : RootedPath();
 }
 
+// The side tables live through the walk, when memory is at its peak, so they keep no spare room.
+template <class Table, class Row>
+Table tight(std::vector<Row> rows) {
+  rows.shrink_to_fit();
+  return Table(std::move(rows));
+}
+
 std::shared_ptr<const PathRoots> rootsOf(LXDatabase& database) {
   std::vector<std::string> folders = {paths::append(database.libraryPath(), "Previews"),
                                       database.thumbnailsDirectoryPath()};
@@ -59,10 +66,10 @@ void readImageProxies(LXDatabase& database, const QdRidList& versionIds, SideTab
         .miniThumbnailPath = paths::isAbsolute(thumbnail) ? splitter.split(thumbnail)
                                                           : pathBelow(splitter, thumbnails, thumbnail),
         .faceTilePath = sharedTextAt(row, kFaceTilePath),
-        .changeDate = row.dateForColumnIndex(kChangeDate),
+        .changeDate = row.dateForColumnIndex(kChangeDate).value_or(Date::distantPast()),
     });
   });
-  tables.proxies = UuidTable<SideTables::Proxy>(std::move(proxies));
+  tables.proxies = tight<UuidTable<SideTables::Proxy>>(std::move(proxies));
 }
 
 std::optional<std::string> pathToShowFor(const LXMaster& master) {
@@ -106,7 +113,7 @@ void readCaptions(LXDatabase& database, const QdRidList& versionIds, SideTables&
     if (!id || !versionIds.isSet(*id)) return;
     if (const auto caption = row.textForColumnIndex(1)) captions.push_back({*id, *caption});
   });
-  tables.captions = IdTable(std::move(captions));
+  tables.captions = tight<IdTable<SideTables::OfVersion<Text>>>(std::move(captions));
 }
 
 void readMasters(LXDatabase& database, const QdRidList& versionIds, SideTables& tables) {
@@ -136,7 +143,7 @@ void readMasters(LXDatabase& database, const QdRidList& versionIds, SideTables& 
                        path ? std::optional(splitter.split(*path)) : std::nullopt,
                        row.doubleForColumnIndex(kDuration)});
   });
-  tables.masters = UuidTable<SideTables::Master>(std::move(masters));
+  tables.masters = tight<UuidTable<SideTables::Master>>(std::move(masters));
 }
 
 void readKeywords(LXDatabase& database, SideTables& tables) {
@@ -149,7 +156,7 @@ void readKeywords(LXDatabase& database, SideTables& tables) {
        });
   std::ranges::sort(assignments);
   assignments.erase(std::unique(assignments.begin(), assignments.end()), assignments.end());
-  tables.keywordIds = IdTable(std::move(assignments));
+  tables.keywordIds = tight<IdTable<SideTables::OfVersion<Rid>>>(std::move(assignments));
 
   auto names = std::make_shared<KeywordNames>();
   scan(database, kLibraryFileName, "select modelId, name from LXKeyword", [&](const QdKResultSet& row) {

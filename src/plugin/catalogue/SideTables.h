@@ -30,7 +30,7 @@ struct SideTables {
     RootedPath previewPath;  // Empty unless the preview is up to date.
     RootedPath miniThumbnailPath;
     std::optional<Text> faceTilePath;
-    std::optional<Date> changeDate;
+    Date changeDate = Date::distantPast();  // Also for none.
   };
   struct Master {
     Rid id = 0;
