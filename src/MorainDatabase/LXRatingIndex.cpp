@@ -12,6 +12,7 @@
 #include "MorainDatabase/Models/Master/MasterKinds.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
 #include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
+#include "platform/Log.h"
 #include "sqlaccess/connection/QdKResultSet.h"
 #include "sqlaccess/index/QdRidIndexEntity.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
@@ -58,11 +59,25 @@ void LXRatingIndex::makeIndexes(std::shared_ptr<QdRidIndexEntity> sideTable) {
 }
 
 void LXRatingIndex::loadIndexes() {
-  const QdEntity* versions = _database.versionEntity();
-  if (!versions || _mainRatingIndex->isLoaded()) return;
+  QdEntity* versions = _database.versionEntity();
+  if (!versions || !versions->ridIndexEntity() || _mainRatingIndex->isLoaded()) return;
   makeIndexes(versions->ridIndexEntity());
   _mainRatingIndex->loadIndex();
   _blankMasterIndex->loadIndex();
+  if (usesAdminDataSets()) return;
+
+  // A writer empties the set of all versions to have the others repaired. Stored sets that cannot be read
+  // were logged as they were loaded.
+  const bool isReadable = _mainRatingIndex->isLoaded() && _blankMasterIndex->isLoaded();
+  if (isReadable && !_mainRatingIndex->allModelIds()->isEmpty()) return;
+  _mainRatingIndex->startOver();
+  _blankMasterIndex->startOver();
+  addVersionsFromRows(*versions);
+  if (isReadable && !_mainRatingIndex->allModelIds()->isEmpty()) {
+    logMessage(
+        fmt::format("{}: the row-id index mainRating holds no version, so the versions' rows stand in for it",
+                    versions->ridIndexEntity()->tableName()));
+  }
 }
 
 bool LXRatingIndex::usesAdminDataSets() const {
@@ -84,7 +99,7 @@ LXRatingIndex::Ids LXRatingIndex::blankMasterVersionIds() const {
 
 LXRatingIndex::Ids LXRatingIndex::allStreamVersionIds(LXDatabase* database) {
   const auto library = LXDatabase::orDefault(database);
-  const QdEntity* versions = library->versionEntity();
+  QdEntity* versions = library->versionEntity();
   const Ids inStream =
       versions ? versions->ridIndexListForIndexName_value("projectUuid", LXFolderStreamFolderFixedUuid)
                : nullptr;
@@ -155,14 +170,18 @@ void LXRatingIndex::repairRatingIndexes() {
   if (!versions) return;
   const Ids nonOriginals = versions->ridIndexListForIndexName_boolValue("isOriginal", false);
   keepOnly(nonOriginals ? *nonOriginals : QdRidList());
-  const auto select = versions->sqlForSelectOf_where({"modelId", "mainRating", "masterUuid"}, "isOriginal=0");
-  versions->forEachRow(select, {}, nullptr, [this](const QdKResultSet& row) {
+  addVersionsFromRows(*versions);
+  saveIndexes();
+}
+
+void LXRatingIndex::addVersionsFromRows(QdEntity& versions) {
+  const auto select = versions.sqlForSelectOf_where({"modelId", "mainRating", "masterUuid"}, "isOriginal=0");
+  versions.forEachRow(select, {}, nullptr, [this](const QdKResultSet& row) {
     const Rid id = row.ridForColumnIndex(0);
     _mainRatingIndex->addModelId(id);
     setMainRating_forVersionId(row.longForColumnIndex(1), id);
     _blankMasterIndex->setReturnId_forValue(id, row.textForColumnIndex(2) == kBlankMasterUuid);
   });
-  saveIndexes();
 }
 
 void LXRatingIndex::invalidateRatingIndexes() {

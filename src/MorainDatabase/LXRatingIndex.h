@@ -18,7 +18,9 @@ namespace ombrel::CV2012 {
 class LXMainRatingIndex;
 
 // The stored sets of version ids by rating, and those of the blank master's versions. What the library stores
-// is trusted: a set that it lacks is empty. Once loaded it is safe on any thread, and hands out snapshots.
+// is trusted: a set that it lacks is empty. But where the sets cannot be read, or the set of all versions is
+// empty, the versions' rows are read in their place, and what they give is kept in memory only. Once loaded
+// it is safe on any thread, and hands out snapshots.
 class LXRatingIndex {
  public:
   using Ids = std::shared_ptr<const QdRidList>;
@@ -66,6 +68,8 @@ class LXRatingIndex {
 
  private:
   void makeIndexes(std::shared_ptr<QdRidIndexEntity> sideTable);
+  // Files each version that is not an original under its rating and under whether it has the blank master.
+  void addVersionsFromRows(QdEntity& versions);
   void keepOnly(const QdRidList& versionIds);
   bool usesAdminDataSets() const;
   void markDatabaseDirty();

@@ -8,6 +8,7 @@
 
 #include "MorainDatabase/Models/Album/LXAlbumVersion.h"
 #include "MorainDatabase/Models/Album/LXCustomSortOrder.h"
+#include "MorainDatabase/SchemaVersions.h"
 #include "MorainDatabase/Tables/Albums/LXAlbumEntity.h"
 #include "MorainDatabase/Tables/Albums/LXFolderEntity.h"
 #include "platform/values/KeyedArchive.h"
@@ -246,18 +247,24 @@ TEST(AlbumCounts, StoredUntilStaleAndThenWithoutTrashAndHidden) {
 }
 
 TEST(AlbumCounts, BuiltinAlbums) {
-  sample::Library records = fourPhotos();
-  for (auto& version : records.versions) version.isFlagged = version.id != 1;
-  records.version(3).showInLibrary = false;
-  auto& original = records.addPhoto("original");
-  original.isOriginal = original.isInTrash = true;
-  records.addSmartAlbum("Trash", {}).uuid = "trashAlbum";
-  const OpenLibrary library(records);
+  for (const auto& [indexes, minorVersion, script] : test::kVersionIndexes) {
+    SCOPED_TRACE(indexes);
+    sample::Library records = fourPhotos(minorVersion);
+    for (auto& version : records.versions) version.isFlagged = version.id != 1;
+    records.version(3).showInLibrary = false;
+    auto& original = records.addPhoto("original");
+    original.isOriginal = original.isInTrash = true;
+    records.addSmartAlbum("Trash", {}).uuid = "trashAlbum";
+    const OpenLibrary library(records, script);
+    // Older libraries have no column to keep a version from the library.
+    const std::uint64_t keptFromLibrary = minorVersion >= kSchemaChange_TavrinColumns ? 1 : 0;
 
-  EXPECT_EQ(LXAlbum::trashAlbumFromDatabase(library.get())->versionCountAsNumber(), 1U);
-  EXPECT_EQ(LXAlbum::flaggedAlbumFromDatabase(library.get())->versionCountAsNumber(), 1U);
-  EXPECT_EQ(LXAlbum::allPhotosAlbumFromDatabase(library.get())->versionCountAsNumber(), 2U);
-  EXPECT_EQ(albumIn(library, "lastNMonthsAlbum")->versionCountAsNumber(), std::nullopt);
+    EXPECT_EQ(LXAlbum::trashAlbumFromDatabase(library.get())->versionCountAsNumber(), 1U);
+    EXPECT_EQ(LXAlbum::flaggedAlbumFromDatabase(library.get())->versionCountAsNumber(), 2 - keptFromLibrary);
+    EXPECT_EQ(LXAlbum::allPhotosAlbumFromDatabase(library.get())->versionCountAsNumber(),
+              3 - keptFromLibrary);
+    EXPECT_EQ(albumIn(library, "lastNMonthsAlbum")->versionCountAsNumber(), std::nullopt);
+  }
 }
 
 TEST(AlbumQueries, ArchiveAndPropertyListDecodeAlikeAndDamageGivesNoQuery) {

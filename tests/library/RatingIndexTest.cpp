@@ -42,18 +42,24 @@ TEST(RatingIndex, ReadsBothStoredForms) {
   }
 }
 
-TEST(RatingIndex, MissingSetsStayEmptyUntilTheyAreRepaired) {
-  test::WrittenLibrary library(ratedPhotos());
-  library.execute(
-      "Library.cvdb",
-      "delete from LXVersion_RidIndexes where indexName in ('mainRating', 'blankMasterVersions')");
-  LXRatingIndex& index = *library.open()->ratingIndex();
-  EXPECT_THAT(index.allVersionIds(), Pointee(QdRidList{}));
-  EXPECT_THAT(index.indexForRatingOrMore(0), Pointee(QdRidList{}));
+TEST(RatingIndex, SetsThatAreMissingUnreadableOrEmptiedAreWorkedOutFromTheRows) {
+  for (const char* damage : {
+           "delete from LXVersion_RidIndexes where indexName in ('mainRating', 'blankMasterVersions')",
+           "update LXVersion_RidIndexes set ridIndex = x'' where indexName = 'mainRating' and value = 'all'",
+           "update LXVersion_RidIndexes set ridIndex = x'ff' where indexName = 'blankMasterVersions'",
+           "update LXVersion_RidIndexes set ridIndex = x'01ff' where value = '>=3'",
+           "drop table LXVersion_RidIndexes",
+       }) {
+    SCOPED_TRACE(damage);
+    test::WrittenLibrary library(ratedPhotos());
+    library.execute("Library.cvdb", damage);
+    LXRatingIndex& index = *library.open()->ratingIndex();
+    expectTheRatedPhotos(index);
 
-  index.addVersionId_withMainRating(8, 5);
-  index.repairRatingIndexes();
-  expectTheRatedPhotos(index);
+    index.addVersionId_withMainRating(8, 5);
+    index.repairRatingIndexes();
+    expectTheRatedPhotos(index);
+  }
 }
 
 TEST(RatingIndex, AChangeMovesTheVersionAndSparesEarlierSnapshots) {

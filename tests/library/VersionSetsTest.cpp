@@ -238,6 +238,21 @@ TEST(MasterPrefetch, AfterItTheRelationsNeedNoQuery) {
   EXPECT_EQ(statements.count(), 0U);
 }
 
+TEST(MasterVersions, LeaveOutTheTrashAndTheOriginalWhateverTheIndexes) {
+  for (const auto& [indexes, minorVersion, script] : test::kVersionIndexes) {
+    SCOPED_TRACE(indexes);
+    sample::Library records(minorVersion);
+    const sample::Version& first = records.addPhoto("Beach");
+    records.addVersionOf(first).isInTrash = true;
+    records.addVersionOf(first).isOriginal = true;
+    const OpenLibrary library(records, script);
+    const auto master = masterOf(library, 1);
+    // Below minor version 90 only a cache ties versions to their master.
+    master->cacheVersions(LXVersion::modelsFromDatabase_where(library.get(), {}));
+    EXPECT_THAT(idsOf(master->versions()), ElementsAre(1));
+  }
+}
+
 TEST(MasterVersions, LeavingOutTheTrashAndTheOriginalDoesNotChangeWhatIsKept) {
   sample::Library records;
   const sample::Version& first = records.addPhoto("Beach");

@@ -31,12 +31,15 @@ class RidIndexTest : public SideTableFixture {
   auto storedKeys() { return file->arrayOfStringsForQuery("select value from Side order by value"); }
 };
 
-TEST_F(RidIndexTest, LeavesOutASetOfMoreIdsThanTheFileCouldHaveRows) {
+TEST_F(RidIndexTest, ASetOfMoreIdsThanTheFileCouldHaveRowsLeavesTheIndexUnread) {
   const auto index = loadedIndex();
-  index->setIndex_forValue(QdRidList::listFromNumbers(std::views::iota(0, 2'000'000)), "too many");
   index->setIndex_forValue({std::numeric_limits<Rid>::max()}, "high");
   index->saveIndex();
   EXPECT_THAT(loadedIndex()->indexesByValue(), ElementsAre(Key("high")));
+
+  index->setIndex_forValue(QdRidList::listFromNumbers(std::views::iota(0, 2'000'000)), "too many");
+  index->saveIndex();
+  EXPECT_FALSE(loadedIndex()->isLoaded());
 }
 
 TEST_F(RidIndexTest, SavesChangedSetsOnlyAndForgetsEmptyOnes) {
@@ -84,14 +87,19 @@ TEST_F(RidIndexTest, KeysAreThoseOfTheStoredRows) {
   EXPECT_THAT(loadedIndex<QdNullRidIndex>("note")->indexForValue(7), Pointee(QdRidList{1, 2}));
 }
 
-TEST_F(RidIndexTest, LoadsANullValueAndSkipsUnreadableRows) {
+TEST_F(RidIndexTest, LoadsANullValueSkipsRowsWithoutIdsAndIsUnreadWithASetThatDoesNotDecode) {
   loadedIndex();
   file->update("insert into Side(indexName,value,ridIndex) values ('kind',null,?)",
                {QdRidList{4}.encodeAsData()});
   run("insert into Side(indexName,value,ridIndex) values "
-      "('kind','b',null),('kind','c',x'ffff'),('other','d',x'')");
+      "('kind','b',null),('kind','c',x''),('other','d',x'ff')");
   const auto index = loadedIndex();
   EXPECT_THAT(index->indexesByValue(), ElementsAre(Key("<*null*>")));
+  EXPECT_THAT(index->indexForValue({}), Pointee(QdRidList{4}));
+
+  run("insert into Side(indexName,value,ridIndex) values ('kind','e',x'ffff')");
+  EXPECT_FALSE(loadedIndex()->isLoaded());
+  index->loadIndex();
   EXPECT_THAT(index->indexForValue({}), Pointee(QdRidList{4}));
 }
 

@@ -48,7 +48,8 @@ TEST_F(TableTest, DeclaringNormalizesNamesAndIndexesOnlyWhatItCan) {
   EXPECT_EQ(other.allFieldsList(), "modelId,early,real,date");
   EXPECT_TRUE(other.fieldDefForField("max(modelId)"));
   ASSERT_THAT(other.ridIndexes(), ElementsAre(Key("date")));
-  EXPECT_TRUE(other.ridIndexForFieldName("date")->isNullOnlyIndex());
+  EXPECT_TRUE(other.ridIndexes().at("date")->isNullOnlyIndex());
+  EXPECT_EQ(other.ridIndexForFieldName("date"), nullptr);  // until it is loaded
 }
 
 TEST_F(TableTest, AnIndexThatCannotBeMadeFailsTheCreation) {

@@ -60,13 +60,36 @@ class WrittenLibrary {
 class OpenLibrary : public WrittenLibrary {
  public:
   using WrittenLibrary::WrittenLibrary;
+  // Runs the script on "Library.cvdb" first.
+  OpenLibrary(const sample::Library& records, const std::string& libraryScript)
+      : WrittenLibrary(records), _database(openAfter(libraryScript)) {}
 
   CV2012::LXDatabase* get() const { return _database.get(); }
   CV2012::LXDatabase* operator->() const { return get(); }
   const std::shared_ptr<CV2012::LXDatabase>& shared() const { return _database; }
 
  private:
+  std::shared_ptr<CV2012::LXDatabase> openAfter(const std::string& libraryScript) {
+    execute("Library.cvdb", libraryScript);
+    return open();
+  }
+
   std::shared_ptr<CV2012::LXDatabase> _database = open();
+};
+
+// The ways in which the version table's row-id indexes can be there or not, for a reader that has to answer
+// alike in each: the script makes the library one of these.
+struct VersionIndexes {
+  const char* name;
+  int minorVersion;
+  const char* libraryScript;
+};
+
+inline constexpr VersionIndexes kVersionIndexes[] = {
+    {"stored", 221, ""},
+    {"too old to have them", 89, ""},
+    {"without their side table", 221, "drop table LXVersion_RidIndexes"},
+    {"with sets that do not decode", 221, "update LXVersion_RidIndexes set ridIndex = x'01ff'"},
 };
 
 }  // namespace ombrel::test

@@ -101,7 +101,7 @@ std::shared_ptr<QdLockedRidList> LXDatabase::namedFaceKeysCache() {
 }
 
 std::shared_ptr<const QdRidList> LXDatabase::versionIdsInTrash() const {
-  const QdEntity* versions = versionEntity();
+  QdEntity* versions = versionEntity();
   return versions ? versions->ridIndexListForIndexName_boolValue(QdIsInTrash, true) : nullptr;
 }
 

@@ -35,6 +35,15 @@ bool LXMainRatingIndex::setMainRating_forModelId(std::int64_t rating, Rid id) {
 
 void LXMainRatingIndex::loadIndex() {
   QdRidIndex::loadIndex();
+  addMissingLevels();
+}
+
+void LXMainRatingIndex::startOver() {
+  QdRidIndex::startOver();
+  addMissingLevels();
+}
+
+void LXMainRatingIndex::addMissingLevels() {
   changeSets([](Sets& sets) {
     for (const std::string_view key : kKeys) sets.try_emplace(std::string(key));
   });

@@ -45,9 +45,13 @@ class LXMainRatingIndex final : public QdRidIndex {
   bool setMainRating_forModelId(std::int64_t rating, Rid id);
 
   void loadIndex() override;
+  void startOver() override;
   // Stores the empty sets too.
   void saveIndex() override { saveDirtySets(EmptySets::kStore); }
   void removeFromIndex(const QdModel& model) override;
+
+ private:
+  void addMissingLevels();
 };
 
 }  // namespace ombrel::CV2012

@@ -9,6 +9,7 @@
 #include "MorainDatabase/LXRatingIndex.h"
 #include "MorainDatabase/Models/Volume/LXVolume.h"
 #include "MorainDatabase/Models/Volume/LXVolumeCache.h"
+#include "MorainDatabase/SchemaVersions.h"
 #include "platform/Log.h"
 #include "platform/values/Saturate.h"
 #include "queries/select/SelectRunner.h"
@@ -65,14 +66,12 @@ QdRidList idsWithFlag(LXDatabase& database, std::string_view table, std::string_
 
 // A library from before the version table's indexes keeps these two sets in its admin data.
 QdRidList versionsWithFlag(LXDatabase& database, std::string_view flag) {
-  const auto versions = database.entityForTable(tables::kVersion);
-  if (versions && versions->ridIndexForIndexName(flag)) {
-    return idsWithFlag(database, tables::kVersion, flag, true);
-  }
   const auto admin = database.adminDataEntity();
-  if (!admin) return {};
-  const std::string_view name = flag == "isFlagged" ? "flaggedVersionIds" : "hiddenVersionIds";
-  return admin->idsPropertyForArea_propertyName(kAdminDatabasePropertyArea, name).value_or(QdRidList());
+  if (admin && database.schemaMinorVersion() < kSchemaChange_LXVersionRidIndexes) {
+    const std::string_view name = flag == "isFlagged" ? "flaggedVersionIds" : "hiddenVersionIds";
+    if (auto ids = admin->idsPropertyForArea_propertyName(kAdminDatabasePropertyArea, name)) return *ids;
+  }
+  return idsWithFlag(database, tables::kVersion, flag, true);
 }
 
 }  // namespace

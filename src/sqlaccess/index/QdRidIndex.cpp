@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/Log.h"
 #include "platform/text/Strings.h"
 #include "sqlaccess/index/QdRidIndexEntity.h"
 #include "sqlaccess/model/QdModel.h"
@@ -202,14 +203,17 @@ void QdRidIndex::updateIndex_forValue_forFieldName(const QdModel& model, const V
 
 void QdRidIndex::loadIndex() {
   const ReadWatch reads;
-  Sets stored;
-  for (auto& [key, ids] : _indexEntity->ridIndexesByValueForIndexName(_indexName)) {
-    stored.try_emplace(stored.end(), key, std::move(ids), false);
-  }
+  auto stored = _indexEntity->ridIndexesByValueForIndexName(_indexName);
   // The sets that were not read would hide their rows, and a save would write over them.
-  if (!reads.complete()) return;
+  if (!stored || !reads.complete()) {
+    logMessage(fmt::format("{}: the row-id index {} cannot be read, so its table's rows stand in for it",
+                           _indexEntity->tableName(), _indexName));
+    return;
+  }
+  Sets sets;
+  for (auto& [key, ids] : *stored) sets.try_emplace(sets.end(), key, std::move(ids), false);
   const std::lock_guard lock(_mutex);
-  _sets.swap(stored);
+  _sets.swap(sets);
   _isLoaded = true;
 }
 

@@ -26,7 +26,8 @@ inline constexpr std::string_view kRidIndexNotNullValue = "<*not null*>";
 
 // Maps each value of one column to the ids of the rows that hold it. It lives in memory and is stored, one
 // row per value, in a side table; what is stored there is trusted. Until loadIndex() has read that table
-// through, it finds nothing and keeps no change, and filters do not consult it.
+// through, it finds nothing and keeps no change, and its table counts as having no such index: filters and
+// readers ask the rows instead.
 //
 // Safe on any thread. The sets it hands out are snapshots, which later changes do not reach.
 class QdRidIndex {
@@ -100,11 +101,11 @@ class QdRidIndex {
     updateIndex_forValue_forFieldName(model, value, {});
   }
 
-  // Replaces the contents by the stored rows. A row that does not decode is left out. A read that fails or is
-  // cut short leaves the index as it was.
+  // Replaces the contents by the stored rows. A read that fails or is cut short, and a stored set that does
+  // not decode, leave the index as it was, and are logged.
   virtual void loadIndex();
   // Empties the index for contents that are worked out afresh, and counts it as loaded.
-  void startOver();
+  virtual void startOver();
   // Writes the changed sets and forgets those that became empty. A read-only file stays as it is.
   virtual void saveIndex();
   void forceSaveIndex();

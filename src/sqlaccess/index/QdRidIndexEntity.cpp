@@ -25,20 +25,24 @@ QdRidIndexEntity::QdRidIndexEntity(std::string tableName, std::shared_ptr<QdKDat
   setCanCreateModels(false);
 }
 
-std::map<std::string, QdRidList, std::less<>> QdRidIndexEntity::ridIndexesByValueForIndexName(
+std::optional<QdRidIndexEntity::StoredSets> QdRidIndexEntity::ridIndexesByValueForIndexName(
     std::string_view indexName) {
-  std::map<std::string, QdRidList, std::less<>> idsByKey;
+  StoredSets idsByKey;
   if (entityIsClosing()) return idsByKey;
   const Statement select = sqlForSelect_where("value,ridIndex", "indexName=?");
   std::optional<std::uint64_t> mostIds;  // taken during the read, when a writer cannot add to what is seen
+  bool isDamaged = false;
   forEachRow(select, {indexName}, nullptr, [&](const QdKResultSet& row) {
+    if (isDamaged) return;
     const std::string key(row.bytesForColumnIndex(0).value_or(kRidIndexNullValue));
     const ByteSpan stored = row.blobForColumnIndex(1);
-    if (stored.empty()) return;
+    if (stored.empty()) return;  // holds no id
     if (!mostIds) mostIds = mostIdsStoredIn(*this);
-    if (auto ids = QdRidList::initWithData(stored, *mostIds)) idsByKey[key] = std::move(*ids);
+    auto ids = QdRidList::initWithData(stored, *mostIds);
+    isDamaged = !ids;
+    if (ids) idsByKey[key] = std::move(*ids);
   });
-  return idsByKey;
+  return isDamaged ? std::nullopt : std::optional(std::move(idsByKey));
 }
 
 QdEntity::Statement QdRidIndexEntity::updateRidIndexSql() {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,8 +27,12 @@ class QdRidIndexEntity : public QdEntity {
   bool allowsDuplicateIds() const { return _allowsDuplicateIds; }
   void setAllowsDuplicateIds(bool allows) { _allowsDuplicateIds = allows; }
 
-  // The sets of one index by value key, without those that do not decode. Empty once the table is closing.
-  std::map<std::string, QdRidList, std::less<>> ridIndexesByValueForIndexName(std::string_view indexName);
+  using StoredSets = std::map<std::string, QdRidList, std::less<>>;
+
+  // The sets of one index by value key. None when a stored row holds no set that decodes, or one that names
+  // more rows than the file has room for: then no stored set of the index is to be trusted. Empty once the
+  // table is closing.
+  std::optional<StoredSets> ridIndexesByValueForIndexName(std::string_view indexName);
 
   // Takes the index name, the key and the encoded set.
   Statement updateRidIndexSql();

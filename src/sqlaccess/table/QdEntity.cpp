@@ -56,6 +56,7 @@ void QdEntity::didCloseDatabase() {
   refreshPreparedSql();
   forgetReusableStrings();
   _relationshipCaches.removeAllObjects();
+  _idsReadInPlaceOfIndexes.removeAllObjects();
 }
 
 // ---- Model ids

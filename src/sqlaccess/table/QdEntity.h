@@ -98,6 +98,16 @@ class QdEntity : public TableModels {
   bool modelExistsWhere(std::string_view where, QdKArgs args = {});
   bool modelExistsFromQuery(const QdQuery& query) { return modelExistsWhere(query.where(), query.args()); }
 
+  // ---- Row-id indexes, or the rows in their place
+
+  // The ids that the row-id index of this name files under the value; null when it files none. Where the
+  // table has no such index, or one that could not be loaded, the rows of the column of that name answer, and
+  // their answer is kept: ids of the side table's id column, or model ids when there is no side table.
+  std::shared_ptr<const QdRidList> ridIndexListForIndexName_value(std::string_view name, const Value& value);
+  std::shared_ptr<const QdRidList> ridIndexListForIndexName_boolValue(std::string_view name, bool value) {
+    return ridIndexListForIndexName_value(name, value);
+  }
+
   // ---- Between uuids and ids, from the cache where it can answer
 
   QdRidList modelIdListForUuids(const Value& uuids);
@@ -216,6 +226,7 @@ class QdEntity : public TableModels {
   std::map<std::string, Filter, std::less<>> _entityMemoryFilters;
   QdLockedDictionary<std::string, Filter> _inMemoryFilters;
   QdLockedDictionary<std::string, std::shared_ptr<QdRelationshipCache>> _relationshipCaches;
+  QdLockedDictionary<std::string, std::shared_ptr<const QdRidList>> _idsReadInPlaceOfIndexes;
 
   mutable std::mutex _idLock;  // guards this group, and is never held around SQL
   Rid _nextModelId = 0;        // 0 until it is known

@@ -1,4 +1,8 @@
+#include <fmt/format.h>
+
 #include "sqlaccess/filter/QdModelFilter.h"
+#include "sqlaccess/index/QdRidIndex.h"
+#include "sqlaccess/index/QdRidIndexEntity.h"
 #include "sqlaccess/model/QdUuidModel.h"
 #include "sqlaccess/table/QdEntity.h"
 
@@ -34,6 +38,27 @@ std::optional<QdRidList> QdEntity::idsFromFilter(std::string_view column, const 
   const QdModelFilter* filter = filterFor(query);
   if (filter == nullptr || !ridIndexesReturnColumn(column)) return std::nullopt;
   return filter->idListForArgs(*query.args()).value_or(QdRidList());
+}
+
+// ---- Row-id indexes, or the rows in their place
+
+std::shared_ptr<const QdRidList> QdEntity::ridIndexListForIndexName_value(std::string_view name,
+                                                                          const Value& value) {
+  if (const QdRidIndex* index = ridIndexForIndexName(name)) return index->indexForValue(value);
+  if (fieldDefForField(name) == nullptr) return nullptr;
+
+  const std::string key =
+      fmt::format("{}={}", name, value.isNull() ? std::string(kRidIndexNullValue) : value.description());
+  auto ids = _idsReadInPlaceOfIndexes.objectForKey(key);
+  if (!ids) {
+    const ReadWatch reads;
+    const std::string_view idColumn = ridIndexEntity() ? ridIndexEntity()->returnsIdColumn() : QdModelId;
+    ids = std::make_shared<const QdRidList>(
+        value.isNull() ? selectDistinctList_where(idColumn, fmt::format("{} is null", name))
+                       : selectDistinctList_where(idColumn, fmt::format("{}=?", name), {value}));
+    if (reads.complete()) ids = _idsReadInPlaceOfIndexes.addObject_forKeyIfAbsent(ids, key);
+  }
+  return ids->isEmpty() ? nullptr : ids;
 }
 
 // ---- Models

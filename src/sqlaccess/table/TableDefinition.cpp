@@ -205,18 +205,12 @@ void TableDefinition::addRidIndex_forFieldName(RidIndex index, std::string_view 
 
 QdRidIndex* TableDefinition::ridIndexForIndexName(std::string_view name) const {
   const auto found = _ridIndexes.find(name);
-  return found != _ridIndexes.end() ? found->second.get() : nullptr;
+  return found != _ridIndexes.end() && found->second->isLoaded() ? found->second.get() : nullptr;
 }
 
 std::vector<TableDefinition::RidIndex> TableDefinition::ridIndexesForFieldName(std::string_view name) const {
   const auto found = _ridIndexesByFieldName.find(name);
   return found != _ridIndexesByFieldName.end() ? found->second : std::vector<RidIndex>();
-}
-
-std::shared_ptr<const QdRidList> TableDefinition::ridIndexListForIndexName_value(std::string_view name,
-                                                                                 const Value& value) const {
-  const QdRidIndex* index = ridIndexForIndexName(name);
-  return index != nullptr ? index->indexForValue(value) : nullptr;
 }
 
 // ---- SQL text

@@ -104,16 +104,12 @@ class TableDefinition {
   void addRidIndex_forFieldName(RidIndex index, std::string_view name);
 
   // By index name, which for the index of one column is that column's. Null or empty where there is none.
+  // These two keep every index that was declared, also one that could not be loaded.
   const RidIndexes& ridIndexes() const { return _ridIndexes; }
+  std::vector<RidIndex> ridIndexesForFieldName(std::string_view name) const;
+  // Null also for an index that has not been loaded: then the table has no index to answer from.
   QdRidIndex* ridIndexForIndexName(std::string_view name) const;
   QdRidIndex* ridIndexForFieldName(std::string_view name) const { return ridIndexForIndexName(name); }
-  std::vector<RidIndex> ridIndexesForFieldName(std::string_view name) const;
-  std::shared_ptr<const QdRidList> ridIndexListForIndexName_value(std::string_view name,
-                                                                  const Value& value) const;
-  std::shared_ptr<const QdRidList> ridIndexListForIndexName_boolValue(std::string_view name,
-                                                                      bool value) const {
-    return ridIndexListForIndexName_value(name, value);
-  }
 
   // ---- SQL text
 

@@ -10,9 +10,15 @@ namespace {
 
 // None for any other album than the three that are counted.
 std::optional<QdRidList> versionIdsOfBuiltinAlbum(std::string_view albumUuid, const LXDatabase& library) {
-  const LXVersionEntity* versions = library.versionEntity();
-  const auto marked = [versions](std::string_view column) {
-    return versions ? versions->ridIndexListForIndexName_boolValue(column, true) : nullptr;
+  LXVersionEntity* versions = library.versionEntity();
+  const auto marked = [versions](std::string_view column, bool value = true) {
+    return versions ? versions->ridIndexListForIndexName_boolValue(column, value) : nullptr;
+  };
+  // A library from before the column shows every version but the originals.
+  const auto shown = [&] {
+    constexpr std::string_view kShowInLibrary = "showInLibrary";
+    return versions && versions->fieldDefForField(kShowInLibrary) ? marked(kShowInLibrary)
+                                                                  : marked("isOriginal", false);
   };
   const auto trashed = library.versionIdsInTrash();
 
@@ -23,9 +29,9 @@ std::optional<QdRidList> versionIdsOfBuiltinAlbum(std::string_view albumUuid, co
   } else if (albumUuid == LXFlaggedAlbumName) {
     ids.orRids(marked("isFlagged").get());
     ids.diffRids(trashed.get());
-    if (LXGlobals::isTavrinApp()) ids.andRids(marked("showInLibrary").get());
+    if (LXGlobals::isTavrinApp()) ids.andRids(shown().get());
   } else if (albumUuid == LXAllPhotosAlbumName) {
-    ids.orRids(marked("showInLibrary").get());
+    ids.orRids(shown().get());
     ids.diffRids(trashed.get());
   } else {
     return std::nullopt;

@@ -56,7 +56,7 @@ QdRidList LXAlbumVersion::albumIdsForVersionIds_fromDatabase(const QdRidList& ve
 std::uint64_t LXAlbumVersion::countOfVersionsForAlbumId_inTrash_fromDatabase(Rid albumId, bool inTrash,
                                                                              LXDatabase* database) {
   const auto library = LXDatabase::orDefault(database);
-  const LXVersionEntity* versions = library->versionEntity();
+  LXVersionEntity* versions = library->versionEntity();
   const LXRatingIndex* ratings = library->ratingIndex();
   if (!versions || !ratings) return 0;
 

@@ -2,10 +2,13 @@
 
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Models/Album/LXAlbum.h"
 #include "MorainDatabase/Models/Folder/LXFolder.h"
 #include "MorainDatabase/Tables/Albums/LXFolderEntity.h"
+#include "platform/Log.h"
 #include "sqlaccess/index/QdRidIndexEntity.h"
 
 namespace ombrel::CV2012 {
@@ -26,7 +29,14 @@ void FolderClosure::loadIndexes() {
 
   Closures stored;
   if (const auto table = indexEntity()) {
-    for (auto& [key, ids] : table->ridIndexesByValueForIndexName(_indexName)) {
+    const ReadWatch reads;
+    auto sets = table->ridIndexesByValueForIndexName(_indexName);
+    if (!sets || !reads.complete()) {
+      logMessage(fmt::format("{}: the row-id index {} cannot be read, so the folder tree stands in for it",
+                             table->tableName(), _indexName));
+      sets.reset();
+    }
+    for (auto& [key, ids] : sets.value_or(QdRidIndexEntity::StoredSets())) {
       stored.emplace(key, std::make_shared<const QdRidList>(std::move(ids)));
     }
   }

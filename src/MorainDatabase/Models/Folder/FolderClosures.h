@@ -20,9 +20,9 @@ namespace ombrel::CV2012 {
 inline constexpr std::string_view LXFolderIdClosureKey = "folderIdClosure";
 inline constexpr std::string_view LXManualAlbumIdClosureKey = "manAlbumIdClosure";
 
-// For each folder, a set of ids gathered over its subtree. A set that the library stores is trusted; any
-// other is worked out from the tree when it is first asked for, and kept in memory. Safe on any thread. The
-// sets handed out are snapshots, and null only for a null folder.
+// For each folder, a set of ids gathered over its subtree. A set that the library stores is trusted, unless
+// one of them cannot be read; any other is worked out from the tree when it is first asked for, and kept in
+// memory. Safe on any thread. The sets handed out are snapshots, and null only for a null folder.
 class FolderClosure {
  public:
   using Ids = std::shared_ptr<const QdRidList>;

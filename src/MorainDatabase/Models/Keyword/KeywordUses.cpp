@@ -18,7 +18,7 @@ std::uint64_t LXKeyword::countOfVersions() const {
 std::uint64_t LXKeyword::countOfNonOriginalVersions() const {
   if (const std::uint64_t known = _useCount; known != kUnknownUseCount) return known;
   const auto library = lxDatabase();
-  const LXVersionEntity* table = library->versionEntity();
+  LXVersionEntity* table = library->versionEntity();
   if (!table) return 0;
 
   const ReadWatch reads;

@@ -38,7 +38,7 @@ QdRidList MasterVersions::versionIds() const {
 
 Versions MasterVersions::versions() const {
   const auto library = self().lxDatabase();
-  const LXVersionEntity* table = library->versionEntity();
+  LXVersionEntity* table = library->versionEntity();
   if (!table) return {};
   QdRidList ids = versionIds();
   for (const std::string_view index : {"isInTrash", "isOriginal"}) {

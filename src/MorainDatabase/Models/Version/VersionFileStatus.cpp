@@ -104,7 +104,7 @@ std::uint64_t VersionFileStatus::maxVersionNumberForMasterUuids_fromDatabase(con
 
 std::optional<bool> VersionFileStatus::masterIsListed(std::string_view indexName, const Value& value) const {
   const auto library = self().lxDatabase();
-  const LXMasterEntity* masters = library->masterEntity();
+  LXMasterEntity* masters = library->masterEntity();
   if (!self().isPersisted() || !masters || !masters->ridIndexForIndexName(indexName)) return std::nullopt;
   const auto ids = masters->ridIndexListForIndexName_value(indexName, value);
   const auto id = masterId();
@@ -164,7 +164,7 @@ bool VersionFileStatus::isFileOffline() const {
 std::optional<QdRidList> VersionFileStatus::masterIdsForSubtype_fromDatabase(std::string_view subtype,
                                                                              QdDatabase* database) {
   const auto library = LXDatabase::orDefault(database);
-  const LXMasterEntity* masters = library->masterEntity();
+  LXMasterEntity* masters = library->masterEntity();
   if (!masters || !masters->ridIndexForIndexName("subtype")) return std::nullopt;
   const auto ids = masters->ridIndexListForIndexName_value("subtype", subtype);
   return ids ? *ids : QdRidList();

@@ -69,7 +69,7 @@ void VersionPrefetch::prefetchAllObjectRelationships(const Names& names) {
   const auto owner =
       LXDatabase::orDefault(QdDatabase::defaultDatabaseForModelClass(modelClassOf<LXVersion>()).get());
   LXDatabase* library = owner.get();
-  const LXVersionEntity* table = library->versionEntity();
+  LXVersionEntity* table = library->versionEntity();
   if (names.empty() || !table) return;
   if (isMainThread()) return library->addBackgroundBlock([names] { prefetchAllObjectRelationships(names); });
 

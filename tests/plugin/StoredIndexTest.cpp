@@ -1,0 +1,135 @@
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include "plugin/Browsing.h"
+#include "sample/Generate.h"
+
+namespace ombrel::test {
+namespace {
+
+// A table of stored id sets that a load or a fetch reads: the row-id indexes of another table, by index
+// name, or a character index of names or search texts.
+struct StoredSets {
+  const char* file;
+  const char* table;
+  const char* setColumn;
+  const char* nameColumn;  // null where all sets are damaged at once
+};
+
+void PrintTo(const StoredSets& sets, std::ostream* out) { *out << sets.table; }
+
+constexpr StoredSets kStoredSets[] = {
+    {"Library.cvdb", "LXVersion_RidIndexes", "ridIndex", "indexName"},
+    {"Library.cvdb", "LXMaster_RidIndexes", "ridIndex", "indexName"},
+    {"Library.cvdb", "LXAlbum_RidIndexes", "ridIndex", "indexName"},
+    {"Library.cvdb", "LXAlbumVersion_RidIndexes", "ridIndex", "indexName"},
+    {"Library.cvdb", "LXFolder_RidIndexes", "ridIndex", "indexName"},
+    {"Library.cvdb", "LXKeyword_CharIndex", "stringIds", nullptr},
+    {"ImageProxies.cvdb", "LXImageProxyState_RidIndexes", "ridIndex", "indexName"},
+    {"ImageProxies.cvdb", "TVImageProxyState_RidIndexes", "ridIndex", "indexName"},
+    {"Properties.cvdb", "LXExif_RidIndexes", "ridIndex", "indexName"},
+    {"Properties.cvdb", "LXIptc_RidIndexes", "ridIndex", "indexName"},
+    {"Properties.cvdb", "LXOther_RidIndexes", "ridIndex", "indexName"},
+    {"Properties.cvdb", "LXCharacterIndex", "stringIds", nullptr},
+};
+
+Names firstColumn(const std::string& file, const std::string& sql) {
+  sqlite3* handle = nullptr;
+  sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+  const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> database(handle, sqlite3_close);
+  Names column;
+  const int status = sqlite3_exec(
+      handle, sql.c_str(),
+      [](void* names, int, char** cells, char**) {
+        return static_cast<Names*>(names)->emplace_back(*cells ? *cells : ""), 0;
+      },
+      &column, nullptr);
+  EXPECT_EQ(status, SQLITE_OK) << sql;
+  return column;
+}
+
+// The demo library in one place, in which each case first puts a damaged copy of it, so that every dump
+// names the same paths.
+class StoredIndexes : public testing::TestWithParam<StoredSets> {
+ protected:
+  void SetUp() override {
+    records.minorVersion = 220;
+    sample::write(records, intact / "Photos.cvlibrary");
+    std::filesystem::copy(intact.path(), here.path(), std::filesystem::copy_options::recursive);
+    expected = dump();
+    ASSERT_EQ(expected.status, 0) << expected.err;
+  }
+
+  std::string file() const { return sample::databaseFile(library, GetParam().file); }
+
+  void damage(const std::string& sql) {
+    std::filesystem::remove_all(library);
+    std::filesystem::copy(intact / "Photos.cvlibrary", library, std::filesystem::copy_options::recursive);
+    sample::execute(library, GetParam().file, sql);
+  }
+
+  CommandResult dump() const {
+    return runOmbrel(
+        {"dump", library, "--media-library-mode", "--tidefeed", records.databaseUuid, "--verbose"});
+  }
+
+  // What the intact library shows, with no file changed, and one warning for each of the indexes.
+  void expectTheIntactLibrary(const Names& indexNames) const {
+    const auto before = contentsOfTree(library);
+    const CommandResult damaged = dump();
+    EXPECT_EQ(damaged.status, 0) << damaged.err;
+    EXPECT_TRUE(damaged.out == expected.out);
+    EXPECT_TRUE(contentsOfTree(library) == before);
+    for (const std::string& name : indexNames) {
+      const std::string warning = fmt::format("{}: the row-id index {} ", GetParam().table, name);
+      std::size_t count = 0;
+      for (std::size_t at = damaged.err.find(warning); at != std::string::npos;
+           at = damaged.err.find(warning, at + 1)) {
+        ++count;
+      }
+      EXPECT_EQ(count, 1U) << warning;
+    }
+  }
+
+  sample::Library records = sample::demoLibrary();
+  const TempDir intact;
+  const TempDir here;
+  const std::string library = here / "Photos.cvlibrary";
+  CommandResult expected;
+};
+
+TEST_P(StoredIndexes, WithoutTheirTableOrWithSetsThatDoNotDecodeTheRowsGiveTheSameLibrary) {
+  const StoredSets& sets = GetParam();
+  const Names names = sets.nameColumn
+                          ? firstColumn(file(), fmt::format("select distinct {} from {} order by 1",
+                                                            sets.nameColumn, sets.table))
+                          : Names();
+  {
+    SCOPED_TRACE("without the table");
+    damage(fmt::format("drop table {}", sets.table));
+    expectTheIntactLibrary(names);
+  }
+  if (!sets.nameColumn) {
+    SCOPED_TRACE("no set decodes");
+    damage(fmt::format("update {} set {} = x'01ff'", sets.table, sets.setColumn));
+    expectTheIntactLibrary({});
+  }
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    damage(fmt::format("update {} set {} = x'01ff' where {} = '{}'", sets.table, sets.setColumn,
+                       sets.nameColumn, name));
+    expectTheIntactLibrary({name});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, StoredIndexes, testing::ValuesIn(kStoredSets), testing::PrintToStringParamName());
+
+}  // namespace
+}  // namespace ombrel::test
