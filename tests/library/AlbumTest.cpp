@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -221,8 +222,10 @@ TEST(AlbumContents, CriteriaThatCannotBeReadSelectNothing) {
 }
 
 TEST(AlbumCounts, StoredUntilStaleAndThenWithoutTrashAndHidden) {
-  for (const int minorVersion : {91, 221}) {  // The older has no index of members.
-    SCOPED_TRACE(minorVersion);
+  // The older library has no index of members, and the last has lost it.
+  for (const auto& [minorVersion, script] :
+       {std::pair{91, ""}, std::pair{221, ""}, std::pair{221, "drop table LXAlbumVersion_RidIndexes"}}) {
+    SCOPED_TRACE(fmt::format("{} {}", minorVersion, script));
     sample::Library records = fourPhotos(minorVersion);
     records.version(4).isHidden = true;
     auto& kept = records.addAlbum("Kept", {1, 2, 3, 4});
@@ -230,7 +233,7 @@ TEST(AlbumCounts, StoredUntilStaleAndThenWithoutTrashAndHidden) {
     auto& trashed = records.addAlbum("Trashed", {1, 2});
     trashed.isInTrash = true;
     trashed.columns = {{"versionCount", nullptr}};
-    const OpenLibrary library(records);
+    const OpenLibrary library(records, script);
 
     const auto album = albumIn(library, kept.uuid);
     EXPECT_EQ(album->versionCount(), 77U);
