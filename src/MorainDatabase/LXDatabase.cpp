@@ -36,9 +36,12 @@ std::optional<std::string> whyUnreadable(QdKDatabaseManager& connection) {
   if (!connection.openAsReadOnly(true)) {
     return files::exists(connection.databasePath()) ? "the file cannot be opened" : "the file is missing";
   }
-  // Reading a computed column runs an expression of the file's choosing, which nothing can interrupt.
+  // Reading a computed column runs an expression of the file's choosing, which nothing can interrupt. A table
+  // of the file's may take the pragma's name; in "temp", which only this connection fills, the name can only
+  // mean the pragma.
   QdKResultSet schema = connection.query(
-      "select count(*), max(c.hidden = 2) from sqlite_master t, pragma_table_xinfo(t.name) c "
+      "select count(*), max(c.hidden = 2) from main.sqlite_master t, temp.pragma_table_xinfo(t.name, 'main') "
+      "c "
       "where t.rootpage <> 0");
   if (!schema.next()) {
     return connection.lastErrorCode() == kSqliteReadOnly ? "its last writer left a change unfinished"

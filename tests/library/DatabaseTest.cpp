@@ -13,6 +13,7 @@
 #include "MorainDatabase/Models/Note/LXNote.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
 #include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
+#include "platform/Exception.h"
 #include "platform/files/FileAttributes.h"
 #include "platform/files/Files.h"
 #include "platform/values/PropertyList.h"
@@ -21,6 +22,7 @@
 #include "sqlaccess/utilities/QdFSReservation.h"
 #include "support/Environment.h"
 #include "support/OpenLibrary.h"
+#include "support/TakenNames.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -110,6 +112,27 @@ TEST(LibraryOpen, RefusesAFileWithAComputedColumn) {
   const auto database = library.unopened();
   ASSERT_FALSE(database->openDatabaseWithOptions(48));
   EXPECT_THAT(database->openFailure()->reason, HasSubstr("computed columns"));
+}
+
+TEST(LibraryOpen, ChecksTheFileWhateverNamesItsTablesTake) {
+  for (const auto taken : {test::NamesTaken::kByTables, test::NamesTaken::kByVirtualTables}) {
+    WrittenLibrary library(twoPhotos());
+    test::takeNamesOfModules(library, taken);
+    {
+      const auto database = library.open();
+      EXPECT_EQ(LXVersion::countOfModelsFromDatabase_where(database.get(), {}), 2U);
+      database->closeDatabase();
+    }
+    library.execute("Library.cvdb", "alter table LXVersion add shown as (name)");
+    const auto database = library.unopened();
+    ASSERT_FALSE(database->openDatabaseWithOptions(48));
+    EXPECT_THAT(database->openFailure()->reason, HasSubstr("computed columns"));
+  }
+  // SQLite's own names are its own.
+  const WrittenLibrary library(twoPhotos());
+  for (const std::string name : {"sqlite_master", "sqlite_schema"}) {
+    EXPECT_THROW(library.execute("Library.cvdb", "create table " + name + "(x)"), Exception) << name;
+  }
 }
 
 TEST(LibraryOpen, DoesWithoutFacesAndImageProxies) {

@@ -12,6 +12,8 @@
 #include "platform/text/Strings.h"
 #include "platform/time/Calendar.h"
 #include "sample/Generate.h"
+#include "sqlaccess/connection/QdKDatabaseManager.h"
+#include "support/TakenNames.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -215,14 +217,11 @@ class Drawer {
   std::mt19937 _random{2012};
 };
 
-TEST(RandomQueries, SelectWhatAPlainPredicateDoes) {
-  const sample::Library records =
-      sample::generate({.versionCount = 400, .versionsPerProject = 50, .albumCount = 0});
-  const test::OpenLibrary library(records);
+// Answers how many of the queries told versions apart.
+int expectSelectionsOfPlainPredicates(const sample::Library& records, const auto& library, int rounds) {
   Drawer drawer(records);
-
   int selective = 0;
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     const Drawn drawn = drawer.group(3);
     const int oneIn = round % 2 == 0 ? 1 : drawer.between(2, 100);
     QdRidList limit;
@@ -232,12 +231,38 @@ TEST(RandomQueries, SelectWhatAPlainPredicateDoes) {
       limit.setRid(version.id);
       if (drawn.holds && drawn.holds(version)) expected.push_back(version.id);
     }
-    ASSERT_EQ(test::selected(library, drawn.stored, &limit),
+    EXPECT_EQ(test::selected(library, drawn.stored, &limit),
               drawn.holds ? std::optional(expected) : std::nullopt)
         << Value(drawn.stored).description();
+    if (testing::Test::HasFailure()) break;
     selective += !expected.empty() && expected.size() < limit.count() ? 1 : 0;
   }
-  EXPECT_GT(selective, 150) << "too few of the queries tell versions apart";
+  return selective;
+}
+
+const sample::Library& generatedRecords() {
+  static const sample::Library records =
+      sample::generate({.versionCount = 400, .versionsPerProject = 50, .albumCount = 0});
+  return records;
+}
+
+TEST(RandomQueries, SelectWhatAPlainPredicateDoes) {
+  const test::OpenLibrary library(generatedRecords());
+  EXPECT_GT(expectSelectionsOfPlainPredicates(generatedRecords(), library, 400), 150)
+      << "too few of the queries tell versions apart";
+}
+
+// With every list bound as a table, whatever tables the files hold.
+TEST(RandomQueries, NoTableOfTheFileStandsInForABoundList) {
+  for (const auto taken : {test::NamesTaken::kByTables, test::NamesTaken::kByVirtualTables}) {
+    test::WrittenLibrary written(generatedRecords());
+    test::takeNamesOfModules(written, taken);
+    const auto library = written.open();
+    for (const std::string_view file : test::kLibraryFiles) {
+      if (const auto connection = library->databaseManagerForName(file)) connection->setLongestListOfMarks(0);
+    }
+    expectSelectionsOfPlainPredicates(generatedRecords(), library, 100);
+  }
 }
 
 TEST(RandomQueries, OneQueryServesManyThreads) {

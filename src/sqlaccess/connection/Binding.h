@@ -22,7 +22,11 @@ void bindElements(const Value& list, int firstParameter, sqlite3_stmt* statement
 
 // A select of the elements of the list that bindTable() gives to its one parameter, on a database prepared
 // with addListTable(). The "+" takes away the column's affinity, so that elements compare just as "?" does.
-inline constexpr std::string_view kSelectFromTable = "select +element from qd_bound_list(?)";
+//
+// SQLite looks for a table of that name in the file before it looks among modules, and a file may hold any
+// name. In "temp", which only the connection itself can fill and which nothing here fills, the name can only
+// mean the module.
+inline constexpr std::string_view kSelectFromTable = "select +element from temp.qd_bound_list(?)";
 bool addListTable(sqlite3* database);
 void bindTable(const Value& list, int parameter, sqlite3_stmt* statement);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -22,6 +23,7 @@
 #include "sqlaccess/connection/QdKCanceler.h"
 #include "sqlaccess/connection/QdKPreparedSql.h"
 #include "sqlaccess/connection/QdKResultSet.h"
+#include "sqlaccess/connection/SqlTemplate.h"
 #include "sqlaccess/connection/SqliteHandles.h"
 #include "sqlaccess/containers/QdRidList.h"
 
@@ -86,6 +88,9 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
 
   // Turns every kept statement into a one-shot one.
   void finalizePreparedStatements();
+  // A list of more elements than this binds as one table-valued parameter, not one "?" each (SqlTemplate.h).
+  std::size_t longestListOfMarks() const { return _longestListOfMarks; }
+  void setLongestListOfMarks(std::size_t count) { _longestListOfMarks = count; }
   // The cursor opened last, until any cursor closes. Use it only while holding the lock.
   const QdKResultSet* activeResultSet() const { return _activeResultSet; }
 
@@ -259,6 +264,7 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   std::atomic<bool> _traceExecution{false};
   std::atomic<bool> _profileTraceExecution{false};
   std::atomic<std::int64_t> _busyRetryTimeout{0};
+  std::atomic<std::size_t> _longestListOfMarks{SqlTemplate::kLongestListOfMarks};
   std::atomic<std::uint32_t> _sqlErrorCount{0};
   std::atomic<std::uint64_t> _uncommittedUpdates{0};
   std::atomic<std::uint64_t> _queryCount{0};

@@ -30,6 +30,10 @@ std::string QdKPreparedSql::escapeLikeSpecialChars(std::string_view text) {
   return escaped;
 }
 
+std::string QdKPreparedSql::expandSqlForArgs(QdKArgs args) const {
+  return _template.expand(args.values(), _connection->longestListOfMarks());
+}
+
 std::string QdKPreparedSql::description() const {
   return fmt::format("QdKPreparedSql ({}): {}", isPrepared() ? "prepared" : "unprepared", sql());
 }
@@ -65,11 +69,13 @@ void QdKPreparedSql::reportCompileResult(int resultCode, const QdKCanceler* canc
 }
 
 StatementHandle QdKPreparedSql::beginExecution(std::span<const Value> args, const QdKCanceler* canceler) {
+  const std::size_t longestListOfMarks = _connection->longestListOfMarks();
   StatementHandle statement = std::move(_idleStatement);
   if (!statement) {
-    reportCompileResult(_connection->compile(_template.expand(args), canceler, statement), canceler);
+    reportCompileResult(_connection->compile(_template.expand(args, longestListOfMarks), canceler, statement),
+                        canceler);
   }
-  if (statement) _template.bindArguments(args, statement.get());
+  if (statement) _template.bindArguments(args, statement.get(), longestListOfMarks);
   return statement;
 }
 

@@ -59,7 +59,7 @@ class QdKPreparedSql : public std::enable_shared_from_this<QdKPreparedSql> {
   QdKDatabaseManager& databaseManager() const { return *_connection; }
   const std::string& sql() const { return _template.text(); }
   // The text that SQLite is given for these arguments.
-  std::string expandSqlForArgs(QdKArgs args) const { return _template.expand(args.values()); }
+  std::string expandSqlForArgs(QdKArgs args) const;
   // SQLite's result code of the last compilation.
   int sqlError() const { return _sqlError; }
   bool isPrepared() const { return _isPrepared; }

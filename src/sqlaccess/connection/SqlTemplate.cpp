@@ -49,7 +49,7 @@ bool SqlTemplate::accepts(std::span<const Value> args) const {
   return args.size() == _argumentCount && std::ranges::all_of(_lists, getsList);
 }
 
-std::string SqlTemplate::expand(std::span<const Value> args) const {
+std::string SqlTemplate::expand(std::span<const Value> args, std::size_t longestListOfMarks) const {
   std::string sql;
   std::size_t copied = 0;
   for (const ListMark& list : _lists) {
@@ -59,7 +59,7 @@ std::string SqlTemplate::expand(std::span<const Value> args) const {
     const auto length =
         list.argumentIndex < args.size() ? binding::listLength(args[list.argumentIndex]) : std::nullopt;
     if (!length) return sql;
-    if (list.takesTable(*length)) {
+    if (list.takesTable(*length, longestListOfMarks)) {
       sql += binding::kSelectFromTable;
     } else {
       sql += generateQuestionMarkList(*length);
@@ -69,7 +69,8 @@ std::string SqlTemplate::expand(std::span<const Value> args) const {
   return sql;
 }
 
-void SqlTemplate::bindArguments(std::span<const Value> args, sqlite3_stmt* statement) const {
+void SqlTemplate::bindArguments(std::span<const Value> args, sqlite3_stmt* statement,
+                                std::size_t longestListOfMarks) const {
   if (!hasLists() && args.size() != _argumentCount) return;
 
   int parameter = 1;
@@ -81,7 +82,7 @@ void SqlTemplate::bindArguments(std::span<const Value> args, sqlite3_stmt* state
     }
     const auto length = binding::listLength(args[index]);
     if (!length) return;
-    if (list->takesTable(*length)) {
+    if (list->takesTable(*length, longestListOfMarks)) {
       binding::bindTable(args[index], parameter++, statement);
     } else {
       binding::bindElements(args[index], parameter, statement);
