@@ -390,6 +390,29 @@ TEST(AlbumViewStorage, ChangesStayInMemory) {
   EXPECT_TRUE(contentsOfTree(library.path()) == before);
 }
 
+TEST(AlbumCaches, KeepNothingThatAFailedReadGave) {
+  sample::Library records = fourPhotos();
+  records.version(1).imageDate = Date(100);
+  records.version(4).imageDate = Date(400);
+  auto& stored = records.addAlbum("Kept", {1, 4});
+  stored.viewData = Dictionary{{"grid", Dictionary{{"size", 3}}}};
+  const OpenLibrary library(records);
+  const auto album = albumIn(library, stored.uuid);
+  const auto renameColumns = [&](std::string_view from, std::string_view to) {
+    library.execute("Library.cvdb",
+                    fmt::format("alter table LXVersion rename column imageDate{0} to imageDate{1};"
+                                "alter table LXAlbum rename column viewData{0} to viewData{1}",
+                                from, to));
+  };
+
+  renameColumns("", "Lost");
+  EXPECT_EQ(album->imageDateRange(), (LXAlbum::ImageDateRange{album->createDate(), album->createDate()}));
+  EXPECT_TRUE(album->valueForKey_forIdentifier("size", "grid").isNull());
+  renameColumns("Lost", "");
+  EXPECT_EQ(album->imageDateRange(), (LXAlbum::ImageDateRange{Date(100), Date(400)}));
+  EXPECT_EQ(album->valueForKey_forIdentifier("size", "grid"), 3);
+}
+
 TEST(AlbumViewStorage, CleaningDropsOnlyWhatItEmptied) {
   const Dictionary expanded{{"expandedState", 1}};
   Dictionary settings{

@@ -61,6 +61,21 @@ TEST_F(ModelTest, ADuplicateNeitherEntersTheCacheNorTakesTheRealObjectOut) {
                                        "Warning: Already had a model for Photo with uuid: u1 in cache."));
 }
 
+TEST_F(ModelTest, ARowWhoseUuidAnotherRowHoldsKeepsTheTableFromCountingAsLoaded) {
+  const test::CapturedLog log;
+  run("insert into Photo values (5, 'u1', 'dawn', 1, null, 'home', 0, 30)");
+  const QdRidList expected =
+      file->listOfNumbersForQuery_withArgs("select modelId from Photo where name=?", {"dawn"});
+  ASSERT_EQ(expected, QdRidList({1, 5}));
+  for (const bool isLoaded : {false, true}) {
+    if (isLoaded) table->modelsWhere("");
+    EXPECT_FALSE(table->allModelsLoaded());
+    EXPECT_EQ(table->modelIdListWhere("name=?", {"dawn"}), expected) << isLoaded;
+    EXPECT_EQ(table->countOfModelsWhere("name=?", {"dawn"}), 2U) << isLoaded;
+  }
+  EXPECT_THAT(log.lines(), Contains("Warning: Already had a model for Photo with uuid: u1 in cache."));
+}
+
 TEST_F(ModelTest, EvictionGivesASecondChanceAndSparesHeldModels) {
   table->modelsWhere("");
   const auto held = table->modelForId(2);

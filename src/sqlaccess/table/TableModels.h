@@ -160,7 +160,9 @@ class TableModels : public TableValues {
   std::unordered_multimap<std::size_t, Rid> _idsByUuidHash;  // so that no uuid is held twice
   QdRidList _cachedModelIdList;
   Rid _flushCursor = 0;
-  std::atomic<std::uint64_t> _evictions{0};
+  // Grows with every row that leaves the cache, and every row that it refuses because another id holds its
+  // uuid: while either happens, the cache is not the whole table.
+  std::atomic<std::uint64_t> _rowsLeftOut{0};
   std::atomic<bool> _allModelsLoaded{false};
 
   Guarded<std::unordered_set<Text, TextHash, std::equal_to<>>> _reusableStrings;

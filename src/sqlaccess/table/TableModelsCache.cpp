@@ -141,6 +141,10 @@ TableModels::ModelPtr TableModels::cacheModel(ModelPtr model) {
   ModelPtr cached = findById(model->modelId());
   if (!cached && hasUuid) cached = findByUuid(model->uuid());
   if (cached) {
+    if (cached->modelId() != model->modelId()) {
+      ++_rowsLeftOut;
+      _allModelsLoaded = false;
+    }
     lock.unlock();
     warnOfDuplicate(*model, *cached);
     return cached;
@@ -172,7 +176,7 @@ TableModels::ModelPtr TableModels::takeFromCache(const QdModel& model) {
   _cachedModelIdList.clearRid(model.modelId());
   forgetUuid(model.uuid(), model.modelId());
   if (!model.isDeleted()) {
-    ++_evictions;
+    ++_rowsLeftOut;
     _allModelsLoaded = false;
   }
   return taken;
@@ -196,7 +200,7 @@ void TableModels::uncacheAllModels() {
   for (const auto& [id, model] : taken) detach(*model);
   _idsByUuidHash = decltype(_idsByUuidHash)();
   _cachedModelIdList = QdRidList();
-  ++_evictions;
+  ++_rowsLeftOut;
   _allModelsLoaded = false;
 }
 

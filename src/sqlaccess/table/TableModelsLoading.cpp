@@ -110,11 +110,11 @@ Models TableModels::loadModels(const QdQuery& query, Listing listing, std::size_
 }
 
 Models TableModels::loadAllModels(const QdQuery& query, Listing listing) {
-  const std::uint64_t evictionsBefore = _evictions;
+  const std::uint64_t leftOutBefore = _rowsLeftOut;
   const ReadWatch reads;
   Models models = loadModels(query, listing);
   const std::unique_lock lock(_cachedModelsLock);
-  if (reads.complete() && _evictions == evictionsBefore && !entityIsClosing()) _allModelsLoaded = true;
+  if (reads.complete() && _rowsLeftOut == leftOutBefore && !entityIsClosing()) _allModelsLoaded = true;
   return models;
 }
 

@@ -4,6 +4,7 @@
 #include "MorainDatabase/Models/Album/LXAlbum.h"
 #include "MorainDatabase/Models/Album/LXAlbumVersion.h"
 #include "MorainDatabase/Models/Folder/LXFolder.h"
+#include "MorainDatabase/Models/ModelParts.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
 
 namespace ombrel::CV2012 {
@@ -33,7 +34,9 @@ Set LXAlbum::projectUuidsInAlbumSearchArea() const {
 }
 
 void LXAlbum::cacheSearchArea() {
-  _searchArea.set({projectUuidsInAlbumSearchArea(), versionIdsInAlbumSearchArea()});
+  const ReadWatch reads;
+  SearchArea area = {projectUuidsInAlbumSearchArea(), versionIdsInAlbumSearchArea()};
+  if (reads.complete()) _searchArea.set(std::move(area));
 }
 
 std::optional<QdRidList> LXAlbum::versionIdList() const {
@@ -55,7 +58,7 @@ bool LXAlbum::hasNonLibraryPhotos() const {
 }
 
 LXAlbum::ImageDateRange LXAlbum::imageDateRange() const {
-  return *_imageDateRange.get([this] {
+  return *keptIfWhole(_imageDateRange, [this] {
     const auto rows = LXVersion::selectObjects_fromDatabase_where(
         {"min(imageDate)", "max(imageDate)"}, database().get(), "modelId in (#?) and isInTrash=0",
         {versionIdList().value_or(QdRidList())});

@@ -3,6 +3,7 @@
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Models/Album/AlbumKeys.h"
 #include "MorainDatabase/Models/Album/LXAlbum.h"
+#include "MorainDatabase/Models/ModelParts.h"
 #include "platform/Exception.h"
 #include "platform/threads/Notifications.h"
 #include "platform/values/KeyedArchive.h"
@@ -92,8 +93,8 @@ std::optional<Dictionary> LXAlbum::dictionaryFromBlob(const Bytes* data) const {
   return isArchive ? mutableDictionaryWithData(*data) : mutableDictionaryWithPropertyListData(*data);
 }
 
-const QdRidList& LXAlbum::selectedVersionIds() const {
-  return _selectedVersionIds.get([this] {
+QdRidList LXAlbum::selectedVersionIds() const {
+  return *keptIfWhole(_selectedVersionIds, [this] {
     return QdRidList::initWithData(dataValueForField(LXAlbumSelectedVersionIds).value_or(Bytes()))
         .value_or(QdRidList());
   });
@@ -108,7 +109,9 @@ void LXAlbum::cacheViewData(const Bytes* data) const {
 
 Dictionary LXAlbum::viewStorageDictionary() const {
   if (auto known = _viewStorageDictionary.copy()) return std::move(*known);
+  const ReadWatch reads;
   const std::optional<Bytes> data = dataValueForField(LXAlbumViewData);
+  if (!reads.complete()) return {};
   cacheViewData(data ? &*data : nullptr);
   return _viewStorageDictionary.copy().value_or(Dictionary());
 }

@@ -124,7 +124,8 @@ class LXAlbum final : public LXAlbumRow, public QdQueries<LXAlbum> {
   std::optional<QdRidList> versionIdsInAlbumSearchArea() const;
   // The folders, of any type, whose versions are in that area.
   Set projectUuidsInAlbumSearchArea() const;
-  // Makes those two answer what they answer now, until the area is uncached.
+  // Makes those two answer what they answer now, until the area is uncached. An area that could not be read
+  // whole is not kept.
   void cacheSearchArea();
   void uncacheSearchArea() { _searchArea.reset(); }
 
@@ -187,7 +188,7 @@ class LXAlbum final : public LXAlbumRow, public QdQueries<LXAlbum> {
   static std::optional<Dictionary> mutableDictionaryWithData(ByteSpan data);
   static std::optional<Dictionary> mutableDictionaryWithPropertyListData(ByteSpan data);
 
-  const QdRidList& selectedVersionIds() const;
+  QdRidList selectedVersionIds() const;
 
   // Settings by the identifier of a view, and perhaps of a part of it. Null for what is not there.
   Value valueForKey_forIdentifier(std::string_view key, std::string_view identifier) const;
@@ -309,7 +310,7 @@ class LXAlbum final : public LXAlbumRow, public QdQueries<LXAlbum> {
   mutable QuerySlot _filter;
   mutable Guarded<std::optional<Dictionary>> _viewStorageDictionary;
   std::atomic<bool> _viewStorageDictionaryIsDirty{false};
-  Lazy<QdRidList> _selectedVersionIds;
+  Cached<QdRidList> _selectedVersionIds;
   Cached<SearchArea> _searchArea;
   Cached<ImageDateRange> _imageDateRange;
   Guarded<std::optional<std::string>> _themeName;
