@@ -95,5 +95,30 @@ TEST(Sorting, LaterKeysBreakTiesAndAreReadOnlyThen) {
   EXPECT_THAT(sorted(), ElementsAre(0, 3, 2, 1));
 }
 
+// Each level an array, a dictionary or a set, in turn, around the number 1.
+Value nested(int depth) {
+  Value value = 1;
+  for (int level = 0; level < depth; ++level) {
+    switch (level % 3) {
+      case 0: value = Array{value}; break;
+      case 1: value = Dictionary{{"k", value}}; break;
+      default: value = Set{value};
+    }
+  }
+  return value;
+}
+
+TEST(Value, DescriptionStopsAtADepthAndFreeingAtNone) {
+  EXPECT_EQ(nested(3).description(), "{({k = (1);})}");
+  std::string cut = nested(256).description();
+  cut.replace(cut.find('1'), 1, "...");
+  EXPECT_EQ(nested(100'000).description(), cut);
+
+  Value deepest = nested(1'000'000);
+  const Value copy = deepest;
+  deepest = nullptr;
+  EXPECT_EQ(copy.elements().size(), 1U);
+}
+
 }  // namespace
 }  // namespace ombrel

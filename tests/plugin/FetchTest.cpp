@@ -1,9 +1,13 @@
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <future>
 #include <latch>
+#include <mutex>
 #include <thread>
 
+#include "platform/Log.h"
 #include "plugin/Browsing.h"
 
 namespace ombrel::test {
@@ -31,6 +35,51 @@ class BusyWorkers {
  private:
   OMChangeManager& _changes;
   std::latch _released{1};
+};
+
+// Holds the next load where it builds the tree, at a line that every load of a library without a last
+// viewed event logs there, until released. Both sides give up after a minute, so that a call which waits for
+// the load fails the test rather than hanging it.
+class HeldLoad {
+ public:
+  HeldLoad() : _previous(setLogSink([this](std::string_view line) { hold(line); })) {}
+  HeldLoad(const HeldLoad&) = delete;
+  HeldLoad& operator=(const HeldLoad&) = delete;
+  ~HeldLoad() {
+    release();
+    setLogSink(std::move(_previous));
+  }
+
+  // False when no load came there within a minute.
+  bool waitUntilHeld() {
+    std::unique_lock lock(_mutex);
+    return _changed.wait_for(lock, kPatience, [this] { return _isHeld; });
+  }
+  // Whether the load was still held.
+  bool release() {
+    const std::scoped_lock lock(_mutex);
+    _isReleased = true;
+    _changed.notify_all();
+    return !_gaveUp;
+  }
+
+ private:
+  void hold(std::string_view line) {
+    std::unique_lock lock(_mutex);
+    if (_isHeld || line.find("removing empty last viewed event") == line.npos) return;
+    _isHeld = true;
+    _changed.notify_all();
+    _gaveUp = !_changed.wait_for(lock, kPatience, [this] { return _isReleased; });
+  }
+
+  static constexpr auto kPatience = std::chrono::minutes(1);
+
+  std::mutex _mutex;
+  std::condition_variable _changed;
+  bool _isHeld = false;
+  bool _isReleased = false;
+  bool _gaveUp = false;
+  LogSink _previous;
 };
 
 class Fetch : public Browsing {
@@ -119,6 +168,25 @@ TEST_F(Fetch, MediaTypesAreKnownWithoutAFetch) {
   EXPECT_FALSE(provider->containsMediaObjectsWithMediaTypeMask(kMovieMask));
   EXPECT_TRUE(provider->containsMediaObjectsWithMediaTypeMask(8));
   EXPECT_FALSE(group(album)->isLoaded());
+}
+
+TEST_F(Fetch, WhatStartsNoFetchAnswersWhileALoadIsHeld) {
+  const auto provider = group(album)->mediaObjectsProvider();
+  const auto unfetched = group(trips);
+  {
+    HeldLoad held;
+    plugin().loadData();
+    ASSERT_TRUE(held.waitUntilHeld());
+    provider->containsMediaObjectsWithMediaTypeMask(kImageMask);
+    EXPECT_EQ(provider->mediaObjectCount(), 0);
+    EXPECT_EQ(unfetched->mediaObjectsAsync(), std::nullopt);
+    ASSERT_TRUE(held.release()) << "a call waited for the load";
+  }
+  ASSERT_NE(plugin().waitUntilLoaded(), nullptr);
+  // What could not be known during the load was not kept.
+  EXPECT_TRUE(provider->containsMediaObjectsWithMediaTypeMask(kImageMask));
+  EXPECT_FALSE(provider->containsMediaObjectsWithMediaTypeMask(kMovieMask));
+  EXPECT_THAT(namesOf(provider->mediaObjects()), ElementsAre("a", "b"));
 }
 
 TEST_F(Fetch, FetchesDuringReloadsGetWholeAnswers) {

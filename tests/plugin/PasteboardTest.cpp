@@ -228,5 +228,15 @@ TEST_F(Pasteboard, CirclesDepthAndValuesOfTheWrongKindDoNoHarm) {
   EXPECT_THAT(paste("no array"), IsEmpty());
 }
 
+TEST_F(Pasteboard, AValueNestedDeeperThanAnyFileHoldsDoesNoHarm) {
+  Value nested = "bottom";
+  for (int level = 0; level < 100'000; ++level) nested = Array{nested};
+  Dictionary attributes = *album(kAlbum, "deep", "LibraryFolder").asDictionary();
+  attributes.set("nested", nested);
+  const OMMediaGroups groups = paste(Array{attributes});
+  ASSERT_THAT(groups, SizeIs(1));
+  EXPECT_EQ(groups[0]->groupID(), "deep");
+}
+
 }  // namespace
 }  // namespace ombrel::test

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -34,6 +36,41 @@ template <class T>
 void destroy(const detail::Counted* block) {
   delete static_cast<const Holder<T>*>(block);
 }
+
+void destroy(Kind kind, const detail::Counted* block) noexcept {
+  switch (kind) {
+    case Kind::kText: return detail::TextBlock::destroy(static_cast<const detail::TextBlock*>(block));
+    case Kind::kBytes: return destroy<Bytes>(block);
+    case Kind::kArray: return destroy<Array>(block);
+    case Kind::kSet: return destroy<Set>(block);
+    case Kind::kDictionary: return destroy<Dictionary>(block);
+    case Kind::kBoxed: return destroy<Box>(block);
+    default: return;
+  }
+}
+
+// Freeing a collection frees the values in it, which may hold collections in turn. Below a few levels the
+// blocks that come free wait in a list that the outermost freeing works through, so that no nesting, however
+// deep, exhausts the stack. Both are trivially destructible, so that values may go as late as a thread does.
+struct Doomed {
+  Kind kind;
+  const detail::Counted* block;
+};
+constexpr int kDeepestFreeing = 32;
+thread_local int freeingDepth = 0;
+thread_local std::vector<Doomed>* doomedBlocks = nullptr;
+
+// Past this depth a collection is described as "...": as deep as a property list may be, and no deeper.
+constexpr int kDeepestDescribed = 256;
+thread_local int describingDepth = 0;
+
+class Describing {
+ public:
+  Describing() noexcept { ++describingDepth; }
+  ~Describing() { --describingDepth; }
+  Describing(const Describing&) = delete;
+  Describing& operator=(const Describing&) = delete;
+};
 
 constinit const Value kNull{};
 
@@ -104,16 +141,27 @@ Value::Value(const detail::BoxedType& type, std::shared_ptr<const void> object) 
 }
 
 void Value::destroyBlock() noexcept {
-  switch (_kind) {
-    case Kind::kText:
-      return detail::TextBlock::destroy(static_cast<const detail::TextBlock*>(_payload.block));
-    case Kind::kBytes: return destroy<Bytes>(_payload.block);
-    case Kind::kArray: return destroy<Array>(_payload.block);
-    case Kind::kSet: return destroy<Set>(_payload.block);
-    case Kind::kDictionary: return destroy<Dictionary>(_payload.block);
-    case Kind::kBoxed: return destroy<Box>(_payload.block);
-    default: return;
+  if (_kind < Kind::kArray) return destroy(_kind, _payload.block);
+  if (freeingDepth >= kDeepestFreeing && doomedBlocks != nullptr) {
+    try {
+      doomedBlocks->push_back({_kind, _payload.block});
+      return;
+    } catch (const std::bad_alloc&) {
+      // Then it is freed at once, one level deeper.
+    }
   }
+  std::vector<Doomed> doomed;
+  const bool isOutermost = doomedBlocks == nullptr;
+  if (isOutermost) doomedBlocks = &doomed;
+  ++freeingDepth;
+  destroy(_kind, _payload.block);
+  while (isOutermost && !doomed.empty()) {
+    const Doomed next = doomed.back();
+    doomed.pop_back();
+    destroy(next.kind, next.block);
+  }
+  --freeingDepth;
+  if (isOutermost) doomedBlocks = nullptr;
 }
 
 std::optional<bool> Value::asBool() const noexcept {
@@ -185,6 +233,8 @@ std::span<const Value> Value::elements() const noexcept {
 }
 
 std::string Value::description() const {
+  if (_kind >= Kind::kArray && describingDepth >= kDeepestDescribed) return "...";
+  const Describing level;
   switch (_kind) {
     case Kind::kNull: break;
     case Kind::kBool:

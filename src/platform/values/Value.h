@@ -174,6 +174,7 @@ class Value {
   std::span<const Value> elements() const noexcept;
 
   // A text as itself, a number in its shortest form (true is "1"), anything else readably on one line.
+  // Collections nested more than 256 deep are left out as "...".
   std::string description() const;
   std::size_t hash() const noexcept;
 

@@ -29,8 +29,13 @@ bool isFolderLike(const OMMediaGroup& group) {
   return isOneOf(group.typeIdentifier(), kTypes);
 }
 
+// Null while there is no library, and while a load replaces it.
+CurrentLibrary::Lease libraryAtHand(CurrentLibrary& current) {
+  return current.leaseWithoutWaiting().value_or(nullptr);
+}
+
 bool isKnownToNeedNoFetch(CurrentLibrary& current, const OMMediaGroup& group) {
-  const auto library = current.leaseWithoutWaiting().value_or(nullptr);
+  const auto library = libraryAtHand(current);
   return library && !shouldDeferMediaObjectsRetrievalForContainer(
                         GroupContents(*library).albumOrFolderForGroup(group).get());
 }
@@ -177,8 +182,8 @@ bool Provider::containsMediaType(OMMediaTypeMask type) {
   }
   const auto plugin = _plugin.lock();
   const auto group = _group.lock();
-  const auto library = plugin && group ? plugin->currentLibrary().lease() : nullptr;
-  if (!library) return false;
+  const auto library = plugin && group ? libraryAtHand(plugin->currentLibrary()) : nullptr;
+  if (!library) return false;  // and nothing is kept
   const bool isThere = GroupContents(*library).mediaObjectsCountForGroup_withMediaTypeMask(*group, type) != 0;
   const std::scoped_lock lock(_mutex);
   return _hasMediaType.try_emplace(type, isThere).first->second;

@@ -30,7 +30,8 @@ class OMCorvelMediaObjectsProvider2012 final
   OMMediaObjects mediaObjects() override { return *_mediaObjectRequestAsync(false); }
   std::optional<OMMediaObjects> mediaObjectsAsync() override { return _mediaObjectRequestAsync(true); }
   std::size_t mediaObjectCount() const override;
-  // An answer, once given, stands.
+  // Waits for no load: while there is no library, or a load is replacing it, the answer is false and is not
+  // kept. An answer from a library, once given, stands.
   bool containsMediaObjectsWithMediaTypeMask(OMMediaTypeMask mask) override;
 
   void setMediaObjectsArray(OMMediaObjects objects) override;
