@@ -5,6 +5,31 @@
 
 namespace ombrel {
 
+OMMediaObject::OMMediaObject(const OMMediaObject& other)
+    : _objectID(other._objectID),
+      _name(other._name),
+      _attributes(other._attributes),
+      _modificationDate(other._modificationDate),
+      _mediaType(other._mediaType),
+      _mediaSourceType(other._mediaSourceType) {
+  _assigned = std::make_unique<Assigned>(
+      Assigned{other.path(), other.thumbnailPath(), other.icon(), other.sourceProperties()});
+}
+
+OMMediaObject& OMMediaObject::operator=(const OMMediaObject& other) {
+  if (this == &other) return *this;
+  auto assigned = std::make_unique<Assigned>(
+      Assigned{other.path(), other.thumbnailPath(), other.icon(), other.sourceProperties()});
+  _objectID = other._objectID;
+  _name = other._name;
+  _attributes = other._attributes;
+  _modificationDate = other._modificationDate;
+  _mediaType = other._mediaType;
+  _mediaSourceType = other._mediaSourceType;
+  _assigned = std::move(assigned);
+  return *this;
+}
+
 OMMediaObject::~OMMediaObject() = default;
 
 std::optional<Text> OMMediaObject::path() const {

@@ -47,8 +47,9 @@ class OMMediaObject {
 
   OMMediaObject(OMMediaType mediaType, std::optional<Text> name, Text objectID)
       : _objectID(std::move(objectID)), _name(std::move(name)), _mediaType(mediaType) {}
-  OMMediaObject(const OMMediaObject&) = delete;
-  OMMediaObject& operator=(const OMMediaObject&) = delete;
+  // A copy is a plain object that answers what the original answers, whatever its kind.
+  OMMediaObject(const OMMediaObject& other);
+  OMMediaObject& operator=(const OMMediaObject& other);
   virtual ~OMMediaObject();
 
   OMMediaType mediaType() const { return _mediaType; }

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <future>
 #include <iterator>
+#include <tuple>
 #include <vector>
 
 #include "platform/files/Files.h"
@@ -186,6 +187,11 @@ TEST_F(Catalogue, EachSourcePropertyIsWhatTheWholeDictionaryHoldsUnderItsKey) {
     for (const auto& [key, value] : whole) {
       EXPECT_TRUE(std::ranges::find(kKeys, key.view()) != std::end(kKeys)) << key.view();
     }
+    const OMMediaObject copy(*object);
+    EXPECT_EQ(copy.sourceProperties(), whole);
+    EXPECT_EQ(copy.sourceProperty(OMCorvelImagePathKey), whole[OMCorvelImagePathKey]);
+    EXPECT_EQ(std::tuple(copy.path(), copy.thumbnailPath(), copy.icon(), copy.attributes()),
+              std::tuple(object->path(), object->thumbnailPath(), object->icon(), object->attributes()));
   }
   EXPECT_EQ(object(photo)->sourceProperty(OMCorvelCommentKey), "");
   EXPECT_TRUE(object(photo)->sourceProperty(OMCorvelFlaggedKey).isNull());
