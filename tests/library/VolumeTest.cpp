@@ -115,6 +115,33 @@ TEST_F(Volumes, AVolumeThatWasStoredAsOfflineComesOnline) {
   EXPECT_THAT(disks.mounts(), testing::IsEmpty());
 }
 
+TEST_F(Volumes, AShareThatDoesNotAnswerIsOfflineAndNotAskedAgainUntilItAnswers) {
+  const std::string share = disks.mount("Share", "NAS-1", "nfs4");
+  const std::string disk = disks.mount("Disk", "FS-1");
+  const std::string onShare = addVolume("Share", "NAS-1");
+  const std::string onDisk = addVolume("Disk", "FS-1");
+  addVolume("Absent", "FS-2");  // So that every mount is looked at a second time.
+  const OpenLibrary library(records);
+  manager.setPatienceWithRemoteMounts(std::chrono::nanoseconds(0));
+  {
+    const FakeVolumes::Hang hang(disks, share);
+    for (int update = 0; update < 3; ++update) {
+      manager.updateAllVolumesForDatabase(library.get());
+      EXPECT_TRUE(volumeOf(library, onShare)->isOffline());
+      EXPECT_EQ(volumeOf(library, onDisk)->path(), disk);
+      hang.awaitRequest();
+    }
+    EXPECT_EQ(hang.requests(), 1);
+  }
+
+  manager.setPatienceWithRemoteMounts(std::chrono::minutes(1));
+  // The thread that asked may not have finished with its answer yet.
+  do {
+    manager.updateAllVolumesForDatabase(library.get());
+  } while (volumeOf(library, onShare)->isOffline());
+  EXPECT_EQ(volumeOf(library, onShare)->path(), share);
+}
+
 TEST_F(Volumes, FollowDisksThatComeAndGo) {
   const std::string uuid = addVolume("Disk", "FS-1");
   const test::WrittenLibrary written(records);

@@ -37,6 +37,8 @@ TEST(VolumeSource, ReadsNamesAndUuidsOfTheMountTable) {
                           FieldsAre("/mnt/two words", "two words", "cifs", "", true)));
   EXPECT_EQ(source.diskOf(mounts[2])->volumeUuid, "0A1B-2C3D");
   EXPECT_FALSE(source.diskOf(mounts[3])) << "a bound folder is not the disk";
+  EXPECT_TRUE(mounts[4].isRemote());
+  EXPECT_FALSE(mounts[2].isRemote());
 }
 
 TEST(VolumeSource, TheRootFileSystemHasANameAndAStatus) {

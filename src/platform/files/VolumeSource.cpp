@@ -27,6 +27,10 @@ constexpr auto kKernelFileSystems = std::to_array<std::string_view>(
      "devpts", "devtmpfs",    "efivarfs",   "fusectl",    "hugetlbfs", "mqueue",   "nsfs",
      "proc",   "pstore",      "rpc_pipefs", "securityfs", "selinuxfs", "sysfs",    "tracefs"});
 
+constexpr auto kNetworkFileSystems =
+    std::to_array<std::string_view>({"9p", "afs", "ceph", "cifs", "davfs", "gfs2", "glusterfs", "lustre",
+                                     "ncpfs", "nfs", "nfs4", "ocfs2", "smb3", "smbfs", "sshfs"});
+
 // Room for the longest line that matters: the device, the path and the type come before the options.
 constexpr std::size_t kMountLineSize = std::size_t{32} * 1024;
 
@@ -125,6 +129,11 @@ bool holds(std::string_view folder, std::string_view path) {
 }
 
 }  // namespace
+
+bool Mount::isRemote() const {
+  const std::string_view type = fileSystemType;
+  return type.starts_with("fuse") || std::ranges::count(kNetworkFileSystems, type) > 0;
+}
 
 std::shared_ptr<VolumeSource> VolumeSource::current() {
   const std::lock_guard lock(currentSource().mutex);

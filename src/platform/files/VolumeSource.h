@@ -15,6 +15,9 @@ struct Mount {
   std::string fileSystemType;
   std::string device;       // Empty unless this is where a disk's volume has its root.
   bool isBrowsable = true;  // False for the kernel's own file systems, which hold nobody's files.
+
+  // A network or user-space file system, whose answers may wait for a server or a program, possibly for good.
+  bool isRemote() const;
 };
 
 // The disk behind a mount.

@@ -42,6 +42,14 @@ bool isSupported(const VolumeSource& source, const Mount& mount, const std::stri
   return mount.isBrowsable && std::ranges::count(kNetworkPaths, path) == 0 && source.hasStatus(path);
 }
 
+// None unless masters can be kept on the mount. Asking can wait as long as the file system does.
+std::optional<VolumeRecord> recordOf(const VolumeSource& source, const Mount& mount) {
+  std::string path = paths::standardized(mount.path);
+  // A single file can be mounted too.
+  if (!isSupported(source, mount, path) || !files::isDirectory(path)) return std::nullopt;
+  return VolumeRecord{std::move(path), mount.name, diskUuidOf(source, mount, mount.name)};
+}
+
 ModelsOf<LXVolume> cachedVolumes(LXDatabase* database, bool offline) {
   const auto library = LXDatabase::orDefault(database);
   const LXVolumeCache* cache = library->volumeCache();
@@ -111,13 +119,24 @@ void LXVolumeManager::_updateVolumes(const ModelsOf<LXVolume>& volumes) const {
 std::vector<VolumeRecord> LXVolumeManager::mountedVolumeRecordsWithNames(
     const std::set<std::string>* names) const {
   const auto source = VolumeSource::current();
-  std::vector<VolumeRecord> records;
+  const auto deadline = MountProbes::Clock::now() + patienceWithRemoteMounts();
+  std::vector<MountProbes::Answer> answers;
+  std::vector<std::pair<std::size_t, MountProbes::Probe>> probes;  // By the index of their answer.
   for (const Mount& mount : source->mounts()) {
     if (mount.name.empty() || (names && !names->contains(mount.name))) continue;
-    std::string path = paths::standardized(mount.path);
-    // A single file can be mounted too.
-    if (!isSupported(*source, mount, path) || !files::isDirectory(path)) continue;
-    records.push_back({std::move(path), mount.name, diskUuidOf(*source, mount, mount.name)});
+    const auto ask = [source, mount] { return recordOf(*source, mount); };
+    if (mount.isRemote()) {
+      probes.emplace_back(answers.size(), _remoteMounts.ask(mount.path, ask));
+      answers.emplace_back();
+    } else {
+      answers.push_back(ask());
+    }
+  }
+  for (const auto& [index, probe] : probes) answers[index] = probe.answerBy(deadline);
+
+  std::vector<VolumeRecord> records;
+  for (auto& answer : answers) {
+    if (answer) records.push_back(std::move(*answer));
   }
   return records;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <set>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "MorainDatabase/Models/Volume/LXVolume.h"
+#include "MorainDatabase/Models/Volume/MountProbes.h"
 #include "platform/files/VolumeSource.h"
 #include "platform/threads/Notifications.h"
 #include "sqlaccess/containers/Guarded.h"
@@ -41,12 +44,18 @@ class LXVolumeManager {
   // Against all disks at once, each of which serves one volume at most.
   void _updateVolumes(const ModelsOf<LXVolume>& volumes) const;
 
-  // In the order of mounting, without the volumes that have no name or are not for browsing.
+  // In the order of mounting, without the volumes that have no name or are not for browsing. A network or
+  // user-space file system that has not answered within the patience counts as not mounted.
   std::vector<VolumeRecord> mountedVolumeRecords() const { return mountedVolumeRecordsWithNames(nullptr); }
   std::vector<VolumeRecord> mountedVolumeRecordsWithNames(const std::set<std::string>* names) const;
 
   // The path in its standard form, unless masters cannot be kept on the volume there.
   MaybeString _supportedPath(std::string_view path) const;
+
+  std::chrono::nanoseconds patienceWithRemoteMounts() const { return _patienceWithRemoteMounts; }
+  void setPatienceWithRemoteMounts(std::chrono::nanoseconds patience) {
+    _patienceWithRemoteMounts = patience;
+  }
   // Of the volume that holds the path. An identity file that was written for another name, and so may have
   // been copied from another disk, counts only when the file system has no uuid.
   MaybeString _diskUuidForPath_withName(std::string_view path, const MaybeString& name) const;
@@ -92,6 +101,8 @@ class LXVolumeManager {
 
   Guarded<std::vector<Disk>> _disks;
   NotificationCenter::Observation _activation;
+  mutable MountProbes _remoteMounts;
+  std::atomic<std::chrono::nanoseconds> _patienceWithRemoteMounts{std::chrono::seconds(2)};
 };
 
 }  // namespace ombrel::CV2012
