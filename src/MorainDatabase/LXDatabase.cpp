@@ -28,7 +28,6 @@ constexpr int kSqliteCantOpen = 14;
 struct OpenedFile {
   std::shared_ptr<QdKDatabaseManager> connection;
   LXDatabase::OpenFailure failure;
-  bool isLocked = false;
 };
 
 // SQLite does not look into a file until it is queried, and would let any file pass as an empty library.
@@ -55,7 +54,9 @@ std::optional<std::string> whyUnreadable(QdKDatabaseManager& connection) {
 OpenedFile openFile(const std::string& path) {
   auto connection = std::make_shared<QdKDatabaseManager>(path);
   if (auto reason = whyUnreadable(*connection)) {
-    return {nullptr, {path, std::move(*reason)}, connection->lockTimeoutCount() > 0};
+    const bool isLocked = connection->lockTimeoutCount() > 0;
+    return {nullptr,
+            {path, isLocked ? std::string(LXDatabase::kLockedReason) : std::move(*reason), isLocked}};
   }
   return {std::move(connection), {}};
 }
@@ -136,7 +137,7 @@ bool LXDatabase::createEntities() {
     const std::string path = paths::append(directory, name);
     OpenedFile file = openFile(path);
     // A file that another program holds is not a missing one: without it, the library would pass for empty.
-    if (!file.connection && (isRequired || file.isLocked)) {
+    if (!file.connection && (isRequired || file.failure.isLocked)) {
       _openFailure = file.failure;
       return false;
     }

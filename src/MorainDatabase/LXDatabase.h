@@ -51,9 +51,14 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   static constexpr std::uint32_t kOpenWithNewUuid = 0x100;
   static constexpr std::uint32_t kOpenAsVault = 0x200;
 
+  // Why a file could not be read while another program kept it locked.
+  static constexpr std::string_view kLockedReason = "another program keeps the file locked";
+
   struct OpenFailure {
     std::string path;
     std::string reason;
+    // Another program kept the file locked for longer than a read waits, which may pass.
+    bool isLocked = false;
 
     std::string description() const { return path + ": " + reason; }
   };

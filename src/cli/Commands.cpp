@@ -16,9 +16,19 @@ namespace {
 
 using strings::printable;
 
+// A fetch that failed, or was cancelled, has not given the group all of its objects.
+OMMediaObjects fetchedObjects(OMMediaGroup& group) {
+  OMMediaObjects objects = group.mediaObjects();
+  if (group.isLoaded()) return objects;
+  const auto provider = group.mediaObjectsProvider();
+  const std::string failure = provider ? provider->fetchFailure() : std::string();
+  throw std::runtime_error(failure.empty() ? fmt::format("{}: the objects were not read", group.groupID())
+                                           : failure);
+}
+
 void fetchChildrenFirst(OMMediaGroup& group) {
   for (const auto& child : group.childGroups()) fetchChildrenFirst(*child);
-  group.mediaObjects();
+  fetchedObjects(group);
 }
 
 OMMediaGroupRef loadAndFetch(const Browser& browser) {
@@ -58,7 +68,7 @@ Browser::Browser(Options options) : _options(std::move(options)) {
 OMMediaGroupRef Browser::load() const {
   _plugin->loadData();
   auto root = _plugin->waitUntilLoaded();
-  if (!root) throw std::runtime_error(_plugin->loadFailure());
+  if (auto failure = _plugin->loadFailure(); !root || !failure.empty()) throw std::runtime_error(failure);
   return root;
 }
 
@@ -72,7 +82,7 @@ void printList(const Browser& browser) {
                                          pathOfFileUrl(root->url().value_or("")).value_or(""),
                                          browser.options().groupID));
   }
-  for (const auto& object : group->mediaObjects()) {
+  for (const auto& object : fetchedObjects(*group)) {
     fmt::print("{}\t{}\t{}\t{}\n", printable(object->objectID()), static_cast<int>(object->mediaType()),
                printable(object->name().value_or("")), printable(object->path().value_or("")));
   }

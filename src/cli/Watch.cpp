@@ -23,11 +23,15 @@ void endWatch(int /*signal*/ = 0) { sem_post(&endOfWatch); }
 // Throws when there is no point in staying. A library that has loaded once may well load again.
 void reportLoad(const OMMediaManager& plugin, bool isFirst) {
   const auto root = plugin.rootMediaGroup();
+  const std::string loadFailure = plugin.loadFailure();
   if (isFirst) {
-    const std::string failure = root ? plugin.pluginManager().pathWatcher()->failure() : plugin.loadFailure();
+    const std::string failure =
+        loadFailure.empty() ? plugin.pluginManager().pathWatcher()->failure() : loadFailure;
     if (!failure.empty()) throw std::runtime_error(failure);
   }
-  if (!root) return fmt::print(stderr, "ombrel: {}\n", strings::printable(plugin.loadFailure()));
+  // After a failure that does not last, the last tree is still there, and is stale.
+  if (!root || !loadFailure.empty())
+    return fmt::print(stderr, "ombrel: {}\n", strings::printable(loadFailure));
   fmt::print("loaded {}\n", root->mediaObjects().size());
   if (std::fflush(stdout) != 0) throw std::system_error(errno, std::generic_category(), "standard output");
 }

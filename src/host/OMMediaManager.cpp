@@ -95,6 +95,7 @@ void OMMediaManager::runLoad() {
 
 bool OMMediaManager::beginLoad() {
   const std::scoped_lock lock(_mutex);
+  _failureKeepsTree = false;
   _loadIsRunning = std::exchange(_loadIsWaiting, false);
   return _loadIsRunning;
 }
@@ -107,7 +108,7 @@ bool OMMediaManager::endLoad(OMMediaGroupRef root) {
     return false;
   }
   if (root) _loadFailure.clear();
-  _rootMediaGroup.swap(root);
+  if (root || !std::exchange(_failureKeepsTree, false)) _rootMediaGroup.swap(root);
   return true;
 }
 
@@ -143,6 +144,13 @@ std::string OMMediaManager::loadFailure() const {
 void OMMediaManager::setLoadFailure(std::string reason) {
   const std::scoped_lock lock(_mutex);
   _loadFailure = std::move(reason);
+  _failureKeepsTree = false;
+}
+
+void OMMediaManager::setLoadFailureKeepingTree(std::string reason) {
+  const std::scoped_lock lock(_mutex);
+  _loadFailure = std::move(reason);
+  _failureKeepsTree = true;
 }
 
 OMMediaGroupRef OMMediaManager::rootMediaGroup() const {

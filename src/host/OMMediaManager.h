@@ -57,7 +57,8 @@ class OMMediaManager : public OMMediaPresentation,
   OMMediaGroupRef waitUntilLoaded();
   // The observer is called on the loading thread after each load that was not cancelled, failed ones too.
   [[nodiscard]] NotificationCenter::Observation addLoadObserver(std::function<void()> observer);
-  // Why the last load gave no tree, as one line for people; empty when it gave one.
+  // Why the last load gave no tree, as one line for people; empty when it gave one. The tree of the load
+  // before may still be there, as after a failure that is not meant to last.
   std::string loadFailure() const;
   // That of the source when it was last loaded; the distant past when the data is stale.
   Date modificationDate() const { return _modificationDate; }
@@ -119,6 +120,9 @@ class OMMediaManager : public OMMediaPresentation,
 
   bool firstTimeCallingLoadData() const;
   void setLoadFailure(std::string reason);
+  // For a failure that is not meant to last, as when another program keeps a file locked: the load's null
+  // result then leaves the tree of the load before in place.
+  void setLoadFailureKeepingTree(std::string reason);
   void setModificationDate(Date date) { _modificationDate = date; }
   // From 0 to 1; 0.5 is that of other threads. Going above it takes a privilege, and is ignored without.
   void setLoadThreadPriority(double priority) { _loadThreadPriority = priority; }
@@ -142,6 +146,7 @@ class OMMediaManager : public OMMediaPresentation,
   bool _isShutDown = false;
   OMMediaGroupRef _rootMediaGroup;
   std::string _loadFailure;
+  bool _failureKeepsTree = false;
   Dictionary _extendedAttributes;
 
   NotificationCenter _observers;

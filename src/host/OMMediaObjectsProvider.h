@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 
 #include "host/OMMediaObject.h"
 
@@ -28,6 +29,8 @@ class OMMediaObjectsProvider {
   // Ends the wait for a fetch that has not ended: those who wait wake with what there is, and the next
   // request starts another. The fetch itself goes on, and what it finds is kept; OMMediaManager stops it.
   virtual void cancelEvaluation() = 0;
+  // Why the last fetch ended without the objects, as one line for people; empty unless it failed.
+  virtual std::string fetchFailure() const { return {}; }
 };
 
 }  // namespace ombrel

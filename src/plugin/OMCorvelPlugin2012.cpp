@@ -19,19 +19,32 @@ double preferredLoadThreadPriority() {
   return priority >= 0 && priority <= 1 ? priority : kDefaultPriority;
 }
 
+// How long a load or fetch that found a file locked waits before it tries again, at first.
+LockRetries::Delay firstLockRetryDelay() {
+  constexpr double kDefaultSeconds = 0.5;
+  constexpr double kLongestSeconds = 8;
+  const Value setting = UserDefaults::standard().valueForKey("MediaBrowserLockRetryDelay");
+  const double seconds = setting.doubleValue();
+  const bool isTaken = setting.isNumber() && seconds > 0 && seconds <= kLongestSeconds;
+  return std::chrono::duration_cast<LockRetries::Delay>(
+      std::chrono::duration<double>(isTaken ? seconds : kDefaultSeconds));
+}
+
 }  // namespace
 
 OMCorvelPlugin2012::OMCorvelPlugin2012(const OMPluginContext& context)
     : CorvelPresentation(context),
       _libraryLocation(LibraryLocation::fromPreferences(pluginManager().sharedPreferences())),
       _pathWatcher(pluginManager().pathWatcher()),
-      _preferencesPath(paths::expandingTilde(OMQuilloPrefsPath())) {
+      _preferencesPath(paths::expandingTilde(OMQuilloPrefsPath())),
+      _lockRetries(firstLockRetryDelay()) {
   setModificationDate(Date::distantFuture());
   setLoadThreadPriority(preferredLoadThreadPriority());
   _pathWatcher->watchPath_observer(_preferencesPath, *this);
 }
 
 void OMCorvelPlugin2012::shutDown() {
+  _lockRetries.stop();
   OMMediaManager::shutDown();
   _pathWatcher->removeObserver(*this);
   {
@@ -67,6 +80,7 @@ void OMCorvelPlugin2012::tideFeedConfigChanged(const Notification& notification)
 }
 
 void OMCorvelPlugin2012::unloadData() {
+  ++_loadEpoch;
   OMMediaManager::unloadData();
   _pathWatcher->refreshAllPaths(*this);
   setModificationDate(Date::distantPast());

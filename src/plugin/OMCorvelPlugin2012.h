@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -12,6 +14,7 @@
 #include "plugin/loading/CurrentLibrary.h"
 #include "plugin/loading/LibraryLocation.h"
 #include "plugin/loading/LibraryWarmer.h"
+#include "plugin/loading/LockRetries.h"
 #include "plugin/providers/OMMediaGroupOperationCanceler.h"
 
 namespace ombrel::plugin {
@@ -55,6 +58,8 @@ class OMCorvelPlugin2012 final : public CorvelPresentation, private OMPathObserv
   }
   OMMediaGroupOperationCanceler& queryCanceler() { return _queryCanceler; }
   CurrentLibrary& currentLibrary() { return _currentLibrary; }
+  // For loads and fetches that another program's lock has kept from reading the library.
+  LockRetries& lockRetries() { return _lockRetries; }
 
   std::optional<OMMenu> contextMenuForMediaObject_inMediaGroup(const OMMediaObjectRef& object,
                                                                const OMMediaGroupRef& group) override;
@@ -94,9 +99,17 @@ class OMCorvelPlugin2012 final : public CorvelPresentation, private OMPathObserv
   void _addOpenInTavrinToMenu_forMediaGroup_mediaObject(OMMenu& menu, const OMMediaGroupRef& group,
                                                         const OMMediaObjectRef& object) const;
 
+  // The tree; else, when the load failed only because another program kept a file locked, that file.
+  struct Built {
+    OMMediaGroupRef root;
+    std::optional<std::string> lockedFile;
+  };
+
   OMMediaGroupRef performLoadData() override;
-  OMMediaGroupRef openAndBuild(const LibraryLocation& location, SchemaVersion schema,
-                               const std::shared_ptr<OMPerfLoggerCorvel2012>& perfLogger);
+  Built openAndBuild(const LibraryLocation& location, SchemaVersion schema,
+                     const std::shared_ptr<OMPerfLoggerCorvel2012>& perfLogger);
+  // Keeps the tree of the last load, and loads again later without waiting for a change.
+  void retryWhenUnlocked(const std::string& lockedFile);
   void _finishedLoading(const OMMediaGroups& topLevelGroups) override;
 
   mutable std::mutex _mutex;  // Guards the three fields below.
@@ -116,6 +129,10 @@ class OMCorvelPlugin2012 final : public CorvelPresentation, private OMPathObserv
 
   OMMediaGroupOperationCanceler _queryCanceler;
   CurrentLibrary _currentLibrary;
+  LockRetries _lockRetries;
+  int _lockedLoadsInARow = 0;  // Belongs to the loading thread.
+  // Grows with each load and unload. A retry that finds it grown since it was scheduled leaves it to them.
+  std::atomic<std::uint64_t> _loadEpoch = 0;
 };
 
 }  // namespace ombrel::plugin

@@ -21,6 +21,30 @@ constexpr std::uint32_t kOpenOptions = 0x10 | 0x20;
 
 std::atomic<bool> gateWasPassed = false;
 
+// Makes a database the process-wide default while it is tried, and unless it is kept, the one before again.
+class DefaultDatabase {
+ public:
+  DefaultDatabase() : _previous(QdDatabase::defaultDatabase()) {}
+  DefaultDatabase(const DefaultDatabase&) = delete;
+  DefaultDatabase& operator=(const DefaultDatabase&) = delete;
+  ~DefaultDatabase() {
+    if (_isTaken) QdDatabase::setDefaultDatabase(std::move(_previous));
+  }
+
+  void take(std::shared_ptr<QdDatabase> database) {
+    QdDatabase::setDefaultDatabase(std::move(database));
+    _isTaken = true;
+  }
+  void keep() {
+    _isTaken = false;
+    _previous.reset();
+  }
+
+ private:
+  std::shared_ptr<QdDatabase> _previous;
+  bool _isTaken = false;
+};
+
 // Why the library cannot be loaded; none when it can.
 std::optional<std::string> refusal(const std::optional<LibraryLocation>& location,
                                    std::optional<SchemaVersion> schema) {
@@ -45,29 +69,37 @@ bool OMCorvelPlugin2012::canLoadData() {
 
 OMMediaGroupRef OMCorvelPlugin2012::performLoadData() {
   const Instant start = now();
+  ++_loadEpoch;
   const auto perfLogger = std::make_shared<OMPerfLoggerCorvel2012>();
   const auto location = libraryLocation();
   // Read before the library is: a change that comes during the load then counts as newer.
   const auto changeDate = location ? files::modificationDate(location->ombrelSharedPath()) : std::nullopt;
   if (isCancelLoadRequestPending()) return nullptr;
 
-  OMMediaGroupRef root;
+  Built built;
   const auto schema = location ? location->readSchemaVersion() : std::nullopt;
   if (auto reason = refusal(location, schema)) {
     setLoadFailure(std::move(*reason));
   } else {
     gateWasPassed = true;
     setCorvelApplicationVersion("3.2");
-    root = openAndBuild(*location, *schema, perfLogger);
-    setModificationDate(changeDate.value_or(Date::distantPast()));
+    built = openAndBuild(*location, *schema, perfLogger);
+    // The date stays as it was after a lock, so that the data still counts as stale.
+    if (!built.lockedFile) setModificationDate(changeDate.value_or(Date::distantPast()));
+  }
+  if (built.lockedFile) {
+    retryWhenUnlocked(*built.lockedFile);
+  } else {
+    _lockedLoadsInARow = 0;
   }
   perfLogger->recordTotalTime(start);
   perfLogger->dumpTimes();
-  return root;
+  return built.root;
 }
 
-OMMediaGroupRef OMCorvelPlugin2012::openAndBuild(const LibraryLocation& location, SchemaVersion schema,
-                                                 const std::shared_ptr<OMPerfLoggerCorvel2012>& perfLogger) {
+OMCorvelPlugin2012::Built OMCorvelPlugin2012::openAndBuild(
+    const LibraryLocation& location, SchemaVersion schema,
+    const std::shared_ptr<OMPerfLoggerCorvel2012>& perfLogger) {
   const bool mediaLibraryMode = pluginManager().mediaLibraryMode();
   FaceRectangles faceRectangles;
   if (mediaLibraryMode && schema.minor < kSchemaChange_LXVersionFaceContentFaceRect) {
@@ -76,37 +108,48 @@ OMMediaGroupRef OMCorvelPlugin2012::openAndBuild(const LibraryLocation& location
 
   const std::scoped_lock loadingLock(
       OMPluginManager::loadLockForIdentifier(OMTavrin9Corvel31LoadingLockIdentifier));
-  if (isCancelLoadRequestPending()) return nullptr;  // The volume may have gone while this waited.
+  if (isCancelLoadRequestPending()) return {};  // The volume may have gone while this waited.
   const Instant openStart = now();
   const auto database = std::make_shared<LXDatabase>(location.libraryPath());
   database->setSchemaMinorVersion(schema.minor);
+  // The library of the last load serves until this one has succeeded, and is closed only then.
   CurrentLibrary::Replacement replacement(_currentLibrary);
+  DefaultDatabase defaultDatabase;
   if (!database->openDatabaseWithOptions(kOpenOptions)) {
     const auto& failure = database->openFailure();
+    if (failure && failure->isLocked) return {.lockedFile = failure->path};
     setLoadFailure(fmt::format("{}: the database does not open{}", location.libraryPath(),
                                failure ? ": " + failure->description() : ""));
-    return nullptr;
+    replacement.publish();  // That there is no library.
+    return {};
   }
-  QdDatabase::setDefaultDatabase(database);
+  defaultDatabase.take(database);
   LXVolumeManager::sharedInstance().updateAllVolumesForDatabase(database.get());
   perfLogger->recordOpenDatabaseTime(openStart);
 
   const Instant buildStart = now();
-  replacement.unloadMasterImageList();
   const LoadedLibrary& library = replacement.stage({
       .database = database,
       .catalogue = buildCatalogue(*database, *this, _showInvisibleItems(), *perfLogger),
       .perfLogger = perfLogger,
   });
-  if (isCancelLoadRequestPending()) return nullptr;
+  if (isCancelLoadRequestPending()) return {};
   auto root =
       rootGroup(TreeContext(*this, library), location, schema, mediaLibraryMode ? &faceRectangles : nullptr);
   perfLogger->recordRootGroupTime(buildStart);
-  if (library.lockTimeoutCount() == 0) return root;
+  // What could not be read would be missing from the tree.
+  if (auto lockedFile = library.fileLockedSince()) return {.lockedFile = std::move(lockedFile)};
+  replacement.publish();
+  defaultDatabase.keep();
+  return {.root = std::move(root)};
+}
 
-  replacement.closeLibrary();
-  setLoadFailure(fmt::format("{}: another program keeps the database locked", location.libraryPath()));
-  return nullptr;
+void OMCorvelPlugin2012::retryWhenUnlocked(const std::string& lockedFile) {
+  setLoadFailureKeepingTree(fmt::format("{}: {}", lockedFile, LXDatabase::kLockedReason));
+  const std::uint64_t epoch = _loadEpoch;
+  _lockRetries.schedule(++_lockedLoadsInARow, [this, epoch] {
+    if (_loadEpoch == epoch) _loadDataIfNeeded();
+  });
 }
 
 }  // namespace ombrel::plugin

@@ -1,4 +1,3 @@
-#include <exception>
 #include <utility>
 
 #include <fmt/format.h>
@@ -76,12 +75,10 @@ void OMCorvelPlugin2012::volumeWillUnmount(std::string_view volumePath) {
   _stopWatchingLibraryPath();
   _warmer.reset();
   cancelLoad();  // Or one that waits for the loading lock would open the files again.
-  try {
+  {
     const std::scoped_lock loadingLock(
         OMPluginManager::loadLockForIdentifier(OMTavrin9Corvel31LoadingLockIdentifier));
-    _currentLibrary.close();
-  } catch (const std::exception& error) {
-    logLoadEvent(fmt::format("Closing the library failed: {}", error.what()));
+    _currentLibrary.close();  // Which logs a failure to close, and goes on.
   }
   unloadData();
 }

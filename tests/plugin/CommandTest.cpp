@@ -7,6 +7,7 @@
 #include "platform/files/Files.h"
 #include "platform/values/PropertyList.h"
 #include "plugin/Browsing.h"
+#include "plugin/Process.h"
 #include "sample/Generate.h"
 
 namespace ombrel::test {
@@ -110,6 +111,25 @@ TEST_F(Command, EachFailureIsOneLineWithThePathAndTheReason) {
   for (const Names& words : {Names{}, Names{"show", path}, Names{"list"}, Names{"list", path},
                              Names{"tree", "--what"}, Names{"tree", path, path}}) {
     EXPECT_EQ(runOmbrel(words).status, 2) << PrintToString(words);
+  }
+}
+
+TEST_F(Command, AFileThatAnotherProgramKeepsLockedIsNamed) {
+  library.addPhoto("Forum");
+  writeLibrary();
+  const struct {
+    const char* command;
+    const char* file;
+  } kCases[] = {{"tree", "Library.cvdb"},
+                {"list", "Properties.cvdb"},
+                {"dump", "ImageProxies.cvdb"},
+                {"load", "Faces.db"}};
+  for (const auto& [command, file] : kCases) {
+    Process writer("hold-lock", {sample::databaseFile(path, file)});
+    ASSERT_EQ(writer.nextLine(), "locked");
+    Names words = {command, path};
+    if (words.front() == "list") words.emplace_back("allPhotosAlbum");
+    expectFailure(runOmbrel(words), sample::databaseFile(path, file), "locked");
   }
 }
 

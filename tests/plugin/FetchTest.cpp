@@ -9,6 +9,8 @@
 
 #include "platform/Log.h"
 #include "plugin/Browsing.h"
+#include "plugin/Process.h"
+#include "support/Inbox.h"
 
 namespace ombrel::test {
 namespace {
@@ -159,6 +161,32 @@ TEST_F(Fetch, AWaiterReturnsWhenTheQueuedFetchIsDroppedOrGivenUp) {
     waiter.get();
     EXPECT_THAT(namesOf(best->mediaObjects()), ElementsAre("a", "b"));
   }
+}
+
+TEST_F(Fetch, OneThatMetALockIsNoAnswerAndIsTriedAgainWithoutARequest) {
+  const ScopedDefault quickRetries("MediaBrowserLockRetryDelay", 0.01);
+  const auto best = group(album);
+  Inbox<std::string_view> outcomes;
+  std::vector<NotificationCenter::Observation> observations;
+  for (const std::string_view key : {OMMediaObjectsKey, OMMediaObjectsCanceledKey}) {
+    observations.push_back(plugin().changeManager().addObserver(key, [&, key](const OMMediaGroupRef& each) {
+      if (each == best) outcomes.put(key);
+    }));
+  }
+
+  Process writer("hold-lock", {sample::databaseFile(path, "Library.cvdb")});
+  ASSERT_EQ(writer.nextLine(), "locked");
+  EXPECT_THAT(best->mediaObjects(), IsEmpty());
+  EXPECT_FALSE(best->isLoaded());
+  EXPECT_THAT(best->mediaObjectsProvider()->fetchFailure(),
+              AllOf(HasSubstr(sample::databaseFile(path, "Library.cvdb")), HasSubstr("locked")));
+  EXPECT_EQ(outcomes.take(), OMMediaObjectsCanceledKey);
+  writer.closeInput();
+  ASSERT_EQ(writer.wait(), 0);
+
+  while (outcomes.take() != OMMediaObjectsKey) continue;
+  EXPECT_THAT(namesOf(best->mediaObjectsAsync().value()), ElementsAre("a", "b"));
+  EXPECT_EQ(best->mediaObjectsProvider()->fetchFailure(), "");
 }
 
 TEST_F(Fetch, MediaTypesAreKnownWithoutAFetch) {

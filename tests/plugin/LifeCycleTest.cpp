@@ -6,6 +6,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/files/Files.h"
 #include "plugin/Browsing.h"
+#include "support/FakeVolumes.h"
 
 namespace ombrel::test {
 namespace {
@@ -59,6 +60,18 @@ TEST_F(LifeCycle, ALockedFileFailsTheLoadEvenIfTheLibraryCouldDoWithoutIt) {
 
   writer.reset();
   EXPECT_THAT(namesIn("Corvel"), ElementsAre("Forum"));
+}
+
+TEST_F(LifeCycle, AShareThatDoesNotAnswerDoesNotStallALoad) {
+  FakeVolumes volumes;
+  const std::string share = volumes.mount("Share", std::nullopt, "nfs4");
+  sample::Master& master = library.masterOf(library.addPhoto("On the share"));
+  master.imagePath = "a.jpg";
+  master.volumeUuid = "share";
+  library.addRow("LXVolume", {{"uuid", "share"}, {"name", "Share"}, {"isOffline", 0}});
+  const FakeVolumes::Hang hang(volumes, share);
+  EXPECT_NE(load(), nullptr) << plugin().loadFailure();
+  hang.awaitRequest();
 }
 
 TEST_F(LifeCycle, WarmingKeepsTheLocksOfAReaderInThisProcess) {

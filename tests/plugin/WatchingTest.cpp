@@ -110,6 +110,23 @@ TEST_F(Watching, TheCommandFollowsAWriterAndFoldsABurst) {
   EXPECT_EQ(watch.wait(), 0);
 }
 
+TEST_F(Watching, TheCommandFollowsAWriterThatKeptAFileLockedWithoutAFurtherChange) {
+  Process watch("ombrel", {"watch", writeLibrary()});
+  ASSERT_EQ(watch.nextLine(), "loaded 1");
+  Process writer("hold-lock", {sample::databaseFile(path, "Faces.db")});
+  ASSERT_EQ(writer.nextLine(), "locked");
+  ASSERT_EQ(Process("add-pictures", {path, "1"}).wait(), 0);
+  EXPECT_EQ(watch.nextLine(),
+            "ombrel: " + sample::databaseFile(path, "Faces.db") + ": another program keeps the file locked");
+  writer.closeInput();
+  ASSERT_EQ(writer.wait(), 0);
+  std::string line;
+  while ((line = watch.nextLine().value()).starts_with("ombrel: ")) continue;
+  EXPECT_EQ(line, "loaded 2");
+  watch.signal(SIGINT);
+  EXPECT_EQ(watch.wait(), 0);
+}
+
 TEST_F(Watching, TheCommandFollowsThePreferencesAndOutlivesTheirNamingNoLibrary) {
   Process nothingToWatch("ombrel", {"watch", folder / "absent"});
   EXPECT_THAT(nothingToWatch.nextLine(), Optional(HasSubstr("absent: no library there")));
@@ -126,6 +143,36 @@ TEST_F(Watching, TheCommandFollowsThePreferencesAndOutlivesTheirNamingNoLibrary)
   ASSERT_EQ(watch.nextLine(), "loaded 1");
   watch.signal(SIGTERM);
   EXPECT_EQ(watch.wait(), 0);
+}
+
+// The photo application holds each file locked past the wait of a read, and commits when the test says so.
+TEST_F(Watching, AWriterThatHoldsAFileLockedKeepsThePreviousTreeUntilTheRetryAfterItsCommit) {
+  const ScopedDefault quickRetries("MediaBrowserLockRetryDelay", 0.01);
+  const auto watcher = loadWithManualWatcher();
+  Inbox<std::string> failures;
+  const auto observation = plugin().addLoadObserver([&] { failures.put(plugin().loadFailure()); });
+
+  for (const char* file : {"Library.cvdb", "Properties.cvdb", "ImageProxies.cvdb", "Faces.db"}) {
+    const OMMediaGroupRef tree = plugin().rootMediaGroup();
+    ASSERT_NE(tree, nullptr);
+    const std::size_t count = tree->mediaObjects().size();
+    const Date loadedDate = plugin().modificationDate();
+    ASSERT_EQ(Process("add-pictures", {path, "1"}).wait(), 0);
+    Process writer("hold-lock", {sample::databaseFile(path, file)});
+    ASSERT_EQ(writer.nextLine(), "locked");
+
+    watcher->report(shared);
+    EXPECT_THAT(failures.take(), AllOf(HasSubstr(sample::databaseFile(path, file)), HasSubstr("locked")));
+    EXPECT_EQ(plugin().rootMediaGroup(), tree) << file;
+    EXPECT_THAT(plugin().mediaObjects(), SizeIs(count));
+    EXPECT_EQ(plugin().modificationDate(), loadedDate);
+    // Only a retry can load after this, since the change has been reported once and the load has ended.
+    writer.closeInput();
+    ASSERT_EQ(writer.wait(), 0);
+    while (!failures.take().empty()) continue;
+    EXPECT_THAT(plugin().mediaObjects(), SizeIs(count + 1)) << file;
+    EXPECT_EQ(plugin().modificationDate(), files::modificationDate(shared));
+  }
 }
 
 TEST_F(Watching, OnlyAnotherLibraryInThePreferencesMovesTheWatchAndIsAnnounced) {

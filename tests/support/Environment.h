@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/UserDefaults.h"
 #include "platform/values/Value.h"
 
 // Tests run in en_US and UTC, with an empty configuration directory and the plug-in's bundle as the main one.
@@ -31,6 +32,22 @@ class ScopedVariable {
  private:
   std::string _name;
   std::optional<std::string> _previous;
+};
+
+// Sets a user default of this process until the end of the scope.
+class ScopedDefault {
+ public:
+  ScopedDefault(std::string key, Value value)
+      : _key(std::move(key)), _previous(UserDefaults::standard().valueForKey(_key)) {
+    UserDefaults::standard().setValue(_key, std::move(value));
+  }
+  ScopedDefault(const ScopedDefault&) = delete;
+  ScopedDefault& operator=(const ScopedDefault&) = delete;
+  ~ScopedDefault() { UserDefaults::standard().setValue(_key, _previous); }
+
+ private:
+  std::string _key;
+  Value _previous;
 };
 
 // Collects the platform log until the end of the scope. Read it when the threads that log have ended.

@@ -1,81 +1,118 @@
 #include "plugin/loading/CurrentLibrary.h"
 
+#include <exception>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "MorainDatabase/LXDatabase.h"
+#include "plugin/Plugin.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 
 namespace ombrel::plugin {
+namespace {
 
-std::uint64_t LoadedLibrary::lockTimeoutCount() const {
-  std::uint64_t count = 0;
-  for (const std::string_view file :
-       {kLibraryFileName, kPropertiesFileName, kImageProxiesFileName, kFacesFileName}) {
-    if (const auto connection = database->databaseManagerForName(file)) {
-      count += connection->lockTimeoutCount();
+constexpr std::string_view kFileNames[] = {kLibraryFileName, kPropertiesFileName, kImageProxiesFileName,
+                                           kFacesFileName};
+static_assert(std::size(kFileNames) == std::tuple_size_v<LockTimeouts>);
+
+}  // namespace
+
+LockTimeouts LoadedLibrary::lockTimeouts() const {
+  LockTimeouts counts{};
+  for (std::size_t file = 0; file < counts.size(); ++file) {
+    if (const auto connection = database->databaseManagerForName(kFileNames[file])) {
+      counts[file] = connection->lockTimeoutCount();
     }
   }
-  return count;
+  return counts;
 }
 
-CurrentLibrary::Replacement::Replacement(CurrentLibrary& current, std::thread::id replacer)
-    : _current(current) {
+std::optional<std::string> LoadedLibrary::fileLockedSince(const LockTimeouts& before) const {
+  const LockTimeouts counts = lockTimeouts();
+  for (std::size_t file = 0; file < counts.size(); ++file) {
+    if (counts[file] != before[file])
+      return database->databaseManagerForName(kFileNames[file])->databasePath();
+  }
+  return std::nullopt;
+}
+
+CurrentLibrary::Replacement::Replacement(CurrentLibrary& current) : _current(current) {
   std::unique_lock lock(current._mutex);
-  current._changed.wait(lock, [&] { return !current._replacer; });
-  current._replacer = replacer;
+  current.beginChange(lock);
 }
 
-// Delegates, so that the destructor runs even when closing throws.
-CurrentLibrary::Replacement::Replacement(CurrentLibrary& current)
-    : Replacement(current, std::this_thread::get_id()) {
-  closeLibrary();
-}
-
-void CurrentLibrary::Replacement::closeLibrary() {
-  std::unique_lock lock(_current._mutex);
-  _current._changed.wait(lock, [this] { return _current._leaseCount == 0; });
-  if (!std::exchange(_current._isOpen, false)) return;
-  const auto database = std::move(_current._library->database);
-  lock.unlock();
-  database->closeDatabase();
-}
-
+// Whatever the slots held is freed after the lock is released, since that takes a while.
 CurrentLibrary::Replacement::~Replacement() {
-  const std::scoped_lock lock(_current._mutex);
+  std::shared_ptr<Slot> abandoned;
+  std::unique_lock lock(_current._mutex);
+  abandoned.swap(_current._staged);
+  if (abandoned) _current.retire(lock, abandoned);
   _current._replacer.reset();
   _current._changed.notify_all();
 }
 
-void CurrentLibrary::Replacement::unloadMasterImageList() {
-  std::optional<LoadedLibrary> predecessor;  // Outlives the lock: freeing it takes a while.
+const LoadedLibrary& CurrentLibrary::Replacement::stage(LoadedLibrary library) {
+  auto slot = std::make_shared<Slot>(std::move(library));
   const std::scoped_lock lock(_current._mutex);
-  if (!_current._isOpen) _current._library.swap(predecessor);
+  _current._staged = std::move(slot);
+  return _current._staged->library;
 }
 
-const LoadedLibrary& CurrentLibrary::Replacement::stage(LoadedLibrary library) {
-  const std::scoped_lock lock(_current._mutex);
-  _current._library.emplace(std::move(library));
-  _current._isOpen = true;
-  return *_current._library;
+void CurrentLibrary::Replacement::publish() {
+  std::shared_ptr<Slot> predecessor;
+  std::unique_lock lock(_current._mutex);
+  predecessor = std::exchange(_current._published, std::exchange(_current._staged, nullptr));
+  ++_current._generation;
+  if (predecessor) _current.retire(lock, predecessor);
 }
 
 CurrentLibrary::Lease CurrentLibrary::lease() {
-  std::unique_lock lock(_mutex);
-  _changed.wait(lock, [this] { return isAvailable(); });
-  return lend();
-}
-
-std::optional<CurrentLibrary::Lease> CurrentLibrary::leaseWithoutWaiting() {
   const std::scoped_lock lock(_mutex);
-  return isAvailable() ? std::optional(lend()) : std::nullopt;
+  return lend(_replacer == std::this_thread::get_id() && _staged ? _staged : _published);
 }
 
-CurrentLibrary::Lease CurrentLibrary::lend() {
-  if (!_isOpen) return nullptr;
-  ++_leaseCount;
-  return {&*_library, [this](const LoadedLibrary*) {
+std::uint64_t CurrentLibrary::generation() const {
+  const std::scoped_lock lock(_mutex);
+  return _generation;
+}
+
+void CurrentLibrary::close() {
+  std::shared_ptr<Slot> closed;
+  std::unique_lock lock(_mutex);
+  beginChange(lock);
+  closed.swap(_published);
+  if (closed) {
+    ++_generation;
+    retire(lock, closed);
+  }
+  _replacer.reset();
+  _changed.notify_all();
+}
+
+void CurrentLibrary::beginChange(std::unique_lock<std::mutex>& lock) {
+  _changed.wait(lock, [this] { return !_replacer; });
+  _replacer = std::this_thread::get_id();
+}
+
+void CurrentLibrary::retire(std::unique_lock<std::mutex>& lock, const std::shared_ptr<Slot>& slot) {
+  _changed.wait(lock, [&] { return slot->leaseCount == 0; });
+  const auto database = slot->library.database;
+  lock.unlock();
+  try {
+    database->closeDatabase();  // Not under the lock: it lets queued work finish first.
+  } catch (const std::exception& error) {
+    logLoadEvent(fmt::format("Closing the library failed: {}", error.what()));
+  }
+  lock.lock();
+}
+
+CurrentLibrary::Lease CurrentLibrary::lend(const std::shared_ptr<Slot>& slot) {
+  if (!slot) return nullptr;
+  ++slot->leaseCount;
+  return {&slot->library, [this, slot](const LoadedLibrary*) {
             const std::scoped_lock lock(_mutex);
-            if (--_leaseCount == 0) _changed.notify_all();
+            if (--slot->leaseCount == 0) _changed.notify_all();
           }};
 }
 

@@ -1,17 +1,22 @@
 #pragma once
 
+#include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "plugin/catalogue/Catalogue.h"
 #include "plugin/loading/OMPerfLoggerCorvel2012.h"
 
 namespace ombrel::plugin {
+
+// How many reads of each of the four files have come back empty because another program kept it locked.
+using LockTimeouts = std::array<std::uint64_t, 4>;
 
 // What one load opened and built. It does not change once other threads can see it.
 struct LoadedLibrary {
@@ -20,18 +25,21 @@ struct LoadedLibrary {
   // Written out when the load ends; what later fetches record in it goes nowhere.
   std::shared_ptr<OMPerfLoggerCorvel2012> perfLogger;
 
-  // Grows with each read that came back empty because another program kept a file locked.
-  std::uint64_t lockTimeoutCount() const;
+  LockTimeouts lockTimeouts() const;
+  // The path of the first file whose reads have given up on a lock since `before`; none if no file's have.
+  std::optional<std::string> fileLockedSince(const LockTimeouts& before = {}) const;
 };
 
-// Lends the library of the last load to the threads that fetch from it, and sees to it that none of them has
-// the database closed under it or sees half a load. Safe on any thread.
+// Lends the library of the last successful load to the threads that fetch from it, and sees to it that none
+// of them has the database closed under it or sees half a load. Safe on any thread.
 class CurrentLibrary {
  public:
   // Null when no library is open. Closing waits for every lease, so hold one for a single fetch only.
   using Lease = std::shared_ptr<const LoadedLibrary>;
 
-  // Closes the library, and makes other threads wait for its successor until the end of the scope.
+  // A successor that is built while other threads go on leasing its predecessor. Until it is published,
+  // only the thread that made the replacement leases it; one that is never published is closed at the end
+  // of the scope, and the predecessor stays.
   class Replacement {
    public:
     explicit Replacement(CurrentLibrary& current);
@@ -39,36 +47,44 @@ class CurrentLibrary {
     Replacement& operator=(const Replacement&) = delete;
     ~Replacement();
 
-    // Frees what the closed library's load built, so that two catalogues are never in memory at once.
-    void unloadMasterImageList();
-    // The successor, which until the end of the scope only this thread can lease.
     const LoadedLibrary& stage(LoadedLibrary library);
-    // Closes the successor too.
-    void closeLibrary();
+    // Makes the successor current, and closes the predecessor once its last lease has ended.
+    void publish();
 
    private:
-    Replacement(CurrentLibrary& current, std::thread::id replacer);
-
     CurrentLibrary& _current;
   };
 
-  // Waits for a replacement that is under way, so never call it while holding a lease.
+  // Never waits: a replacement that is under way lends its predecessor to every thread but its own.
   Lease lease();
-  // None while a replacement is under way.
-  std::optional<Lease> leaseWithoutWaiting();
+  // Grows each time that another library, or none, becomes current.
+  std::uint64_t generation() const;
 
-  void close() { const Replacement byNothing(*this); }
+  // Waits for a replacement that is under way, then for the leases of the current library. A failure to
+  // close, here and in a replacement, is logged.
+  void close();
 
  private:
-  bool isAvailable() const { return !_replacer || _replacer == std::this_thread::get_id(); }
-  Lease lend();
+  // One library with the leases that are out on it.
+  struct Slot {
+    explicit Slot(LoadedLibrary loaded) : library(std::move(loaded)) {}
 
-  std::mutex _mutex;
+    LoadedLibrary library;
+    std::size_t leaseCount = 0;
+  };
+
+  Lease lend(const std::shared_ptr<Slot>& slot);
+  // Waits for the thread that replaces or closes the library, and then takes its place.
+  void beginChange(std::unique_lock<std::mutex>& lock);
+  // Closes the slot's database once nobody leases it.
+  void retire(std::unique_lock<std::mutex>& lock, const std::shared_ptr<Slot>& slot);
+
+  mutable std::mutex _mutex;
   std::condition_variable _changed;
   std::optional<std::thread::id> _replacer;
-  std::size_t _leaseCount = 0;
-  bool _isOpen = false;
-  std::optional<LoadedLibrary> _library;
+  std::shared_ptr<Slot> _published;
+  std::shared_ptr<Slot> _staged;
+  std::uint64_t _generation = 0;
 };
 
 }  // namespace ombrel::plugin

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "MorainDatabase/LXDatabase.h"
 #include "host/QORAPMRContext.h"
 #include "platform/Log.h"
 #include "plugin/OMCorvelPlugin2012.h"
@@ -29,10 +30,8 @@ bool isFolderLike(const OMMediaGroup& group) {
   return isOneOf(group.typeIdentifier(), kTypes);
 }
 
-// Null while there is no library, and while a load replaces it.
-CurrentLibrary::Lease libraryAtHand(CurrentLibrary& current) {
-  return current.leaseWithoutWaiting().value_or(nullptr);
-}
+// Null while there is no library. A load that is under way leaves the last one at hand.
+CurrentLibrary::Lease libraryAtHand(CurrentLibrary& current) { return current.lease(); }
 
 bool isKnownToNeedNoFetch(CurrentLibrary& current, const OMMediaGroup& group) {
   const auto library = libraryAtHand(current);
@@ -62,8 +61,9 @@ void Provider::perform(const std::function<void(const Fetch&)>& work) {
   try {
     work(fetch);
   } catch (const std::exception& error) {
-    logLoadEvent(fmt::format("The fetch of {} failed: {}", fetch.group->groupID(), error.what()));
-    endAsCanceled(fetch);
+    std::string failure = fmt::format("The fetch of {} failed: {}", fetch.group->groupID(), error.what());
+    logLoadEvent(failure);
+    endAsFailed(fetch, std::move(failure));
   }
 }
 
@@ -87,9 +87,10 @@ void Provider::_evaluateMediaObjectsWaitUntilCompleted(const Fetch& fetch, bool 
 void Provider::evaluate(const Fetch& fetch, LateCancel lateCancel) {
   OMMediaGroup& group = *fetch.group;
   OMMediaGroupOperationCanceler& canceler = fetch.plugin->queryCanceler();
+  const std::uint64_t libraryGeneration = fetch.plugin->currentLibrary().generation();
   const auto library = fetch.plugin->currentLibrary().lease();
   if (!library) return endAsCanceled(fetch);
-  const std::uint64_t lockTimeoutsBefore = library->lockTimeoutCount();
+  const LockTimeouts lockTimeoutsBefore = library->lockTimeouts();
   const GroupContents contents(*library, &canceler);
   const auto container = contents.albumOrFolderForGroup(group);
   if (!shouldDeferMediaObjectsRetrievalForContainer(container.get())) return completeAsItStands(fetch);
@@ -97,7 +98,9 @@ void Provider::evaluate(const Fetch& fetch, LateCancel lateCancel) {
 
   group.setLoading();
   OMMediaObjects objects = contents.mediaObjectsForAlbumOrFolder_inGroup(*container, group);
-  if (library->lockTimeoutCount() != lockTimeoutsBefore) return endAsCanceled(fetch);
+  if (const auto lockedFile = library->fileLockedSince(lockTimeoutsBefore)) {
+    return endAsLocked(fetch, *lockedFile, libraryGeneration);
+  }
   if (lateCancel == LateCancel::kDiscards) {
     if (canceler.mediaObjectsLoadingWasCanceled(group)) return endAsCanceled(fetch);
     canceler.resetQueryCanceler();
@@ -113,12 +116,37 @@ void Provider::completeAsItStands(const Fetch& fetch) {
   fetch.plugin->changeManager().sendChangeNotificationForKey_fromSource(OMMediaObjectsKey, fetch.group);
 }
 
-void Provider::endAsCanceled(const Fetch& fetch) {
+void Provider::endAsFailed(const Fetch& fetch, std::string failure) {
   OMMediaGroupOperationCanceler& canceler = fetch.plugin->queryCanceler();
   if (canceler.shouldCancelMediaObjectsLoadingForGroup(*fetch.group)) canceler.resetQueryCanceler();
+  {
+    const std::scoped_lock lock(_mutex);
+    _fetchFailure = std::move(failure);
+  }
   _signalFetchComplete(false);
   fetch.plugin->changeManager().sendChangeNotificationForKey_fromSource(OMMediaObjectsCanceledKey,
                                                                         fetch.group);
+}
+
+void Provider::endAsLocked(const Fetch& fetch, const std::string& lockedFile,
+                           std::uint64_t libraryGeneration) {
+  int failures = 0;
+  {
+    const std::scoped_lock lock(_mutex);
+    failures = ++_lockedFetchesInARow;
+  }
+  endAsFailed(fetch, fmt::format("{}: {}", lockedFile, LXDatabase::kLockedReason));
+  fetch.plugin->lockRetries().schedule(failures, [weakSelf = weak_from_this(), libraryGeneration] {
+    const auto self = weakSelf.lock();
+    const auto plugin = self ? self->_plugin.lock() : nullptr;
+    // Starts no fetch while another is under way or has succeeded.
+    if (plugin && plugin->currentLibrary().generation() == libraryGeneration) self->mediaObjectsAsync();
+  });
+}
+
+std::string Provider::fetchFailure() const {
+  const std::scoped_lock lock(_mutex);
+  return _fetchFailure;
 }
 
 void Provider::_signalFetchComplete(bool success) {
@@ -127,6 +155,10 @@ void Provider::_signalFetchComplete(bool success) {
   // A fetch that was given up may end after its successor has succeeded.
   _objectsFetched = _objectsFetched || success;
   _objectFetchStarted = _objectsFetched;
+  if (success) {
+    _fetchFailure.clear();
+    _lockedFetchesInARow = 0;
+  }
   ++_endedFetchCount;
   if (group) group->setLoaded(_objectsFetched);
   const auto requestDate = std::exchange(_fetchRequestDate, std::nullopt);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "host/OMMediaGroup.h"
@@ -37,6 +38,7 @@ class OMCorvelMediaObjectsProvider2012 final
   void setMediaObjectsArray(OMMediaObjects objects) override;
   void addMediaObjects(const OMMediaObjects& objects) override;
   void cancelEvaluation() override { _signalFetchComplete(false); }
+  std::string fetchFailure() const override;
 
  private:
   // The plug-in and the group, held for as long as a fetch runs.
@@ -56,7 +58,11 @@ class OMCorvelMediaObjectsProvider2012 final
   void _gatherObjectsSelector(const Fetch& fetch) { evaluate(fetch, LateCancel::kIsIgnored); }
   void evaluate(const Fetch& fetch, LateCancel lateCancel);
   void completeAsItStands(const Fetch& fetch);
-  void endAsCanceled(const Fetch& fetch);
+  void endAsCanceled(const Fetch& fetch) { endAsFailed(fetch, {}); }
+  // A failure that is empty is a cancellation.
+  void endAsFailed(const Fetch& fetch, std::string failure);
+  // Fails, and fetches again later unless a request or another library has come first.
+  void endAsLocked(const Fetch& fetch, const std::string& lockedFile, std::uint64_t libraryGeneration);
   void _signalFetchComplete(bool success);
   bool containsMediaType(OMMediaTypeMask type);
 
@@ -69,6 +75,8 @@ class OMCorvelMediaObjectsProvider2012 final
   bool _objectsFetched = false;
   bool _objectFetchStarted = false;
   std::uint64_t _endedFetchCount = 0;
+  std::string _fetchFailure;
+  int _lockedFetchesInARow = 0;
   std::optional<Instant> _fetchRequestDate;
   std::map<OMMediaTypeMask, bool> _hasMediaType;
 };
