@@ -66,13 +66,13 @@ void LXDatabase::flushAllCachedModels() {
 }
 
 void LXDatabase::clearRecentChanges() {
+  if (const LXVersionEntity* versions = versionEntity()) {
+    for (const auto& version : versions->allCachedModels()) version->updateModDate();
+  }
   for (const std::string_view name :
        {"LXVersion", "LXMaster", "LXAlbum", "LXFolder", "LXStackState", "LXImageProxyState"}) {
     const QdEntity* table = entityForTable(name);
-    for (const auto& model : table ? table->allCachedModels() : Models()) {
-      if (const auto* version = dynamic_cast<const LXVersion*>(model.get())) version->updateModDate();
-      model->setRecentChange(nullptr);
-    }
+    for (const auto& model : table ? table->allCachedModels() : Models()) model->setRecentChange(nullptr);
   }
 }
 
