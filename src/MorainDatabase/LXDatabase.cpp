@@ -39,9 +39,8 @@ std::optional<std::string> whyUnreadable(QdKDatabaseManager& connection) {
   // of the file's may take the pragma's name; in "temp", which only this connection fills, the name can only
   // mean the pragma.
   QdKResultSet schema = connection.query(
-      "select count(*), max(c.hidden = 2) from main.sqlite_master t, temp.pragma_table_xinfo(t.name, 'main') "
-      "c "
-      "where t.rootpage <> 0");
+      "select count(*), max(c.hidden = 2) "
+      "from main.sqlite_master t, temp.pragma_table_xinfo(t.name, 'main') c where t.rootpage <> 0");
   if (!schema.next()) {
     return connection.lastErrorCode() == kSqliteReadOnly ? "its last writer left a change unfinished"
                                                          : connection.lastErrorMessage();
