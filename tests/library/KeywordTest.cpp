@@ -181,8 +181,7 @@ TEST(Keyword, SortsInAStrictWeakOrder) {
   EXPECT_EQ(idsOf(keywords), (Ids{7, 5, 4, 6, 2, 1, 3}));
 }
 
-TEST(Keyword, TheImportedLabelIsKnownInAnyLanguage) {
-  // The label is looked up once, so this test must be the first in its process to sort keywords.
+void knowTheImportedLabelInGerman() {
   const test::TempDir bundle;
   bundle.write("Resources/en/Localizable.plist",
                "<plist><dict><key>importedKeywordsLabel</key>"
@@ -195,6 +194,13 @@ TEST(Keyword, TheImportedLabelIsKnownInAnyLanguage) {
   EXPECT_EQ(keyword(library, 1)->compare(*keyword(library, 2)), std::weak_ordering::greater);
   EXPECT_EQ(keyword(library, 2)->caseInsensitiveCompare(*keyword(library, 1)), std::weak_ordering::less);
   Bundle::setMain(previous);
+}
+
+// In a process of its own, since the label is looked up once, by whatever sorts keywords first.
+TEST(Keyword, TheImportedLabelIsKnownInAnyLanguage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT((knowTheImportedLabelInGerman(), std::_Exit(testing::Test::HasFailure() ? 1 : 0)),
+              testing::ExitedWithCode(0), "");
 }
 
 TEST(Keyword, SplitsAndCleansTypedText) {
