@@ -205,13 +205,13 @@ TEST_F(Fetch, WhatStartsNoFetchAnswersWhileALoadIsHeld) {
     HeldLoad held;
     plugin().loadData();
     ASSERT_TRUE(held.waitUntilHeld());
-    provider->containsMediaObjectsWithMediaTypeMask(kImageMask);
+    EXPECT_TRUE(provider->containsMediaObjectsWithMediaTypeMask(kImageMask));
     EXPECT_EQ(provider->mediaObjectCount(), 0);
     EXPECT_EQ(unfetched->mediaObjectsAsync(), std::nullopt);
     ASSERT_TRUE(held.release()) << "a call waited for the load";
   }
   ASSERT_NE(plugin().waitUntilLoaded(), nullptr);
-  // What could not be known during the load was not kept.
+  // The previous library answered during the load; the new one answers the same.
   EXPECT_TRUE(provider->containsMediaObjectsWithMediaTypeMask(kImageMask));
   EXPECT_FALSE(provider->containsMediaObjectsWithMediaTypeMask(kMovieMask));
   EXPECT_THAT(namesOf(provider->mediaObjects()), ElementsAre("a", "b"));

@@ -30,11 +30,8 @@ bool isFolderLike(const OMMediaGroup& group) {
   return isOneOf(group.typeIdentifier(), kTypes);
 }
 
-// Null while there is no library. A load that is under way leaves the last one at hand.
-CurrentLibrary::Lease libraryAtHand(CurrentLibrary& current) { return current.lease(); }
-
 bool isKnownToNeedNoFetch(CurrentLibrary& current, const OMMediaGroup& group) {
-  const auto library = libraryAtHand(current);
+  const auto library = current.lease();
   return library && !shouldDeferMediaObjectsRetrievalForContainer(
                         GroupContents(*library).albumOrFolderForGroup(group).get());
 }
@@ -214,7 +211,7 @@ bool Provider::containsMediaType(OMMediaTypeMask type) {
   }
   const auto plugin = _plugin.lock();
   const auto group = _group.lock();
-  const auto library = plugin && group ? libraryAtHand(plugin->currentLibrary()) : nullptr;
+  const auto library = plugin && group ? plugin->currentLibrary().lease() : nullptr;
   if (!library) return false;  // and nothing is kept
   const bool isThere = GroupContents(*library).mediaObjectsCountForGroup_withMediaTypeMask(*group, type) != 0;
   const std::scoped_lock lock(_mutex);

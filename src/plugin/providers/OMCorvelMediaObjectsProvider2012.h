@@ -31,8 +31,8 @@ class OMCorvelMediaObjectsProvider2012 final
   OMMediaObjects mediaObjects() override { return *_mediaObjectRequestAsync(false); }
   std::optional<OMMediaObjects> mediaObjectsAsync() override { return _mediaObjectRequestAsync(true); }
   std::size_t mediaObjectCount() const override;
-  // Waits for no load: while there is no library, or a load is replacing it, the answer is false and is not
-  // kept. An answer from a library, once given, stands.
+  // Waits for no load: while a load replaces the library, the previous one answers. With no library at all
+  // the answer is false and is not kept; an answer from a library, once given, stands.
   bool containsMediaObjectsWithMediaTypeMask(OMMediaTypeMask mask) override;
 
   void setMediaObjectsArray(OMMediaObjects objects) override;
