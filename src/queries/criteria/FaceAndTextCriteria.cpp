@@ -19,9 +19,11 @@ LXSelectPtr versionsWithFacesWhere(Clause where) {
   return versionsWhere(Predicate::inList("masterUuid", masters));
 }
 
-// Leaves out the faces that the user has rejected or ignored.
+// Leaves out the faces that the user has rejected or ignored. Hardly any face is ignored, so the index on
+// "ignore" would have SQLite read nearly every face through it, and rather than by a better index. The "+"
+// keeps SQLite from that index, and compares just as the bare column does.
 LXSelectPtr versionsWithLiveFaces(std::optional<Predicate> which = std::nullopt) {
-  Clause live = Clause::andClause({Predicate::equal("rejected", false), Predicate::equal("ignore", false)});
+  Clause live = Clause::andClause({Predicate::equal("rejected", false), Predicate::equal("+ignore", false)});
   if (which) live.addPredicate(std::move(*which));
   return versionsWithFacesWhere(std::move(live));
 }
@@ -34,9 +36,10 @@ Predicate faceIsUnnamed() {
 enum class PersonTexts { kAll, kNameOnly };
 
 Predicate faceIsOfPerson(Qualifier qualifier, std::string_view text, PersonTexts texts) {
-  Clause properties = Predicate::inList(
-      "searchStringId",
-      LXBindingVariable(kMatchingStringIds, LXUniqueStringLikeSelect::matching(qualifier, text)));
+  auto strings = LXUniqueStringLikeSelect::matching(qualifier, text);
+  strings->setConsumingTable(tables::kFaceProperty);
+  Clause properties =
+      Predicate::inList("searchStringId", LXBindingVariable(kMatchingStringIds, std::move(strings)));
   if (texts == PersonTexts::kNameOnly) properties.addPredicate(Predicate::equal("propertyKey", "name"));
   const LXBindingVariable persons(kMatchingFaceNameIds,
                                   selectOf("faceNameId", tables::kFaceProperty, std::move(properties)));

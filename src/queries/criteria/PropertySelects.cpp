@@ -1,7 +1,9 @@
 #include "queries/criteria/PropertySelects.h"
 
 #include <initializer_list>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -12,6 +14,7 @@
 #include "MorainDatabase/Tables/Search/LXSearchPropertyEntity.h"
 #include "MorainDatabase/Tables/Search/LXUniqueStringEntity.h"
 #include "platform/Log.h"
+#include "platform/text/Strings.h"
 #include "queries/criteria/Builders.h"
 #include "queries/select/SelectRunner.h"
 
@@ -42,6 +45,14 @@ QdRidList narrowed(QdRidList candidates, const QdRidList* limit, Narrowing rule,
     used.orRids(SelectRunner(*LXDatabase::orDefault(database), table).ids(sql, versions, &candidates));
   }
   return used;
+}
+
+// SQLite looks up listed strings one by one. Where they are dense, reading all the strings of their range and
+// testing each against the pattern costs less, and the pattern alone decides.
+bool isWorthListing(const QdRidList& candidates) {
+  constexpr Rid kDensest = 8;  // strings in the range for each candidate
+  return candidates.isEmpty() ||
+         (candidates.lastRid() - candidates.firstRid()) / kDensest >= candidates.count();
 }
 
 // The search strings that occur under the select's key, where the table keeps a complete index of them.
@@ -101,9 +112,16 @@ std::shared_ptr<LXUniqueStringLikeSelect> LXUniqueStringLikeSelect::matching(Qua
 std::optional<QdRidList> LXUniqueStringLikeSelect::candidates(const QdRidList* limit,
                                                               LXDatabase& database) const {
   LXUniqueStringEntity* strings = database.uniqueStringEntity();
-  if (!strings || !_likeString) return std::nullopt;
-  std::optional<QdRidList> ids = strings->possibleStringIdsForString_usingCharIndexes(
-      *_likeString, strings->doneWithStringIndexingUpgrade() ? CharIndexType::kAll : CharIndexType::kSingle);
+  std::optional<QdRidList> ids;
+  if (strings && _likeString) {
+    ids = strings->possibleStringIdsForString_usingCharIndexes(
+        *_likeString,
+        strings->doneWithStringIndexingUpgrade() ? CharIndexType::kAll : CharIndexType::kSingle);
+  }
+  if (!_consumingTable.empty()) {
+    const std::string sql = fmt::format("select {} from {}", kSearchStringId, _consumingTable);
+    return SelectRunner(database, _consumingTable, canceler().get()).ids(sql, {}, ids ? &*ids : nullptr);
+  }
   if (!ids) return std::nullopt;
 
   if (const auto ofKey = _propertySelect ? stringIdsOfKey(*_propertySelect, database) : std::nullopt) {
@@ -126,8 +144,12 @@ LXUniqueStringLikeSelect::queryWithBindingValues_bindingVariables_limitedTo_from
   if (!_likeString) logMessage("LXUniqueStringLikeSelect: queryWithBindingValues, likeString is: (null)");
   std::optional<std::string> amongCandidates;
   if (auto ids = candidates(limit, *LXDatabase::orDefault(database))) {
-    amongCandidates = "modelId in (#?)";
-    values.emplace_back(std::move(*ids));
+    if (isWorthListing(*ids)) {
+      amongCandidates = "modelId in (#?)";
+      values.emplace_back(std::move(*ids));
+    } else {
+      amongCandidates = rangeCondition("modelId", &*ids);
+    }
   }
   const auto where = whereClause().queryWithBindingValues_bindingVariables_limitedTo_fromDatabase(
       values, variables, nullptr, database);
@@ -202,16 +224,25 @@ QdRidList LXPropertySelectGroup::stringIdLimitFromVersionIdLimit_stringIds_fromD
                   {tables::kExifStringProperty, tables::kIptcProperty, tables::kOtherProperty}, database);
 }
 
+// The members run as one statement. Into an id set, "union all" without "distinct" gives the same as "union"
+// does, without the temporary index that SQLite needs to drop duplicates.
 QdRidList LXPropertySelectGroup::evaluate(const QdRidList* limit, LXDatabase& database) const {
+  const SelectRunner runner(database, table(), canceler().get());
   LXBindingVariables variables;
   if (_stringSelectionSelect) {
     Array values;
     const auto sql = _stringSelectionSelect->queryWithBindingValues_bindingVariables_limitedTo_fromDatabase(
         values, variables, limit, &database);
-    const SelectRunner runner(database, table(), canceler().get());
     variables = {{std::string(kMatchingStringIds), sql ? runner.ids(*sql, values, nullptr) : QdRidList()}};
   }
-  return evaluateSql(std::move(variables), limit, database);
+  Array values;
+  std::vector<std::string> members;
+  for (const LXSelectPtr& member : subQueries()) {
+    const auto sql = member->queryWithBindingValues_bindingVariables_limitedTo_fromDatabase(
+        values, variables, renderedLimit(limit, database), &database);
+    if (sql) members.push_back(withoutDistinct(*sql));
+  }
+  return members.empty() ? QdRidList() : runner.ids(strings::joined(members, "union all\n"), values, limit);
 }
 
 std::string LXPropertySelectGroup::descriptionWithIndent(std::int64_t level) const {

@@ -42,6 +42,10 @@ class LXUniqueStringLikeSelect final : public LXSelect {
   void setPropertySelect(const LXPropertySelect* owner) { _propertySelect = owner; }
   const LXPropertySelectGroup* propertyGroup() const { return _propertyGroup; }
   void setPropertyGroup(const LXPropertySelectGroup* owner) { _propertyGroup = owner; }
+  // A table of few rows, which alone asks for the strings by its "searchStringId": only the strings that it
+  // refers to are compared.
+  const std::string& consumingTable() const { return _consumingTable; }
+  void setConsumingTable(std::string_view table) { _consumingTable = table; }
 
   // The limit holds version ids.
   std::optional<std::string> queryWithBindingValues_bindingVariables_limitedTo_fromDatabase(
@@ -55,6 +59,7 @@ class LXUniqueStringLikeSelect final : public LXSelect {
   std::optional<std::string> _likeString;
   const LXPropertySelect* _propertySelect = nullptr;
   const LXPropertySelectGroup* _propertyGroup = nullptr;
+  std::string _consumingTable;
 };
 
 // The versions whose row for one key path satisfies a clause. A key path without a table selects nothing.

@@ -54,8 +54,12 @@ QdRidList LXSelect::evaluateSql(LXBindingVariables variables, const QdRidList* l
                                 LXDatabase& database) const {
   Array values;
   const auto sql = queryWithBindingValues_bindingVariables_limitedTo_fromDatabase(
-      values, variables, limit && isWorthRendering(*limit, database) ? limit : nullptr, &database);
+      values, variables, renderedLimit(limit, database), &database);
   return sql ? SelectRunner(database, _table, _canceler.get()).ids(*sql, values, limit) : QdRidList();
+}
+
+const QdRidList* LXSelect::renderedLimit(const QdRidList* limit, LXDatabase& database) {
+  return limit && isWorthRendering(*limit, database) ? limit : nullptr;
 }
 
 Array LXSelect::matchingObjectsFromDatabase(LXDatabase* database) const {

@@ -71,7 +71,8 @@ class LXSelect {
   // The matching versions within the limit. When a statement fails anywhere in the tree there are none: a
   // partial answer, once inverted, would show pictures that were never asked for.
   QdRidList matchingVersionIdsLimitedTo_fromDatabase(const QdRidList* limit, LXDatabase* database) const;
-  // The values of the column, without NULL. Raises when the statement fails.
+  // The values of the column, without NULL, in no order and perhaps more than once. Raises when the statement
+  // fails.
   Array matchingObjectsFromDatabase(LXDatabase* database) const;
 
   // The node as one SQL select, its arguments appended to `values` in the order of their marks. None for a
@@ -108,6 +109,8 @@ class LXSelect {
   // Renders the node, starting from the given variables, and runs it.
   QdRidList evaluateSql(LXBindingVariables variables, const QdRidList* limit, LXDatabase& database) const;
   static QdRidList limitOrAllVersions(const QdRidList* limit, LXDatabase& database);
+  // The limit, where writing its range into the SQL helps SQLite; else null.
+  static const QdRidList* renderedLimit(const QdRidList* limit, LXDatabase& database);
 
   // "select distinct column from table", and " where" with the conditions that are present.
   std::string sqlWhere(const std::vector<std::optional<std::string>>& conditions) const;

@@ -229,8 +229,8 @@ std::optional<std::string> LXWherePredicate::text(std::string_view subSelect, st
   };
   switch (_type) {
     case Type::kComparison: return comparison(_comparator);
-    case Type::kLike: return _key + R"( like ? escape '\')";
-    case Type::kNotLike: return _key + R"( not like ? escape '\')";
+    case Type::kLike: return fmt::format("{} like ?{}", _key, escapeClause());
+    case Type::kNotLike: return fmt::format("{} not like ?{}", _key, escapeClause());
     case Type::kIn: return _key + " in (#?)";
     case Type::kNotIn: return _key + " not in (#?)";
     case Type::kInSelect: return fmt::format("{} in ({})", _key, subSelect);
@@ -243,6 +243,14 @@ std::optional<std::string> LXWherePredicate::text(std::string_view subSelect, st
     case Type::kIsNull: return fmt::format("({} {})", _key, kNullTest);
     default: return std::nullopt;
   }
+}
+
+// SQLite matches a pattern faster when it need not look out for an escape character, and only a pattern with
+// a backslash in it has one.
+std::string_view LXWherePredicate::escapeClause() const {
+  const Value* pattern = _values.empty() ? nullptr : std::get_if<Value>(&_values.front());
+  const auto text = pattern ? pattern->asText() : std::nullopt;
+  return text && text->find('\\') == std::string_view::npos ? "" : R"( escape '\')";
 }
 
 std::optional<std::string> LXWherePredicate::queryWithBindingValues_bindingVariables_limitedTo_fromDatabase(

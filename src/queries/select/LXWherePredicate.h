@@ -99,6 +99,7 @@ class LXWherePredicate {
 
  private:
   std::optional<std::string> text(std::string_view subSelect, std::string_view gap) const;
+  std::string_view escapeClause() const;
 
   Type _type;
   std::string _key;

@@ -13,14 +13,16 @@
 #include "sqlaccess/table/QdEntity.h"
 
 namespace ombrel::CV2012 {
-namespace {
 
-// An id set drops duplicates for nothing, whereas SQLite builds a temporary index to do it.
+// An id set, or a list that is bound to "in", drops duplicates for nothing, whereas SQLite builds a temporary
+// index to do it.
 std::string withoutDistinct(std::string_view sql) {
   constexpr std::string_view kDistinct = "select distinct ";
   return sql.starts_with(kDistinct) ? fmt::format("select {}", sql.substr(kDistinct.size()))
                                     : std::string(sql);
 }
+
+namespace {
 
 Value cellOf(const QdKResultSet& row, FieldType type) {
   switch (type) {
@@ -75,7 +77,7 @@ QdRidList SelectRunner::ids(std::string_view sql, const Array& arguments, const 
 Array SelectRunner::values(std::string_view sql, const Array& arguments, std::string_view column) const {
   const FieldType type = _entity ? _entity->typeForField(column) : kVarchar;
   Array values;
-  forEachRow(sql, arguments, [&](const QdKResultSet& row) {
+  forEachRow(withoutDistinct(sql), arguments, [&](const QdKResultSet& row) {
     if (Value cell = cellOf(row, type); !cell.isNull()) values.push_back(std::move(cell));
   });
   return values;

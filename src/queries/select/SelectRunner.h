@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "MorainDatabase/Forward.h"
@@ -18,6 +19,9 @@ inline constexpr std::string_view kSelectFailedException = "SelectFailedExceptio
 // library is closed.
 std::shared_ptr<const QdRidList> versionsRatedAtLeast(std::int64_t rating, const LXDatabase& database);
 
+// The SQL without the "distinct" at its start.
+std::string withoutDistinct(std::string_view sql);
+
 // Runs SQL on the file that holds a table, or for an unknown table on the main file. Unlike the connection's
 // own conveniences, it raises unless it has read every row. The tables of an absent "Faces.db" are empty.
 class SelectRunner {
@@ -26,7 +30,8 @@ class SelectRunner {
 
   // Column 0, without NULL; the ids within the limit only.
   QdRidList ids(std::string_view sql, const Array& arguments, const QdRidList* limit) const;
-  // Read as the table declares `column`; empty for a column that holds no numbers, texts or dates.
+  // Read as the table declares `column`, and perhaps more than once; empty for a column that holds no
+  // numbers, texts or dates.
   Array values(std::string_view sql, const Array& arguments, std::string_view column) const;
 
  private:
