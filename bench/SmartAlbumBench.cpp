@@ -22,7 +22,7 @@ using sample::criterion;
 
 constexpr std::size_t kVersionCount = 500'000;
 constexpr std::size_t kMastersWithFaces = 300'000;
-constexpr double kTarget = 2;
+constexpr double kTarget = 1;
 
 std::string withKeywordWhere(std::string_view condition) {
   return fmt::format(
@@ -85,7 +85,9 @@ std::vector<Case> cases() {
 }
 
 sample::Library records() {
-  sample::Library library = sample::generate({.versionCount = kVersionCount});
+  sample::Recipe recipe = sample::realLibraryRecipe(kVersionCount);
+  recipe.nameCycle = 0;  // so that each file name is a string of its own
+  sample::Library library = sample::generate(recipe);
   for (std::size_t index = 0; index < kMastersWithFaces; ++index) {
     library.versions[index].faces.push_back({.faceKey = 2'000'000 + index});
   }
