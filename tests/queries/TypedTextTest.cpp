@@ -1,4 +1,8 @@
+#include <array>
 #include <compare>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -133,6 +137,20 @@ TEST(ValueNames, TypedNamesGiveTheirNumbers) {
   EXPECT_THAT(flash.possibleValuesForString_qualifier("Flash Fired", Qualifier::kEqual), Optional(IsEmpty()));
   EXPECT_THAT(flash.possibleValuesForString_qualifier("No Flash", Qualifier::kIncludes),
               Optional(ElementsAre(32)));
+}
+
+TEST(ValueNames, OneFormatterServesManyThreadsFromItsFirstLookUp) {
+  const LXExposureModeFormatter formatter;
+  std::array<std::optional<ValueNameFormatter::Numbers>, 4> answers;
+  {
+    std::vector<std::jthread> threads;
+    for (auto& answer : answers) {
+      threads.emplace_back([&] {
+        answer = formatter.possibleValuesForString_qualifier("manual exposure", Qualifier::kEqual);
+      });
+    }
+  }
+  for (const auto& answer : answers) EXPECT_THAT(answer, Optional(ElementsAre(1)));
 }
 
 TEST(ValueNames, WithoutAStringTableNumbersAreNamedByTheKeys) {

@@ -8,10 +8,12 @@
 
 namespace ombrel::CV2012 {
 
-std::map<std::int64_t, std::string> LXLocalizedStringFormatter::localizedStringsByNumber() const {
-  std::map<std::int64_t, std::string> words;
-  for (const Name& name : _names) words.emplace(name.number, LXStrings::localizedString(name.key));
-  return words;
+const std::map<std::int64_t, std::string>& LXLocalizedStringFormatter::localizedStringsByNumber() const {
+  return _localizedNames.get([&] {
+    std::map<std::int64_t, std::string> words;
+    for (const Name& name : _names) words.emplace(name.number, LXStrings::localizedString(name.key));
+    return words;
+  });
 }
 
 std::string LXLocalizedStringFormatter::defaultLocalizedString() const {
@@ -21,7 +23,7 @@ std::string LXLocalizedStringFormatter::defaultLocalizedString() const {
 std::string LXLocalizedStringFormatter::stringForObjectValue(const Value& value) const {
   const Value number = value.isNumber() ? value : value.integerValue();
   const auto name = std::ranges::find_if(_names, [&](const Name& known) { return number == known.number; });
-  return name != _names.end() ? LXStrings::localizedString(name->key) : defaultLocalizedString();
+  return name != _names.end() ? localizedStringsByNumber().at(name->number) : defaultLocalizedString();
 }
 
 std::optional<ValueNameFormatter::Numbers> LXLocalizedStringFormatter::possibleValuesForString_qualifier(

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Application/Formatters/ValueNameFormatter.h"
+#include "platform/threads/Lazy.h"
 
 namespace ombrel::CV2012 {
 
@@ -19,7 +20,8 @@ class LXLocalizedStringFormatter : public ValueNameFormatter {
     std::string_view key;  // of the string table
   };
 
-  std::map<std::int64_t, std::string> localizedStringsByNumber() const;
+  // Made on first use, and kept for the formatter's life.
+  const std::map<std::int64_t, std::string>& localizedStringsByNumber() const;
   // The name of every number that the table lacks.
   std::string defaultLocalizedString() const;
 
@@ -39,6 +41,7 @@ class LXLocalizedStringFormatter : public ValueNameFormatter {
  private:
   std::span<const Name> _names;
   std::string_view _defaultKey;
+  Lazy<std::map<std::int64_t, std::string>> _localizedNames;
 };
 
 }  // namespace ombrel::CV2012
