@@ -77,7 +77,10 @@ std::optional<QdRidList> QdCharIndexEntity::possibleIdsForString_usingCharIndexe
     sets.push_back(index->stringIds());
   }
   QdRidList candidates = **std::ranges::min_element(sets, {}, &QdRidList::_arrayCount);
-  for (const auto& set : sets) candidates.andRids(*set);
+  for (const auto& set : sets) {
+    if (candidates.isEmpty()) break;
+    candidates.andRids(*set);
+  }
   return candidates;
 }
 
