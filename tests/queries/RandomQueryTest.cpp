@@ -265,6 +265,15 @@ TEST(RandomQueries, NoTableOfTheFileStandsInForABoundList) {
   }
 }
 
+// Where projects are large, image dates are sought out project by project.
+TEST(RandomQueries, SelectWhatAPlainPredicateDoesInLargeProjects) {
+  const sample::Library records =
+      sample::generate({.versionCount = 400, .versionsPerProject = 200, .albumCount = 0});
+  const test::OpenLibrary library(records);
+  EXPECT_GT(expectSelectionsOfPlainPredicates(records, library, 200), 75)
+      << "too few of the queries tell versions apart";
+}
+
 TEST(RandomQueries, OneQueryServesManyThreads) {
   const sample::Library records = sample::generate({.versionCount = 200, .albumCount = 0});
   const test::OpenLibrary library(records);

@@ -2,12 +2,22 @@
 // or a time of day, is compared component by component with the EXIF numbers of its capture.
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <utility>
 
+#include <fmt/format.h>
+
+#include "MorainDatabase/LXDatabase.h"
+#include "MorainDatabase/LXRatingIndex.h"
+#include "MorainDatabase/Models/Folder/FolderKinds.h"
+#include "platform/Exception.h"
 #include "queries/criteria/Builders.h"
 #include "queries/criteria/PropertySelects.h"
 #include "queries/dates/LXDateParser.h"
+#include "queries/select/SelectRunner.h"
 #include "queries/stored/LXSingleItemQuery.h"
 
 namespace ombrel::CV2012 {
@@ -28,6 +38,73 @@ std::string_view captureKeyPath(Status component) {
     case Parser::kMinute: return "exifProperties.CaptureMinuteOfHour";
     default: return "exifProperties.CaptureSecondOfMinute";
   }
+}
+
+// "Taken in 2010", as a plain select, has SQLite read the whole index on (projectUuid, imageDate), which is
+// the only one that holds the dates. Sought out project by project, the dates of each are a short range in
+// it, and a query costs two lookups for each project rather than a step for each version.
+class VersionsTakenWhen final : public LXSelect {
+ public:
+  explicit VersionsTakenWhen(LXWhereClause dates) : LXSelect("modelId", tables::kVersion, std::move(dates)) {}
+
+  std::optional<std::string> queryWithBindingValues_bindingVariables_limitedTo_fromDatabase(
+      Array& values, LXBindingVariables& variables, const QdRidList* limit,
+      LXDatabase* database) const override {
+    if (!isWorthSeekingByProject(*LXDatabase::orDefault(database))) {
+      return LXSelect::queryWithBindingValues_bindingVariables_limitedTo_fromDatabase(values, variables,
+                                                                                      limit, database);
+    }
+    const auto condition = [&] {
+      const auto dates = whereClause().queryWithBindingValues_bindingVariables_limitedTo_fromDatabase(
+          values, variables, nullptr, database);
+      const auto range = rangeCondition(selectColumn(), useVersionIdLimit() ? limit : nullptr);
+      return range ? fmt::format("{} and {}", dates.value_or("1"), *range) : dates.value_or("1");
+    };
+    const std::string inProjects = condition();
+    const std::string elsewhere = condition();
+    return fmt::format(
+        "select modelId from LXVersion where projectUuid in ({}) and {}\nunion all\n"
+        "select modelId from LXVersion where projectUuid is null and {}\n",
+        kEveryProject, inProjects, elsewhere);
+  }
+
+ private:
+  // Each project's uuid found by one lookup in the index, from the least on.
+  static constexpr std::string_view kEveryProject =
+      "with recursive projects(project) as (select min(projectUuid) from LXVersion union all "
+      "select (select min(projectUuid) from LXVersion where projectUuid > projects.project) from projects "
+      "where project is not null) select project from projects where project is not null";
+
+  // Whether the projects are large enough, and the file has the index for it. What a library without it
+  // gets would be right, only slower.
+  static bool isWorthSeekingByProject(LXDatabase& database) {
+    constexpr std::uint64_t kVersionsPerProject = 64;  // for fewer, reading every entry costs less
+    QdEntity* folders = database.entityForTable(tables::kFolder);
+    const auto projects = folders ? folders->ridIndexListForIndexName_value(
+                                        "folderType", static_cast<std::int64_t>(FolderType::kProject))
+                                  : nullptr;
+    const auto versions = versionsRatedAtLeast(LXRatingIndex::kRejected, database);
+    if (!projects || !versions || projects->count() * kVersionsPerProject > versions->count()) return false;
+    constexpr std::string_view kHasIndex =
+        "select 1 from pragma_index_list('LXVersion') as list where not list.partial "
+        "and exists (select 1 from pragma_index_xinfo(list.name) "
+        "where seqno = 0 and name = 'projectUuid' and coll = 'BINARY') "
+        "and exists (select 1 from pragma_index_xinfo(list.name) "
+        "where seqno = 1 and name = 'imageDate' and coll = 'BINARY')";
+    try {
+      return !SelectRunner(database, tables::kVersion).ids(kHasIndex, {}, nullptr).isEmpty();
+    } catch (const Exception&) {
+      return false;
+    }
+  }
+};
+
+LXSelectPtr takenWhen(Clause dates) { return std::make_shared<VersionsTakenWhen>(std::move(dates)); }
+
+// A comparison of image dates. "Is not" one moment holds for nearly every version, which a plain scan reads
+// best.
+LXSelectPtr comparedDate(Qualifier qualifier, const Value& date) {
+  return compared(kImageDate, qualifier, date, qualifier == kDateIsNot ? versionsWhere : takenWhen);
 }
 
 LXSelectPtr captured(std::string_view keyPath, std::string_view comparator, std::int64_t value) {
@@ -57,15 +134,15 @@ std::optional<Span> spanOf(Parser& parser) {
 LXSelectPtr betweenSpans(Qualifier qualifier, Span a, Span b) {
   const Span both = a.first < b.last ? Span{a.first, b.last} : Span{b.first, a.last};
   return invertedIf(qualifier == kDateNotInRange,
-                    versionsWhere(Predicate::within(kImageDate, both.first, both.last)));
+                    takenWhen(Predicate::within(kImageDate, both.first, both.last)));
 }
 
 LXSelectPtr againstSpan(Qualifier qualifier, Span span) {
   if (span.first != span.last) {
-    if (qualifier == kDateIs) return versionsWhere(Predicate::within(kImageDate, span.first, span.last));
+    if (qualifier == kDateIs) return takenWhen(Predicate::within(kImageDate, span.first, span.last));
     if (qualifier == kDateIsNot) return versionsWhere(Predicate::outside(kImageDate, span.first, span.last));
   }
-  return compared(kImageDate, qualifier, qualifier == kDateAfter ? span.last : span.first, versionsWhere);
+  return comparedDate(qualifier, qualifier == kDateAfter ? span.last : span.first);
 }
 
 // "Is": every component is the one given. "Is not": some component differs.
@@ -193,12 +270,12 @@ Compiled typedDate(Qualifier qualifier, const Value& first, const Value& second)
 Compiled compile(const LXSingleItemQuery& query) {
   const Qualifier qualifier = query.qualifier();
   if (qualifier == kDateInLast || qualifier == kDateNotInLast) {
-    return {compared(kImageDate, qualifier, query.dateFromDateOffset(), versionsWhere)};
+    return {comparedDate(qualifier, query.dateFromDateOffset())};
   }
   if (!canBeParsed(query.firstValue())) return {};
   const auto first = query.firstValue().asDate();
   if (!first) return typedDate(qualifier, query.firstValue(), query.secondValue());
-  if (isComparison(qualifier)) return {compared(kImageDate, qualifier, *first, versionsWhere)};
+  if (isComparison(qualifier)) return {comparedDate(qualifier, *first)};
   const auto second = query.secondValue().asDate();
   if (!isRange(qualifier) || !second) return {};
   return {betweenSpans(qualifier, {*first, *first}, {*second, *second})};
