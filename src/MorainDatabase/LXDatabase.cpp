@@ -172,6 +172,13 @@ int LXDatabase::testDatabaseAccess() const {
              : resultOfTrialRead(propertyDatabaseManager(), "select modelId from LXOtherProperty limit 4");
 }
 
+std::shared_ptr<QdKDatabaseManager> LXDatabase::openReaderForName(std::string_view fileName) const {
+  const auto first = databaseManagerForName(fileName);
+  auto reader = first ? first->newSibling() : nullptr;
+  if (!reader || whyUnreadable(*reader)) return nullptr;
+  return reader;
+}
+
 // ---- Closing
 
 void LXDatabase::closeDatabase() {

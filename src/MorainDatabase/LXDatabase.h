@@ -90,6 +90,9 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   std::shared_ptr<QdKDatabaseManager> facesDatabaseManager() const {
     return databaseManagerForName(kFacesFileName);
   }
+  // A further connection to a file that has one, checked as the first was, for a long read beside the
+  // others. Its lock timeouts count as the first's. Null when the file has no connection or no longer opens.
+  std::shared_ptr<QdKDatabaseManager> openReaderForName(std::string_view fileName) const;
 
   LXAlbumEntity* albumEntity() const;
   LXAlbumVersionEntity* albumVersionEntity() const;

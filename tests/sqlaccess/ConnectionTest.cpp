@@ -295,6 +295,21 @@ TEST_F(Connection, GivesUpOnAFileThatAnotherProcessHoldsOrIsCancelledMeanwhile) 
   EXPECT_EQ(photosIn(*reader), 3);
 }
 
+TEST_F(Connection, ASiblingReadsOnlyAndCountsItsLockTimeoutsAsTheFirsts) {
+  const auto first = connect(true);
+  const auto sibling = first->newSibling();
+  ASSERT_TRUE(sibling->openAsReadOnly(true));
+  EXPECT_EQ(photosIn(*sibling), 3);
+  EXPECT_FALSE(sibling->update("delete from photo"));
+
+  ASSERT_TRUE(db->execute("begin exclusive"));
+  EXPECT_EQ(photosIn(*sibling), 0);
+  db->execute("commit");
+  EXPECT_GT(sibling->lockTimeoutCount(), 0u);
+  EXPECT_EQ(first->lockTimeoutCount(), sibling->lockTimeoutCount());
+  EXPECT_EQ(photosIn(*sibling), 3);
+}
+
 TEST_F(Connection, CountsUpdatesUntilTheTransactionEnds) {
   EXPECT_TRUE(db->commit());
   ASSERT_TRUE(db->beginTransaction());

@@ -9,7 +9,10 @@ namespace ombrel::plugin {
 
 void scan(LXDatabase& database, std::string_view fileName, const std::string& sql,
           const std::function<void(const QdKResultSet& row)>& visit) {
-  const auto connection = database.databaseManagerForName(fileName);
+  // Each on a connection of its own, so that scans of one file run side by side, as the connection's lock
+  // would not let them.
+  auto connection = database.openReaderForName(fileName);
+  if (!connection) connection = database.databaseManagerForName(fileName);
   if (!connection) return;
   QdKResultSet rows = connection->query(sql);
   while (rows.next()) visit(rows);

@@ -194,15 +194,18 @@ SideTables readSideTables(LXDatabase& database, const QdRidList& versionIds,
     perfLogger.recordCaptionLookupTime(start);
   });
 
+  auto keywords = std::async(std::launch::async, [&, start = now()] {
+    readKeywords(database, tables);
+    perfLogger.recordKeywordPrefetchTime(start);
+  });
+
   const Instant mastersStart = now();
   readMasters(database, versionIds, tables);
   perfLogger.recordGetRidIndexesTime(mastersStart);
-  const Instant keywordsStart = now();
-  readKeywords(database, tables);
-  perfLogger.recordKeywordPrefetchTime(keywordsStart);
 
   proxies.get();
   captions.get();
+  keywords.get();
   return tables;
 }
 

@@ -61,7 +61,7 @@ struct SideTables {
   std::shared_ptr<const KeywordNames> keywordNames;  // Never null.
 };
 
-// Reads each table once, and the library's files side by side.
+// Reads each table once, each on a thread and a connection of its own.
 SideTables readSideTables(LXDatabase& database, const QdRidList& versionIds,
                           OMPerfLoggerCorvel2012& perfLogger);
 

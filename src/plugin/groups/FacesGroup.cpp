@@ -83,7 +83,7 @@ std::vector<Person> namedPersons(LXDatabase& database) {
   return persons;
 }
 
-// Writes faces into the attributes of media objects.
+// Works out the faces in media objects, and the attributes that list them.
 class FaceAnnotator {
  public:
   FaceAnnotator(std::string thumbnailsFolder, const FaceRectangles* rectangles)
@@ -94,12 +94,14 @@ class FaceAnnotator {
     _rectangles ? addToFaceList(face, person, object) : addToFacesByName(face, person, object);
   }
 
-  // The lists are written once, because an attribute cannot grow without being copied.
-  void writeFaceLists() {
+  // Each attribute is set once, because it cannot grow without being copied.
+  void setAttributes(PendingAttributes& attributes) {
+    for (auto& [object, faces] : _facesByName) attributes.set(*object, _facesKey, std::move(faces));
     for (auto& [object, faces] : _faceLists) {
       std::ranges::stable_sort(faces, {}, indexOf);
-      object->setAttribute(_faceListKey, std::move(faces));
+      attributes.set(*object, _faceListKey, std::move(faces));
     }
+    _facesByName.clear();
     _faceLists.clear();
   }
 
@@ -108,9 +110,12 @@ class FaceAnnotator {
     return static_cast<std::uint64_t>(entry["index"].integerValue());
   }
 
-  void addToFacesByName(const VersionFaceIndex& face, const Person& person, OMMediaObject& object) const {
-    const Dictionary* known = object.attributes()[_facesKey].asDictionary();
-    Dictionary faces = known ? *known : Dictionary();
+  void addToFacesByName(const VersionFaceIndex& face, const Person& person, OMMediaObject& object) {
+    const auto [entry, isNew] = _facesByName.try_emplace(&object);
+    Dictionary& faces = entry->second;
+    if (isNew) {
+      if (const Dictionary* known = object.attributes()[_facesKey].asDictionary()) faces = *known;
+    }
     if (const Value* rival = faces.find(person.name); rival && indexOf(*rival) < face.faceIndex) return;
 
     constexpr std::uint64_t kNotFound = std::numeric_limits<std::int64_t>::max();
@@ -121,7 +126,6 @@ class FaceAnnotator {
     }
     faces.set(person.name,
               Dictionary{{_hostNameKey, person.name}, {_tileKey, tile}, {_indexKey, face.faceIndex}});
-    object.setAttribute(_facesKey, std::move(faces));
   }
 
   void addToFaceList(const VersionFaceIndex& face, const Person& person, OMMediaObject& object) {
@@ -147,6 +151,7 @@ class FaceAnnotator {
 
   const std::string _thumbnailsFolder;
   const FaceRectangles* const _rectangles;
+  std::unordered_map<OMMediaObject*, Dictionary> _facesByName;
   std::unordered_map<OMMediaObject*, Array> _faceLists;
 
   // Shared by all entries.
@@ -190,7 +195,7 @@ OMMediaGroupRef personGroup(const TreeContext& tree, const Person& person,
 }
 
 void addFaceGroupsToChildrenOf(OMMediaGroup& parent, const TreeContext& tree,
-                               const FaceRectangles* rectangles) {
+                               const FaceRectangles* rectangles, PendingAttributes& attributes) {
   FaceAnnotator annotator(tree.database.thumbnailsDirectoryPath(), rectangles);
   const FaceData faces = _loadFaceData(tree.database);
   for (const Person& person : namedPersons(tree.database)) {
@@ -198,16 +203,17 @@ void addFaceGroupsToChildrenOf(OMMediaGroup& parent, const TreeContext& tree,
       parent.addChildGroup(std::move(group));
     }
   }
-  annotator.writeFaceLists();
+  annotator.setAttributes(attributes);
 }
 
 }  // namespace
 
-OMMediaGroupRef facesGroup(const TreeContext& tree, const FaceRectangles* rectangles) {
+OMMediaGroupRef facesGroup(const TreeContext& tree, const FaceRectangles* rectangles,
+                           PendingAttributes& attributes) {
   const Instant start = now();
   auto group = tree.makeGroup(OMCorvelFacesAlbumTypeIdentifier, LXPeopleAlbumName,
                               LXStrings::localizedString("Faces"));
-  addFaceGroupsToChildrenOf(*group, tree, rectangles);
+  addFaceGroupsToChildrenOf(*group, tree, rectangles, attributes);
   tree.fill(*group, mediaObjectsOfChildren(*group));
   tree.perfLogger.recordFacesTime(start);
   return group;

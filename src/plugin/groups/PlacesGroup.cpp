@@ -71,14 +71,14 @@ class PlacesBuilder {
         _englishCountryNames(englishCountryNames(tree.database)),
         _placesByVersion(_versions.rows().size()) {}
 
-  void addPlaceGroupsTo(OMMediaGroup& top) {
+  void addPlaceGroupsTo(OMMediaGroup& top, PendingAttributes& attributes) {
     readPlaces();
     scan(_tree.database, kLibraryFileName, "select versionId, placeId from LXPlaceForVersion order by rowid",
          [this](const QdKResultSet& row) { assign(row.ridForColumnIndex(0), row.ridForColumnIndex(1)); });
     for (const CataloguedVersion& version : _versions.rows()) {
       const Levels& levels = _placesByVersion[_versions.indexOf(version)];
       if (std::ranges::any_of(levels, std::identity())) {
-        version.object->setAttribute(_placesKey, linkAndName(levels, top));
+        attributes.set(*version.object, _placesKey, linkAndName(levels, top));
       }
     }
 
@@ -169,12 +169,12 @@ class PlacesBuilder {
 
 }  // namespace
 
-OMMediaGroupRef placesGroup(const TreeContext& tree) {
+OMMediaGroupRef placesGroup(const TreeContext& tree, PendingAttributes& attributes) {
   const Instant start = now();
   auto group = tree.makeGroup(OMCorvelPlacesAlbumTypeIdentifier, LXAllPlacedPhotosAlbumName,
                               LXStrings::localizedString(LXAllPlacedPhotosAlbumName));
   group->setMediaObjects({});  // Or the sort would have its provider fetch.
-  PlacesBuilder(tree).addPlaceGroupsTo(*group);
+  PlacesBuilder(tree).addPlaceGroupsTo(*group, attributes);
   OMMediaObjects objects = mediaObjectsOfChildren(*group);
   tree.perfLogger.recordPlacesTime(start);
   tree.fill(*group, std::move(objects));

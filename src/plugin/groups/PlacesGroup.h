@@ -5,7 +5,8 @@
 namespace ombrel::plugin {
 
 // Countries, provinces, cities and points of interest, each holding the versions that are assigned to it.
-// Also notes on the catalogue's objects the names of their places.
-OMMediaGroupRef placesGroup(const TreeContext& tree);
+// Also works out for the catalogue's objects the names of their places. It reads the objects and leaves them
+// as they are.
+OMMediaGroupRef placesGroup(const TreeContext& tree, PendingAttributes& attributes);
 
 }  // namespace ombrel::plugin

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
 #include <map>
 #include <utility>
 
@@ -78,6 +79,14 @@ class TopLevelBuilder {
       : _tree(tree), _root(root), _containers(tree) {}
 
   OMMediaGroups build(const FaceRectangles* faceRectangles) {
+    // Faces and places leave the objects as they are until all three are done, so they are built beside the
+    // folders and albums. Futures of std::async wait for their work when they are left unclaimed.
+    PendingAttributes faceAttributes;
+    PendingAttributes placeAttributes;
+    auto faces =
+        std::async(std::launch::async, [&] { return facesGroup(_tree, faceRectangles, faceAttributes); });
+    auto places = std::async(std::launch::async, [&] { return placesGroup(_tree, placeAttributes); });
+
     if (const auto libraryFolder = _tree.database.libraryFolder()) {
       for (const auto& group : _containers.childGroupsForFolder_parentGroup(*libraryFolder)) place(group);
     }
@@ -88,8 +97,10 @@ class TopLevelBuilder {
     resolveLastViewedEvent(allProjects ? allProjects->childGroups() : OMMediaGroups());
 
     if (_tree.isCanceled()) return {};
-    adopt(facesGroup(_tree, faceRectangles));
-    adopt(placesGroup(_tree));
+    adopt(faces.get());
+    adopt(places.get());
+    std::move(faceAttributes).write();
+    std::move(placeAttributes).write();
     const auto tideFeed = tideFeedGroup(_tree, _streamAccounts);
     if (tideFeed) adopt(tideFeed);
 

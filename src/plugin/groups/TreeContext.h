@@ -4,13 +4,35 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "host/OMMediaManager.h"
 #include "plugin/groups/GroupContents.h"
 
 namespace ombrel::plugin {
 
-// What the builders of one tree share. They all run on the loading thread.
+// Attributes that a builder works out for the catalogue's objects while others read them. They are written
+// when every builder has finished, in the order in which they were set.
+class PendingAttributes {
+ public:
+  void set(OMMediaObject& object, Text key, Value value) {
+    _entries.push_back({&object, std::move(key), std::move(value)});
+  }
+  void write() && {
+    for (auto& [object, key, value] : _entries) object->setAttribute(std::move(key), std::move(value));
+    _entries.clear();
+  }
+
+ private:
+  struct Entry {
+    OMMediaObject* object;
+    Text key;
+    Value value;
+  };
+  std::vector<Entry> _entries;
+};
+
+// What the builders of one tree share. Some run beside the others, so what they use of it is safe to share.
 struct TreeContext {
   TreeContext(OMMediaManager& mediaManager, const LoadedLibrary& library)
       : host(mediaManager),

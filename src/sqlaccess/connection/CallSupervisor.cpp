@@ -70,7 +70,7 @@ int CallSupervisor::callWithRetries(const QdKCanceler* canceler, std::int64_t ti
 
   if (result == SQLITE_BUSY && !isCanceled(canceler)) {
     _impatientUntil = Clock::now() + kImpatience;
-    ++_lockTimeoutCount;
+    ++*_lockTimeoutCount;
   } else if (result == SQLITE_ROW || result == SQLITE_DONE) {
     _impatientUntil = {};
   }

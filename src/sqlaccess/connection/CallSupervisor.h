@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "sqlaccess/connection/RunawayGuard.h"
 
@@ -35,8 +36,11 @@ class CallSupervisor {
   // that follow right on one that gave up do not wait at all: a long lock then costs a series of queries one
   // wait, not one each.
   int callWithRetries(const QdKCanceler* canceler, std::int64_t timeout, const std::function<int()>& call);
-  // How many calls have given up on a locked file. Needs no lock.
-  std::uint64_t lockTimeoutCount() const { return _lockTimeoutCount; }
+  // How many calls have given up on a locked file, here and in every supervisor that shares the count. Needs
+  // no lock.
+  std::uint64_t lockTimeoutCount() const { return *_lockTimeoutCount; }
+  // Adds this one's lock timeouts, from now on, to the other's count. Call it before the first call.
+  void shareLockTimeoutCountOf(const CallSupervisor& other) { _lockTimeoutCount = other._lockTimeoutCount; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -48,7 +52,8 @@ class CallSupervisor {
   const QdKCanceler* _canceler = nullptr;
   bool _mayWait = true;
   Clock::time_point _impatientUntil;
-  std::atomic<std::uint64_t> _lockTimeoutCount = 0;
+  std::shared_ptr<std::atomic<std::uint64_t>> _lockTimeoutCount =
+      std::make_shared<std::atomic<std::uint64_t>>(0);
 };
 
 }  // namespace ombrel::QORA_CORVEL_2012

@@ -89,6 +89,13 @@ std::shared_ptr<QdKDatabaseManager> QdKDatabaseManager::newInstance() {
   return path ? std::make_shared<QdKDatabaseManager>(*path) : nullptr;
 }
 
+std::shared_ptr<QdKDatabaseManager> QdKDatabaseManager::newSibling() const {
+  auto sibling = std::make_shared<QdKDatabaseManager>(_databasePath);
+  sibling->_supervisor.shareLockTimeoutCountOf(_supervisor);
+  sibling->_busyRetryTimeout = _busyRetryTimeout.load();
+  return sibling;
+}
+
 std::string QdKDatabaseManager::sqliteLibVersion() { return sqlite3_libversion(); }
 
 std::string QdKDatabaseManager::description() const {

@@ -52,6 +52,9 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   // The process's first connection while it lives, and a new unopened one for its path; null until then.
   static QdKDatabaseManager* firstInstance();
   static std::shared_ptr<QdKDatabaseManager> newInstance();
+  // A new unopened connection to the same file, with its own lock, so that it can read while this one does.
+  // Its lock timeouts count as this one's too.
+  std::shared_ptr<QdKDatabaseManager> newSibling() const;
   static std::string sqliteLibVersion();
 
   // ---- Opening and closing
