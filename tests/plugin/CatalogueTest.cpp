@@ -241,6 +241,18 @@ TEST_F(Catalogue, NoVersionIsLostBetweenTheBatchesOfALargerLibrary) {
   EXPECT_EQ(namesIn("Corvel"), expected);
 }
 
+// The versions are read in ranges of ids, which sparse ids leave uneven or empty.
+TEST_F(Catalogue, NoVersionIsLostBetweenTheRangesOfSparseIds) {
+  Names expected;
+  for (const sample::Id id : {1, 2, 3, 7'000, 7'001, 90'000}) {
+    sample::Version& photo = library.addPhoto("photo " + std::to_string(id));
+    photo.id = id;
+    expected.push_back(photo.name);
+  }
+  library.addPhoto("hidden").isHidden = true;
+  EXPECT_EQ(namesIn("Corvel"), expected);
+}
+
 TEST_F(Catalogue, ALibraryWithoutItsOptionalFilesStillLoads) {
   library.addPhoto("Forum", library.addProject("Rome").uuid);
   for (const char* name : {"ImageProxies.cvdb", "Faces.db"}) {

@@ -1,12 +1,15 @@
 #include "plugin/catalogue/CatalogueBuilder.h"
 
 #include <algorithm>
-#include <deque>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/LXRatingIndex.h"
@@ -22,6 +25,8 @@
 
 namespace ombrel::plugin {
 namespace {
+
+constexpr std::uint64_t kRangeCount = 4;
 
 // So every library that passes the gate has all the columns and row-id indexes that the catalogue reads.
 static_assert(kOldestLoadableMinorVersion >= kSchemaChange_LXImageProxyStateFaceTilePath);
@@ -47,69 +52,72 @@ QdRidList visibleVersionIds(LXDatabase& database, bool showInvisibleItems) {
   return ids;
 }
 
-// Turns rows into objects on other threads while the next rows are read, and keeps them in their order.
-class ObjectPipeline {
+// The visible ids from the first to the last, cut into ranges of about equal width, each with room for the
+// objects of its ids in one array for all.
+class IdRanges {
  public:
-  ObjectPipeline(const OMMediaManager& host, const SideTables& tables, const QdRidList& versionIds)
-      : _host(host), _tables(tables), _versions(roomFor<CataloguedVersion>(versionIds)) {}
+  struct Range {
+    Rid first = 0;
+    Rid last = 0;
+    std::span<CataloguedVersion> room;
+  };
 
-  void add(VersionRow row) {
-    _rows.push_back(std::move(row));
-    if (_rows.size() < kBatchSize) return;
-    collectUntil(kThreadCount - 1);
-    _batches.push_back(
-        std::async(std::launch::async, &ObjectPipeline::makeObjects, this, std::exchange(_rows, {})));
-    _rows.reserve(kBatchSize);
+  IdRanges(const QdRidList& ids, std::uint64_t count)
+      : _first(ids.firstRid()), _width((ids.lastRid() - _first) / count + 1), _versions(ids.count()) {
+    std::vector<std::size_t> sizes(count);
+    for (const Rid id : ids) ++sizes[(id - _first) / _width];
+    std::size_t offset = 0;
+    for (std::size_t index = 0; index < count; ++index) {
+      const Rid first = _first + index * _width;
+      _ranges.push_back({first, std::min(ids.lastRid(), first + _width - 1),
+                         std::span(_versions).subspan(offset, sizes[index])});
+      offset += sizes[index];
+    }
   }
 
-  std::vector<CataloguedVersion> finish() {
-    _batches.push_back(
-        std::async(std::launch::deferred, &ObjectPipeline::makeObjects, this, std::move(_rows)));
-    collectUntil(0);
+  IdRanges(const IdRanges&) = delete;
+  IdRanges& operator=(const IdRanges&) = delete;
+
+  const std::vector<Range>& ranges() const { return _ranges; }
+  // With the rows that found no room after the rest; room that was left over is dropped.
+  std::vector<CataloguedVersion> takeVersions(std::vector<CataloguedVersion> overflow) {
+    std::erase_if(_versions, [](const CataloguedVersion& version) { return version.uuid.empty(); });
+    std::ranges::move(overflow, std::back_inserter(_versions));
     return std::move(_versions);
   }
 
  private:
-  static constexpr std::size_t kBatchSize = 2048;
-  static constexpr std::size_t kThreadCount = 4;
-
-  std::vector<CataloguedVersion> makeObjects(const std::vector<VersionRow>& rows) const {
-    MediaObjectFactory factory(_host, _tables);
-    std::vector<CataloguedVersion> versions;
-    versions.reserve(rows.size());
-    for (const VersionRow& row : rows) {
-      OMMediaObjectRef object = factory.make(row);
-      Text uuid = object ? object->objectID() : row.uuid;
-      versions.push_back(
-          {row.id, std::move(uuid), std::move(object), row.stackUuid.value_or(Text()), row.showInLibrary});
-    }
-    return versions;
-  }
-
-  void collectUntil(std::size_t batchesLeft) {
-    for (; _batches.size() > batchesLeft; _batches.pop_front()) {
-      std::ranges::move(_batches.front().get(), std::back_inserter(_versions));
-    }
-  }
-
-  const OMMediaManager& _host;
-  const SideTables& _tables;
-  std::vector<VersionRow> _rows;
+  Rid _first;
+  Rid _width;
   std::vector<CataloguedVersion> _versions;
-  std::deque<std::future<std::vector<CataloguedVersion>>> _batches;
+  std::vector<Range> _ranges;
 };
 
-void walkVersions(LXDatabase& database, VersionReader& reader, ObjectPipeline& pipeline,
-                  Catalogue& catalogue) {
-  scan(database, kLibraryFileName, std::string(VersionReader::kSql), [&](const QdKResultSet& row) {
-    if (auto version = reader.read(row, catalogue.versionIdList)) pipeline.add(std::move(*version));
-  });
-  catalogue.masterImageList = UuidTable<CataloguedVersion>(pipeline.finish());
-  for (const CataloguedVersion& version : catalogue.masterImageList.rows()) {
-    if (version.object && version.showInLibrary) {
-      catalogue.versionIdListForMediaType[version.object->mediaType()].setRid(version.id);
+// Makes the objects of the versions in one range of ids as they are read, and answers those that found no
+// room, as only a damaged file has them.
+std::vector<CataloguedVersion> catalogueRange(LXDatabase& database, const OMMediaManager& host,
+                                              const SideTables& tables, ProjectFactsCache& projects,
+                                              const QdRidList& wanted, const IdRanges::Range& range) {
+  VersionReader reader(database, tables, projects);
+  MediaObjectFactory factory(host, tables);
+  auto room = range.room.begin();
+  std::vector<CataloguedVersion> overflow;
+  const std::string sql =
+      fmt::format("{} where modelId between {} and {}", VersionReader::kSql, range.first, range.last);
+  scan(database, kLibraryFileName, sql, [&](const QdKResultSet& row) {
+    auto version = reader.read(row, wanted);
+    if (!version) return;
+    OMMediaObjectRef object = factory.make(*version);
+    Text uuid = object ? object->objectID() : version->uuid;
+    CataloguedVersion made = {version->id, std::move(uuid), std::move(object),
+                              version->stackUuid.value_or(Text()), version->showInLibrary};
+    if (room != range.room.end()) {
+      *room++ = std::move(made);
+    } else {
+      overflow.push_back(std::move(made));
     }
-  }
+  });
+  return overflow;
 }
 
 void readStackPicks(LXDatabase& database, Catalogue& catalogue) {
@@ -131,11 +139,25 @@ void addMediaObjects(LXDatabase& database, const OMMediaManager& host, OMPerfLog
   ProjectFactsCache projects(database);
   perfLogger.recordProjectDatePrefetchTime(std::exchange(start, now()));
 
-  VersionReader reader(database, *tables, projects);
-  ObjectPipeline pipeline(host, *tables, catalogue.versionIdList);
+  // Each range of versions is read on a thread and a connection of its own. Futures of std::async wait for
+  // their work when they are left unclaimed.
+  IdRanges ranges(catalogue.versionIdList, kRangeCount);
+  std::vector<std::future<std::vector<CataloguedVersion>>> readers;
+  for (const IdRanges::Range& range : ranges.ranges()) {
+    readers.push_back(std::async(std::launch::async, catalogueRange, std::ref(database), std::cref(host),
+                                 std::cref(*tables), std::ref(projects), std::cref(catalogue.versionIdList),
+                                 std::cref(range)));
+  }
   perfLogger.recordSetupVersionIteratorTime(std::exchange(start, now()));
 
-  walkVersions(database, reader, pipeline, catalogue);
+  std::vector<CataloguedVersion> overflow;
+  for (auto& reader : readers) std::ranges::move(reader.get(), std::back_inserter(overflow));
+  catalogue.masterImageList = UuidTable<CataloguedVersion>(ranges.takeVersions(std::move(overflow)));
+  for (const CataloguedVersion& version : catalogue.masterImageList.rows()) {
+    if (version.object && version.showInLibrary) {
+      catalogue.versionIdListForMediaType[version.object->mediaType()].setRid(version.id);
+    }
+  }
   catalogue.commentsByEventUuid = projects.takeNotes();
   perfLogger.recordVersionIterationTime(std::exchange(start, now()));
 

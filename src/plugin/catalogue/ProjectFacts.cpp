@@ -31,6 +31,7 @@ ProjectFactsCache::ProjectFactsCache(LXDatabase& database) : _database(database)
 const std::shared_ptr<const ProjectFacts>& ProjectFactsCache::forProjectUuid(
     std::optional<std::string_view> uuid) {
   if (!uuid) return _noFacts;
+  const std::scoped_lock lock(_mutex);
   if (const auto known = _factsByUuid.find(*uuid); known != _factsByUuid.end()) return known->second;
   if (_factsByUuid.empty()) _notesByProjectUuid = readNotes(_database);
   return _factsByUuid.emplace(*uuid, std::make_shared<const ProjectFacts>(readFacts(*uuid))).first->second;

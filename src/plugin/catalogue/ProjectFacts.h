@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -14,7 +15,7 @@ struct ProjectFacts {
   Array keywords;  // Its note and its name, by which its versions are found too.
 };
 
-// Works out each project's facts when its first version asks. The facts outlive it.
+// Works out each project's facts when its first version asks. The facts outlive it. Safe on any thread.
 class ProjectFactsCache {
  public:
   explicit ProjectFactsCache(LXDatabase& database);
@@ -22,12 +23,16 @@ class ProjectFactsCache {
   // Never null.
   const std::shared_ptr<const ProjectFacts>& forProjectUuid(std::optional<std::string_view> uuid);
   // Empty until a version of some project has asked.
-  TextMap<Value> takeNotes() { return std::move(_notesByProjectUuid); }
+  TextMap<Value> takeNotes() {
+    const std::scoped_lock lock(_mutex);
+    return std::move(_notesByProjectUuid);
+  }
 
  private:
   ProjectFacts readFacts(std::string_view uuid) const;
 
   LXDatabase& _database;
+  std::mutex _mutex;
   const std::shared_ptr<const ProjectFacts> _noFacts = std::make_shared<const ProjectFacts>();
   TextMap<std::shared_ptr<const ProjectFacts>> _factsByUuid;
   TextMap<Value> _notesByProjectUuid;
