@@ -135,7 +135,7 @@ void WholeLoad(benchmark::State& state) {
   const std::string& library = libraryOf(state.range());
   long peakBytes = 0;
   measureRatio(
-      state, 3.0, [&] { peakBytes = inChildProcess([&] { becomeOmbrelLoad(library); }); },
+      state, 1.5, [&] { peakBytes = inChildProcess([&] { becomeOmbrelLoad(library); }); },
       [&] { inChildProcess([&] { becomeFloor(library); }); });
   state.counters["peakBytesPerVersion"] = static_cast<double>(peakBytes / state.range());
 }
