@@ -10,6 +10,7 @@
 #include "platform/time/Calendar.h"
 #include "queries/dates/QueryClock.h"
 #include "queries/stored/LXSingleItemQuery.h"
+#include "sample/Generate.h"
 #include "support/Environment.h"
 
 namespace ombrel::CV2012 {
@@ -264,6 +265,44 @@ TEST_F(Criteria, Dates) {
 
 // Away from Greenwich a typed day is a local day, unless the text names a zone and no time of day: then it is
 // that day in Greenwich, whichever zone it names.
+// A key and a range of numbers are read from the two indexes of the table where the range holds few rows, and
+// by SQLite otherwise; a file without the index of numbers is always read by SQLite. Both must select alike,
+// also over rows that a reader could trip on: a number under another key, no version, no number, a text.
+TEST_F(Criteria, NumbersSelectAlikeHoweverTheirIndexesAreRead) {
+  records = sample::generate({.versionCount = 300, .albumCount = 0});
+  const auto row = [&](Value versionId, std::string_view key, Value number) {
+    records.addRow(
+        "LXExifNumberProperty",
+        {{"versionId", std::move(versionId)}, {"propertyKey", key}, {"numberProperty", std::move(number)}});
+  };
+  row(Value(), "ISOSpeedRating", 500);
+  row(7, "ExposureTime", 600);
+  row(301, "ISOSpeedRating", Value());
+  row(302, "ISOSpeedRating", "fast");
+  const std::vector<Value> criteria = {
+      criterion(9, 11, "ISOSpeedRating", 400, 800), criterion(9, 11, "ISOSpeedRating", 100, 3200),
+      criterion(9, 13, "ISOSpeedRating", 400, 800), criterion(9, 7, "ISOSpeedRating", 1600),
+      criterion(9, 10, "ISOSpeedRating", 200),      criterion(9, 6, "ISOSpeedRating", 400),
+      criterion(9, 11, "FocalLength", 50, 60),      criterion(6, 16, "exifProperties.CaptureYear", 2009),
+  };
+  const auto selections = [&](const auto& library) {
+    std::vector<std::optional<Ids>> selected;
+    for (const Value& stored : criteria) selected.push_back(test::selected(library, stored));
+    return selected;
+  };
+  test::WrittenLibrary indexed(records);
+  const auto bothIndexes = selections(indexed.open());
+  test::WrittenLibrary keysOnly(records);
+  keysOnly.execute("Properties.cvdb", "drop index LXExifNumberProperty_numberProperty_index");
+  const auto bySqlite = selections(keysOnly.open());
+
+  for (std::size_t index = 0; index < criteria.size(); ++index) {
+    EXPECT_EQ(bothIndexes[index], bySqlite[index]) << criteria[index].description();
+    ASSERT_TRUE(bySqlite[index]);
+    EXPECT_FALSE(bySqlite[index]->empty()) << criteria[index].description();
+  }
+}
+
 TEST_F(Criteria, ADayWithAZoneButNoHourIsADayInGreenwich) {
   const test::ScopedVariable zone("TZ", "Asia/Tokyo");
   addPhotos(3);

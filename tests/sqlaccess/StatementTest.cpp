@@ -5,6 +5,7 @@
 
 #include "ConnectionFixture.h"
 #include "platform/Exception.h"
+#include "sqlaccess/connection/IdGathering.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 namespace {
@@ -219,6 +220,54 @@ TEST_F(Cursor, CollectsColumnsWithoutTheirNulls) {
               ElementsAre(1, 5'000'000'000));
   EXPECT_THAT(db->dictionaryOfDatesForQuery("select name, modelId from photo"),
               ElementsAre(Pair("a", Date(5e9)), Pair("b", Date(2)), Pair("c", Date(3))));
+}
+
+// A gathered column holds what reading it row by row gives, dense or sparse, and a query that fails or is
+// canceled half-way gathers nothing.
+TEST_F(Cursor, GathersAColumnAsItsRowsReadAndNothingOfAFailedQuery) {
+  db->execute(
+      "create table cell (modelId integer primary key, value, other);"
+      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+      "insert into cell (value, other) select (i * 7919) % 3001, i from n;"
+      "insert into cell (value, other) values (null, 1), ('12', null), (3.7, 2), (-1, 3), (1099511627776, "
+      "4), "
+      "(5, 5), ('many', 6)");
+  const auto rowByRow = [&](const std::string& sql) {
+    QdRidList ids;
+    gathering::IdPairs pairs;
+    for (auto rows = db->query(sql); rows.next();) {
+      if (rows.isNullForColumnIndex(0)) continue;
+      ids.setRid(rows.ridForColumnIndex(0));
+      if (!rows.isNullForColumnIndex(1))
+        pairs.emplace_back(rows.ridForColumnIndex(0), rows.ridForColumnIndex(1));
+    }
+    return std::pair(ids, pairs);
+  };
+  const auto gathered = [&](const std::string& sql) {
+    auto ids = db->query(gathering::queryGathering(fmt::format("select value from ({})", sql)));
+    auto pairs = db->query(gathering::queryGatheringPairs(sql));
+    EXPECT_TRUE(ids.next() && pairs.next());
+    return std::pair(ids.takeRidListForColumnIndex(0).value(), pairs.takeIdPairsForColumnIndex(0).value());
+  };
+  for (const std::string where : {"1", "value between 100 and 200", "other < 10 or value < 0", "0"}) {
+    const std::string sql = "select value, other from cell where " + where + " order by other";
+    EXPECT_EQ(gathered(sql), rowByRow(sql)) << where;
+  }
+  EXPECT_TRUE(gathered("select value, other from cell").first.isSet(1'099'511'627'776));
+
+  auto failing =
+      db->query(gathering::queryGathering("select abs(-9223372036854775805 - modelId) from photo"));
+  EXPECT_FALSE(failing.next() || failing.finished());
+  QdKCanceler canceler;
+  const auto cancel = [](sqlite3_context* call, int, sqlite3_value** cells) {
+    if (sqlite3_value_int64(cells[0]) == 100)
+      static_cast<QdKCanceler*>(sqlite3_user_data(call))->setCanceled(true);
+    sqlite3_result_int64(call, sqlite3_value_int64(cells[0]));
+  };
+  sqlite3_create_function(db->db(), "cancel", 1, SQLITE_UTF8, &canceler, cancel, nullptr, nullptr);
+  auto canceled = db->query(gathering::queryGathering("select cancel(other) from cell"), {}, &canceler);
+  EXPECT_FALSE(canceled.next() || canceled.finished());
+  EXPECT_EQ(db->query("select value from photo").takeRidListForColumnIndex(0), std::nullopt);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "queries/criteria/PropertySelects.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <fmt/format.h>
@@ -65,6 +67,35 @@ std::optional<QdRidList> stringIdsOfKey(const LXPropertySelect& select, LXDataba
   }
   const auto ids = table->ridIndexListForIndexName_value(kIndexName, select.propertyKey());
   return ids ? *ids : QdRidList();
+}
+
+bool isOnNumbersAlone(const LXWhereClause& clause) {
+  return !clause.isEmpty() &&
+         std::ranges::all_of(clause.predicates(), [](const LXWhereClause::Member& member) {
+           const auto* predicate = std::get_if<Predicate>(&member);
+           return predicate != nullptr
+                      ? predicate->predicateKey() == kNumberProperty && !predicate->subSelect()
+                      : isOnNumbersAlone(std::get<LXWhereClause>(member));
+         });
+}
+
+// Whether a table of keyed numbers has what fromBothIndexes() needs: a row id that no two rows share, which
+// joins what the two indexes give, and the indexes themselves, without which it would scan the table.
+bool hasIndexesForKeysAndNumbers(std::string_view table, const SelectRunner& runner) {
+  const std::string sql = fmt::format(
+      "select 1 where exists (select 1 from temp.pragma_table_xinfo('{0}', 'main') "
+      "where name = 'modelId' and pk = 1 and lower(type) = 'integer') "
+      "and not exists (select 1 from temp.pragma_table_xinfo('{0}', 'main') where pk = 2) "
+      "and exists (select 1 from temp.pragma_index_list('{0}', 'main') as list, "
+      "temp.pragma_index_xinfo(list.name, 'main') as info "
+      "where not list.partial and info.seqno = 0 and info.name = 'numberProperty') "
+      "and exists (select 1 from temp.pragma_index_list('{0}', 'main') as list where not list.partial "
+      "and exists (select 1 from temp.pragma_index_xinfo(list.name, 'main') "
+      "where seqno = 0 and name = 'propertyKey') "
+      "and exists (select 1 from temp.pragma_index_xinfo(list.name, 'main') "
+      "where seqno = 1 and name = 'versionId'))",
+      table);
+  return !runner.ids(sql, {}, nullptr).isEmpty();
 }
 
 std::string_view tableFor(PropertyType type, std::string_view keyPath) {
@@ -207,6 +238,50 @@ std::optional<std::string> LXPropertySelect::queryWithBindingValues_bindingVaria
   return sqlWhere({render(whereClause()), rangeCondition(selectColumn(), limit),
                    render(propertyKeyRestriction())}) +
          "\n";
+}
+
+QdRidList LXPropertySelect::evaluate(const QdRidList* limit, LXDatabase& database) const {
+  if (std::optional<QdRidList> ids = fromBothIndexes(limit, database)) return std::move(*ids);
+  return LXSelect::evaluate(limit, database);
+}
+
+// SQLite answers a key and a range of numbers from the index of keys, and reads each row of the key to
+// compare its number. Reading the ids of the rows in the range from the index of numbers, and of the key's
+// rows with their versions from the index of keys, spares those reads as long as the range holds not many
+// more rows than the key. Where it holds more, the reading stops and SQLite's way is taken.
+std::optional<QdRidList> LXPropertySelect::fromBothIndexes(const QdRidList* limit,
+                                                           LXDatabase& database) const {
+  constexpr std::uint64_t kEntriesForARead = 4;  // entries of an index read in the time of one row by its id
+  if ((table() != tables::kExifNumberProperty && table() != tables::kStatistic) || _propertyKey.empty() ||
+      !isOnNumbersAlone(whereClause()) || renderedLimit(limit, database)) {
+    return std::nullopt;
+  }
+  const SelectRunner runner(database, table(), canceler().get());
+  if (!hasIndexesForKeysAndNumbers(table(), runner)) return std::nullopt;
+
+  LXBindingVariables variables;
+  const auto select = [&](std::string_view columns, const LXWhereClause& where, Array& values) {
+    const auto condition = where.queryWithBindingValues_bindingVariables_limitedTo_fromDatabase(
+        values, variables, nullptr, &database);
+    return fmt::format("select {} from {} where {}", columns, table(), condition.value_or("1"));
+  };
+  Array keyValues;
+  const gathering::IdPairs keyed =
+      runner.idPairs(select("modelId, versionId", propertyKeyRestriction(), keyValues), keyValues);
+  Array numberValues;
+  const std::string inRange = select("modelId", whereClause(), numberValues) + " limit ?";
+  const std::uint64_t most = keyed.size() * kEntriesForARead;
+  numberValues.emplace_back(static_cast<std::int64_t>(most + 1));
+  const QdRidList rowsInRange = runner.ids(inRange, numberValues, nullptr);
+  if (rowsInRange.count() > most) return std::nullopt;
+
+  std::vector<Rid> versions;
+  for (const auto& [row, version] : keyed) {
+    if (rowsInRange.isSet(row)) versions.push_back(version);
+  }
+  QdRidList ids = QdRidList::listFromUnorderedRids(std::move(versions));
+  if (limit) ids.andRids(*limit);
+  return ids;
 }
 
 std::string LXPropertySelect::descriptionWithIndent(std::int64_t level) const {

@@ -101,6 +101,9 @@ class LXPropertySelect final : public LXSelect {
   std::string descriptionWithIndent(std::int64_t level) const override;
 
  private:
+  QdRidList evaluate(const QdRidList* limit, LXDatabase& database) const override;
+  std::optional<QdRidList> fromBothIndexes(const QdRidList* limit, LXDatabase& database) const;
+
   std::string _propertyKeyPath;
   std::string _propertyKey;
   PropertyType _propertyType = PropertyType::kNone;

@@ -1,7 +1,9 @@
 #include "queries/select/SelectRunner.h"
 
-#include <limits>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -9,6 +11,7 @@
 #include "MorainDatabase/LXRatingIndex.h"
 #include "platform/Exception.h"
 #include "queries/select/Tables.h"
+#include "sqlaccess/connection/IdGathering.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/table/QdEntity.h"
 
@@ -35,6 +38,10 @@ Value cellOf(const QdKResultSet& row, FieldType type) {
   }
 }
 
+Exception cannotRun(std::string_view sql) {
+  return {kSelectFailedException, fmt::format("cannot run {}", sql)};
+}
+
 Exception libraryIsClosed() { return {kSelectFailedException, "the library is closed"}; }
 
 }  // namespace
@@ -53,25 +60,38 @@ SelectRunner::SelectRunner(LXDatabase& database, std::string_view table, const Q
   if (table != tables::kDetectedFace && table != tables::kFaceName) _entity = versions;
 }
 
-void SelectRunner::forEachRow(std::string_view sql, const Array& arguments,
-                              const std::function<void(const QdKResultSet&)>& visit) const {
+template <class Visit>
+void SelectRunner::forEachRow(std::string_view sql, const Array& arguments, const Visit& visit) const {
   if (!_entity) return;
   _entity->waitForOutstandingWrites();
   QdKResultSet rows = _entity->databaseMgr().query(std::string(sql), arguments, _canceler);
   while (rows.next()) visit(rows);
-  if (!rows.finished()) throw Exception(kSelectFailedException, fmt::format("cannot run {}", sql));
+  if (!rows.finished()) throw cannotRun(sql);
+}
+
+// The rows arrive in SQLite's order as one value, so that none has to leave SQLite on its own.
+template <class Result>
+Result SelectRunner::gathered(std::string_view sql, const std::string& gathering, const Array& arguments,
+                              std::optional<Result> (QdKResultSet::*take)(int)) const {
+  if (!_entity) return {};
+  _entity->waitForOutstandingWrites();
+  QdKResultSet rows = _entity->databaseMgr().query(gathering, arguments, _canceler);
+  std::optional<Result> result = rows.next() ? (rows.*take)(0) : std::nullopt;
+  if (!result || rows.next() || !rows.finished()) throw cannotRun(sql);
+  return std::move(*result);
 }
 
 QdRidList SelectRunner::ids(std::string_view sql, const Array& arguments, const QdRidList* limit) const {
-  const Rid first = limit ? limit->firstRid() : 0;
-  const Rid last = limit ? limit->lastRid() : std::numeric_limits<Rid>::max();
-  QdRidList ids;
-  forEachRow(withoutDistinct(sql), arguments, [&](const QdKResultSet& row) {
-    const Rid id = row.ridForColumnIndex(0);
-    if (id >= first && id <= last && (id != 0 || !row.isNullForColumnIndex(0))) ids.setRid(id);
-  });
+  const std::string plain = withoutDistinct(sql);
+  QdRidList ids =
+      gathered(plain, gathering::queryGathering(plain), arguments, &QdKResultSet::takeRidListForColumnIndex);
   if (limit) ids.andRids(*limit);
   return ids;
+}
+
+gathering::IdPairs SelectRunner::idPairs(std::string_view sql, const Array& arguments) const {
+  return gathered(sql, gathering::queryGatheringPairs(sql), arguments,
+                  &QdKResultSet::takeIdPairsForColumnIndex);
 }
 
 Array SelectRunner::values(std::string_view sql, const Array& arguments, std::string_view column) const {

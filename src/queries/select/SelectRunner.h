@@ -1,13 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "MorainDatabase/Forward.h"
 #include "platform/values/Value.h"
+#include "sqlaccess/connection/IdGathering.h"
 #include "sqlaccess/containers/QdRidList.h"
 
 namespace ombrel::CV2012 {
@@ -30,13 +31,19 @@ class SelectRunner {
 
   // Column 0, without NULL; the ids within the limit only.
   QdRidList ids(std::string_view sql, const Array& arguments, const QdRidList* limit) const;
+  // Columns 0 and 1 of the rows that hold neither NULL, in SQLite's order.
+  gathering::IdPairs idPairs(std::string_view sql, const Array& arguments) const;
   // Read as the table declares `column`, and perhaps more than once; empty for a column that holds no
   // numbers, texts or dates.
   Array values(std::string_view sql, const Array& arguments, std::string_view column) const;
 
  private:
-  void forEachRow(std::string_view sql, const Array& arguments,
-                  const std::function<void(const QdKResultSet&)>& visit) const;
+  template <class Result>
+  Result gathered(std::string_view sql, const std::string& gathering, const Array& arguments,
+                  std::optional<Result> (QdKResultSet::*take)(int)) const;
+  // Defined where it is used, so that the visit is inlined into the loop over the rows.
+  template <class Visit>
+  void forEachRow(std::string_view sql, const Array& arguments, const Visit& visit) const;
 
   QdEntity* _entity;  // null for a table without its file
   const QdKCanceler* _canceler;

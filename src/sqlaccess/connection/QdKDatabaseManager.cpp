@@ -12,6 +12,7 @@
 #include "sqlaccess/connection/Binding.h"
 #include "sqlaccess/connection/ConnectionSupport.h"
 #include "sqlaccess/connection/DatabaseFile.h"
+#include "sqlaccess/connection/IdGathering.h"
 #include "sqlaccess/containers/Guarded.h"
 #include "sqlaccess/containers/QdDispatchQueue.h"
 
@@ -107,7 +108,8 @@ std::string QdKDatabaseManager::description() const {
 DatabaseHandle QdKDatabaseManager::openHandle(int flags) {
   DatabaseHandle handle =
       flags == SQLITE_OPEN_READONLY ? openWithoutTrace(_databasePath) : openWritable(_databasePath, flags);
-  if (!handle || !binding::addListTable(handle.get())) return nullptr;
+  if (!handle || !binding::addListTable(handle.get()) || !gathering::addAggregate(handle.get()))
+    return nullptr;
   // The indexes that SQLite builds for a query, such as one for a long list in "in", stay in memory, where
   // they are quicker to build and read than in a file of their own.
   sqlite3_exec(handle.get(), "pragma temp_store=memory", nullptr, nullptr, nullptr);

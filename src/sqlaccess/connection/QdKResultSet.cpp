@@ -7,6 +7,7 @@
 
 #include "platform/text/Strings.h"
 #include "sqlaccess/connection/ConnectionSupport.h"
+#include "sqlaccess/connection/IdGathering.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
@@ -110,6 +111,14 @@ std::int64_t QdKResultSet::longLongForColumnIndex(int index) const {
 
 double QdKResultSet::doubleForColumnIndex(int index) const {
   return sqlite3_column_double(_statement.get(), index);
+}
+
+std::optional<QdRidList> QdKResultSet::takeRidListForColumnIndex(int index) {
+  return gathering::takeRidList(sqlite3_column_value(_statement.get(), index));
+}
+
+std::optional<std::vector<std::pair<Rid, Rid>>> QdKResultSet::takeIdPairsForColumnIndex(int index) {
+  return gathering::takeIdPairs(sqlite3_column_value(_statement.get(), index));
 }
 
 bool QdKResultSet::isNullForColumnIndex(int index) const { return cellOf(_statement, index) == nullptr; }

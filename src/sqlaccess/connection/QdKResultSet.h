@@ -10,10 +10,12 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/values/Value.h"
 #include "sqlaccess/connection/ConnectionLock.h"
 #include "sqlaccess/connection/SqliteHandles.h"
+#include "sqlaccess/containers/QdRidList.h"
 #include "sqlaccess/containers/Rid.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
@@ -70,6 +72,10 @@ class QdKResultSet {
   std::optional<std::string_view> textForColumnIndex(int index) const;
   std::optional<std::string_view> bytesForColumnIndex(int index) const;
   ByteSpan blobForColumnIndex(int index) const;
+  // The id set of a cell that gathering::queryGathering() made, taken out of it; nothing for any other cell.
+  std::optional<QdRidList> takeRidListForColumnIndex(int index);
+  // ...and of one that gathering::queryGatheringPairs() made.
+  std::optional<std::vector<std::pair<Rid, Rid>>> takeIdPairsForColumnIndex(int index);
 
   // The current row by column name, in any case. An unknown name has the index -1, which reads like NULL.
   using ColumnIndexes = std::map<std::string, int, std::less<>>;

@@ -27,6 +27,10 @@ class QdRidArray {
 
   QdRidArray() = default;
   explicit QdRidArray(Rid startOffset) : _start(startOffset) {}
+  // A page that holds these bits; the start must be a page start.
+  QdRidArray(Rid startOffset, const Words& words) : _start(startOffset), _count(0), _words(words) {
+    countRidsNow();
+  }
   QdRidArray(const QdRidArray& other)
       : _start(other._start), _count(other.cachedCount()), _words(other._words) {}
   QdRidArray& operator=(const QdRidArray& other) {

@@ -201,6 +201,37 @@ bool QdRidList::isSubsetOf(const QdRidList& other) const {
 
 // ---- Conversions
 
+// Ids that fill their pages well go to one bitmap that spans them; the pages are cut from it. Sparse ones are
+// sorted, so that each lands on the last page.
+QdRidList QdRidList::listFromUnorderedRids(std::vector<Rid> rids) {
+  QdRidList list;
+  if (rids.empty()) return list;
+  const auto [lowest, highest] = std::ranges::minmax(rids);
+  const Rid firstPage = QdRidArray::startOfPageFor(lowest);
+  const std::uint64_t pageCount = (highest - firstPage) / QdRidArray::kRidsPerPage + 1;
+  if (pageCount > rids.size()) {
+    std::ranges::sort(rids);
+    list.orNumbers(rids);
+    return list;
+  }
+
+  std::vector<QdRidArray::Words> bitmap(pageCount);
+  for (const Rid rid : rids) {
+    const Rid offset = rid - firstPage;
+    bitmap[offset / QdRidArray::kRidsPerPage][offset % QdRidArray::kRidsPerPage / QdRidArray::kRidsPerWord] |=
+        std::uint64_t{1} << offset % QdRidArray::kRidsPerWord;
+  }
+  std::uint64_t total = 0;
+  for (std::uint64_t index = 0; index < pageCount; ++index) {
+    const QdRidArray::Words& words = bitmap[index];
+    if (std::ranges::all_of(words, [](std::uint64_t word) { return word == 0; })) continue;
+    total += list._pages.emplace_back(firstPage + index * QdRidArray::kRidsPerPage, words).count();
+  }
+  list._notes.total.store(total, std::memory_order_relaxed);
+  list._notes.isDirty = true;
+  return list;
+}
+
 QdRidList QdRidList::listFromNumbers(const Value& collection) {
   if (const auto* ids = collection.as<QdRidList>()) return *ids;
   if (const Set* numbers = collection.asSet()) return listFromNumbers(*numbers);

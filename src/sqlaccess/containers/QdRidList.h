@@ -47,6 +47,8 @@ class QdRidList {
     list.orNumbers(numbers);
     return list;
   }
+  // From ids in any order and with repeats, at much the cost of ascending ones.
+  static QdRidList listFromUnorderedRids(std::vector<Rid> rids);
   // From a value that holds an id set, an array or a set; empty for any other.
   static QdRidList listFromNumbers(const Value& collection);
 
