@@ -268,6 +268,7 @@ std::optional<QdRidList> LXPropertySelect::fromBothIndexes(const QdRidList* limi
   Array keyValues;
   const gathering::IdPairs keyed =
       runner.idPairs(select("modelId, versionId", propertyKeyRestriction(), keyValues), keyValues);
+  if (keyed.empty()) return QdRidList();
   Array numberValues;
   const std::string inRange = select("modelId", whereClause(), numberValues) + " limit ?";
   const std::uint64_t most = keyed.size() * kEntriesForARead;
