@@ -253,6 +253,21 @@ TEST_F(Catalogue, NoVersionIsLostBetweenTheRangesOfSparseIds) {
   EXPECT_EQ(namesIn("Corvel"), expected);
 }
 
+// The proxies are read in stretches of their row ids, which may be negative; each stretch starts at a row.
+TEST_F(Catalogue, NoProxyIsLostBetweenTheStretchesOfItsRowIds) {
+  std::vector<sample::Version*> photos;
+  for (std::int64_t rowId = -10; rowId <= 20; ++rowId) {
+    sample::Version& photo = library.addPhoto("photo " + std::to_string(rowId));
+    photo.proxyColumns.set("modelId", rowId);
+    photos.push_back(&photo);
+  }
+  for (const sample::Version* photo : photos) {
+    const auto thumbnail = object(*photo)->thumbnailPath();
+    ASSERT_TRUE(thumbnail) << photo->name;
+    EXPECT_THAT(thumbnail->str(), EndsWith("thumb_" + photo->name + ".jpg"));
+  }
+}
+
 TEST_F(Catalogue, ALibraryWithoutItsOptionalFilesStillLoads) {
   library.addPhoto("Forum", library.addProject("Rome").uuid);
   for (const char* name : {"ImageProxies.cvdb", "Faces.db"}) {

@@ -20,12 +20,17 @@ namespace ombrel::plugin {
 void scan(LXDatabase& database, std::string_view fileName, const std::string& sql,
           const std::function<void(const QdKResultSet& row)>& visit);
 
-// An empty array with room for about one row to each id. A damaged set can claim any size, hence the limit.
+// Room for about one row to each id. A damaged set can claim any size, hence the limit.
+inline std::uint64_t rowsToMakeRoomFor(const QdRidList& ids) {
+  constexpr std::uint64_t kLimit = 1'000'000;
+  return std::min(ids.count() + ids.count() / 4, kLimit);
+}
+
+// An empty array with that room.
 template <class Row>
 std::vector<Row> roomFor(const QdRidList& ids) {
-  constexpr std::uint64_t kLimit = 1'000'000;
   std::vector<Row> rows;
-  rows.reserve(std::min(ids.count() + ids.count() / 4, kLimit));
+  rows.reserve(rowsToMakeRoomFor(ids));
   return rows;
 }
 

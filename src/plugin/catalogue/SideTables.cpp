@@ -1,7 +1,14 @@
 #include "plugin/catalogue/SideTables.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <future>
+#include <iterator>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Models/Master/LXMaster.h"
@@ -37,7 +44,42 @@ std::shared_ptr<const PathRoots> rootsOf(LXDatabase& database) {
   return std::make_shared<const PathRoots>(folders);
 }
 
-void readImageProxies(LXDatabase& database, const QdRidList& versionIds, SideTables& tables) {
+// The conditions that cut a table into `count` stretches of row ids, which together hold every row once: the
+// first takes all below the second's start, the last all from its start on. One stretch for a table whose row
+// ids are not all integers, or that has no rows.
+std::vector<std::string> stretchesOfRows(LXDatabase& database, std::string_view fileName,
+                                         std::string_view table, std::uint64_t count) {
+  std::optional<std::pair<std::int64_t, std::int64_t>> bounds;
+  scan(database, fileName,
+       fmt::format("select min(modelId), max(modelId) from {} where typeof(modelId) = 'integer' "
+                   "having count(*) = (select count(*) from {})",
+                   table, table),
+       [&](const QdKResultSet& row) {
+         const auto lowest = row.intNumberForColumnIndex(0);
+         const auto highest = row.intNumberForColumnIndex(1);
+         if (lowest && highest) bounds = {*lowest, *highest};
+       });
+  if (!bounds || count < 2) return {"1"};
+  // In unsigned arithmetic, which wraps where the signed would overflow; every start lies within the bounds.
+  const auto lowest = static_cast<std::uint64_t>(bounds->first);
+  const std::uint64_t width = (static_cast<std::uint64_t>(bounds->second) - lowest) / count + 1;
+  std::vector<std::string> stretches;
+  for (std::uint64_t index = 1; index <= count; ++index) {
+    const auto start = static_cast<std::int64_t>(lowest + (index - 1) * width);
+    const auto end = static_cast<std::int64_t>(lowest + index * width);
+    if (index == 1) {
+      stretches.push_back(fmt::format("modelId < {}", end));
+    } else if (index == count) {
+      stretches.push_back(fmt::format("not (modelId < {})", start));
+    } else {
+      stretches.push_back(fmt::format("modelId >= {} and modelId < {}", start, end));
+    }
+  }
+  return stretches;
+}
+
+std::vector<SideTables::Proxy> readImageProxiesWhere(LXDatabase& database, const std::string& where,
+                                                     const PathRoots& roots, std::uint64_t room) {
   enum Column {
     kVersionId,
     kVersionUuid,
@@ -47,14 +89,16 @@ void readImageProxies(LXDatabase& database, const QdRidList& versionIds, SideTab
     kChangeDate,
     kFaceTilePath
   };
-  const std::string sql =
+  const std::string sql = fmt::format(
       "select versionId, versionUuid, miniThumbnailPath, fullSizePreviewUpToDate=1, fullSizePreviewPath, "
-      "fullSizePreviewChangeDate, faceTilePath from LXImageProxyState";
+      "fullSizePreviewChangeDate, faceTilePath from LXImageProxyState where {}",
+      where);
   const std::string previews = paths::append(database.libraryPath(), "Previews");
   const std::string& thumbnails = database.thumbnailsDirectoryPath();
 
-  PathSplitter splitter(*tables.roots);
-  auto proxies = roomFor<SideTables::Proxy>(versionIds);
+  PathSplitter splitter(roots);
+  std::vector<SideTables::Proxy> proxies;
+  proxies.reserve(room);
   scan(database, kImageProxiesFileName, sql, [&](const QdKResultSet& row) {
     const std::string_view thumbnail = row.textForColumnIndex(kThumbnailPath).value_or("");
     const auto preview =
@@ -69,7 +113,35 @@ void readImageProxies(LXDatabase& database, const QdRidList& versionIds, SideTab
         .changeDate = row.dateForColumnIndex(kChangeDate).value_or(Date::distantPast()),
     });
   });
-  tables.proxies = tight<UuidTable<SideTables::Proxy>>(std::move(proxies));
+  return proxies;
+}
+
+// The proxies hold three paths a version, which take the longest of the side tables to read and split: they
+// are read in stretches of row ids side by side, and joined in the order of one scan.
+void readImageProxies(LXDatabase& database, const QdRidList& versionIds, SideTables& tables) {
+  constexpr std::uint64_t kStretches = 3;
+  const std::vector<std::string> stretches =
+      stretchesOfRows(database, kImageProxiesFileName, "LXImageProxyState", kStretches);
+  const std::uint64_t room = rowsToMakeRoomFor(versionIds) / stretches.size();
+  // The first stretch is read here, the others each on a thread of its own.
+  std::vector<std::future<std::vector<SideTables::Proxy>>> readers;
+  for (const std::string& where : std::span(stretches).subspan(1)) {
+    readers.push_back(std::async(std::launch::async, [&, where] {
+      return readImageProxiesWhere(database, where, *tables.roots, room);
+    }));
+  }
+  std::vector<std::vector<SideTables::Proxy>> stretchesRead;
+  std::size_t total =
+      stretchesRead.emplace_back(readImageProxiesWhere(database, stretches.front(), *tables.roots, room))
+          .size();
+  for (auto& reader : readers) total += stretchesRead.emplace_back(reader.get()).size();
+  std::vector<SideTables::Proxy> proxies;
+  proxies.reserve(total);
+  for (std::vector<SideTables::Proxy>& stretch : stretchesRead) {
+    std::ranges::move(stretch, std::back_inserter(proxies));
+    std::vector<SideTables::Proxy>().swap(stretch);
+  }
+  tables.proxies = UuidTable<SideTables::Proxy>(std::move(proxies));
 }
 
 std::optional<std::string> pathToShowFor(const LXMaster& master) {
