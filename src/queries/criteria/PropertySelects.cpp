@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -96,6 +97,40 @@ bool hasIndexesForKeysAndNumbers(std::string_view table, const SelectRunner& run
       "where seqno = 1 and name = 'versionId'))",
       table);
   return !runner.ids(sql, {}, nullptr).isEmpty();
+}
+
+// Whether a member of a property group selects the versions of its table's rows that hold one of the
+// matching strings, and nothing else.
+bool holdsOnlyMatchingStrings(const LXSelect& member, LXDatabase& database) {
+  const auto& members = member.whereClause().predicates();
+  if (typeid(member) != typeid(LXSelect) || member.selectColumn() != "versionId" || members.size() != 1) {
+    return false;
+  }
+  const auto* predicate = std::get_if<Predicate>(&members.front());
+  if (predicate == nullptr || predicate->predicateType() != Predicate::Type::kIn ||
+      predicate->predicateKey() != stringIdColumn(&database) || predicate->subSelect() ||
+      predicate->values().size() != 1) {
+    return false;
+  }
+  const auto* variable = std::get_if<LXBindingVariable>(&predicate->values().front());
+  return variable != nullptr && variable->variableName() == kMatchingStringIds;
+}
+
+// SQLite looks each listed string up in the index, and each row that it finds in the table. Where the strings
+// are many against the table's rows, reading the table's (string, version) pairs once and testing each string
+// against the set costs less.
+std::optional<QdRidList> versionsHoldingDenseStrings(const QdRidList& strings, std::string_view table,
+                                                     LXDatabase& database, const QdKCanceler* canceler) {
+  constexpr std::uint64_t kRowsForAString = 8;  // rows read in the time of one string looked up
+  const SelectRunner runner(database, table, canceler);
+  const QdRidList highest = runner.ids(fmt::format("select max(modelId) from {}", table), {}, nullptr);
+  if (highest.isEmpty() || strings.count() * kRowsForAString < highest.lastRid()) return std::nullopt;
+  std::vector<Rid> versions;
+  for (const auto& [string, version] :
+       runner.idPairs(fmt::format("select {}, versionId from {}", stringIdColumn(&database), table), {})) {
+    if (strings.isSet(string)) versions.push_back(version);
+  }
+  return QdRidList::listFromUnorderedRids(std::move(versions));
 }
 
 std::string_view tableFor(PropertyType type, std::string_view keyPath) {
@@ -311,14 +346,28 @@ QdRidList LXPropertySelectGroup::evaluate(const QdRidList* limit, LXDatabase& da
         values, variables, limit, &database);
     variables = {{std::string(kMatchingStringIds), sql ? runner.ids(*sql, values, nullptr) : QdRidList()}};
   }
+  const auto matching = variables.find(kMatchingStringIds);
+  const QdRidList* strings = matching != variables.end() ? matching->second.as<QdRidList>() : nullptr;
   Array values;
   std::vector<std::string> members;
+  QdRidList read;
   for (const LXSelectPtr& member : subQueries()) {
+    if (strings && !renderedLimit(limit, database) && holdsOnlyMatchingStrings(*member, database)) {
+      if (auto versions =
+              versionsHoldingDenseStrings(*strings, member->table(), database, canceler().get())) {
+        read.orRids(*versions);
+        continue;
+      }
+    }
     const auto sql = member->queryWithBindingValues_bindingVariables_limitedTo_fromDatabase(
         values, variables, renderedLimit(limit, database), &database);
     if (sql) members.push_back(withoutDistinct(*sql));
   }
-  return members.empty() ? QdRidList() : runner.ids(strings::joined(members, "union all\n"), values, limit);
+  QdRidList ids =
+      members.empty() ? QdRidList() : runner.ids(strings::joined(members, "union all\n"), values, limit);
+  if (limit) read.andRids(*limit);
+  ids.orRids(read);
+  return ids;
 }
 
 std::string LXPropertySelectGroup::descriptionWithIndent(std::int64_t level) const {
