@@ -201,16 +201,20 @@ TEST_F(Fetch, MediaTypesAreKnownWithoutAFetch) {
 TEST_F(Fetch, WhatStartsNoFetchAnswersWhileALoadIsHeld) {
   const auto provider = group(album)->mediaObjectsProvider();
   const auto unfetched = group(trips);
+  std::optional<OMMediaObjects> early;
   {
     HeldLoad held;
     plugin().loadData();
     ASSERT_TRUE(held.waitUntilHeld());
     EXPECT_TRUE(provider->containsMediaObjectsWithMediaTypeMask(kImageMask));
     EXPECT_EQ(provider->mediaObjectCount(), 0);
-    EXPECT_EQ(unfetched->mediaObjectsAsync(), std::nullopt);
+    // It starts a fetch and returns at once: with nothing, or with the whole answer of the previous library
+    // if the fetch that it started overtook it.
+    early = unfetched->mediaObjectsAsync();
     ASSERT_TRUE(held.release()) << "a call waited for the load";
   }
   ASSERT_NE(plugin().waitUntilLoaded(), nullptr);
+  if (early) EXPECT_EQ(namesOf(*early), namesOf(unfetched->mediaObjects()));
   // The previous library answered during the load; the new one answers the same.
   EXPECT_TRUE(provider->containsMediaObjectsWithMediaTypeMask(kImageMask));
   EXPECT_FALSE(provider->containsMediaObjectsWithMediaTypeMask(kMovieMask));
