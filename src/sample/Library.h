@@ -204,7 +204,8 @@ struct Library {
   int minorVersion;
   std::string databaseUuid = "sample-library";
   bool storesClosures = true;
-  Value webAccounts;  // "ActiveWebPublishingAccounts.plist", when it is not null.
+  Id firstStringId = 1;  // The unique strings take the ids from it on, in the order in which they occur.
+  Value webAccounts;     // "ActiveWebPublishingAccounts.plist", when it is not null.
 
   std::deque<Folder> folders;
   std::deque<Album> albums;

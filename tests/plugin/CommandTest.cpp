@@ -1,6 +1,12 @@
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <limits>
+#include <map>
+#include <utility>
+#include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/files/FileUrl.h"
@@ -9,6 +15,7 @@
 #include "plugin/Browsing.h"
 #include "plugin/Process.h"
 #include "sample/Generate.h"
+#include "sample/StoredQuery.h"
 
 namespace ombrel::test {
 namespace {
@@ -131,6 +138,87 @@ TEST_F(Command, AFileThatAnotherProgramKeepsLockedIsNamed) {
     if (words.front() == "list") words.emplace_back("allPhotosAlbum");
     expectFailure(runOmbrel(words), sample::databaseFile(path, file), "locked");
   }
+}
+
+// Ids of versions and strings in both halves of SQLite's signed 64 bits, across the sign and at its ends, are
+// shown as the same library with small positive ones is, in every group.
+TEST_F(Command, IdsAnywhereInSixtyFourBitsShowAsSmallPositiveOnesDo) {
+  constexpr sample::Id kHigh = sample::Id(1) << 32;
+  constexpr sample::Id kTop = sample::Id(1) << 63;  // -2^63 to SQLite
+  constexpr sample::Id kLast = ~sample::Id(0);      // -1
+  const std::vector<sample::Id> oddIds = {0,        1,    2,        3,         kHigh,     kHigh + 1,
+                                          kTop - 1, kTop, kTop + 1, kLast - 2, kLast - 1, kLast};
+  const std::pair<std::string, Dictionary> kSmartAlbums[] = {
+      {"Headline contains zebra", sample::criterion(10, 23, "Headline", "zebra")},
+      {"Headline is zebra crossing 7", sample::criterion(10, 25, "Headline", "zebra crossing 7")},
+      {"Headline does not contain crossing 1", sample::criterion(10, 24, "Headline", "crossing 1")},
+      {"Any text contains zebra", sample::containingText("zebra")},
+      {"A face name contains ann", sample::criterion(40, 23, "", "ann")},
+      {"A face name is Ann Lee", sample::criterion(40, 25, "", "Ann Lee")}};
+  const auto written = [&](const std::function<sample::Id(std::size_t)>& idOf, sample::Id firstStringId) {
+    sample::Library records;
+    records.firstStringId = firstStringId;
+    const std::string zoo = records.addProject("Zoo").uuid;
+    const std::string barn = records.addProject("Barn").uuid;
+    const sample::Person& ann = records.addPerson("Ann Lee");
+    for (std::size_t index = 0; index < oddIds.size(); ++index) {
+      sample::Version& photo = records.addPhoto(fmt::format("photo {}", index), index % 3 == 0 ? barn : zoo);
+      photo.iptc.set("Headline", fmt::format("zebra crossing {}", index));
+      if (index % 2 == 0) photo.faces.push_back({.faceKey = ann.faceKey});
+    }
+    std::vector<sample::Id> inAlbum;
+    for (std::size_t index = 0; index < oddIds.size(); ++index) {
+      records.versions[index].id = idOf(index);
+      if (index % 4 != 1) inAlbum.push_back(idOf(index));
+    }
+    records.addAlbum("Some", inAlbum);
+    for (const auto& [name, criterion] : kSmartAlbums) {
+      const Value query = sample::query(sample::kAny, {criterion});
+      records.addSmartAlbum(name, query);
+      records.addSmartAlbum(name + " in Zoo", query, zoo).queryFolderUuid = zoo;
+    }
+    std::filesystem::remove_all(path);
+    sample::write(records, path);
+    const CommandResult dump = runOmbrel({"dump", path});
+    EXPECT_EQ(dump.status, 0) << dump.err;
+    return Json::parse(dump.out);
+  };
+  Json odd = written([&](std::size_t index) { return oddIds[index]; }, ~sample::Id(999'999));
+  Json plain = written([](std::size_t index) { return index + 1; }, 1);
+  // Objects show their ids as SQLite stores them, and nothing else of them.
+  for (std::size_t index = 0; index < oddIds.size(); ++index) {
+    const std::string uuid = fmt::format("version-{}", index + 1);
+    EXPECT_EQ(odd["objects"][uuid]["properties"]["modelId"], static_cast<std::int64_t>(oddIds[index]));
+    for (Json* dump : {&odd, &plain}) (*dump)["objects"][uuid]["properties"].erase("modelId");
+  }
+
+  // The size of each group, by its name.
+  std::map<std::string, std::size_t> sizes;
+  std::map<std::string, std::size_t> oddSizes;
+  const std::function<void(const Json&, std::map<std::string, std::size_t>&)> visit = [&](const Json& group,
+                                                                                          auto& into) {
+    into[group["name"].get<std::string>()] = group["objects"].size();
+    for (const Json& child : group["children"]) visit(child, into);
+  };
+  visit(plain["root"], sizes);
+  visit(odd["root"], oddSizes);
+  EXPECT_EQ(oddSizes, sizes);
+  const std::pair<std::string, std::size_t> kSizes[] = {{"Zoo", 8},
+                                                        {"Some", 9},
+                                                        {"Headline contains zebra", 12},
+                                                        {"Headline is zebra crossing 7", 1},
+                                                        {"Headline does not contain crossing 1", 9},
+                                                        {"Any text contains zebra", 12},
+                                                        {"A face name contains ann", 6},
+                                                        {"A face name is Ann Lee", 6},
+                                                        {"Headline contains zebra in Zoo", 8},
+                                                        {"Headline is zebra crossing 7 in Zoo", 1},
+                                                        {"Headline does not contain crossing 1 in Zoo", 5},
+                                                        {"Any text contains zebra in Zoo", 8},
+                                                        {"A face name contains ann in Zoo", 4},
+                                                        {"A face name is Ann Lee in Zoo", 4}};
+  for (const auto& [name, size] : kSizes) EXPECT_EQ(sizes[name], size) << name;
+  EXPECT_EQ(odd, plain);
 }
 
 TEST_F(Command, BrowsingEverythingChangesNoByte) {

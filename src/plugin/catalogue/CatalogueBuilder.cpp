@@ -22,6 +22,7 @@
 #include "plugin/catalogue/Scan.h"
 #include "plugin/loading/LibraryLocation.h"
 #include "plugin/loading/OMPerfLoggerCorvel2012.h"
+#include "sqlaccess/connection/RidSql.h"
 
 namespace ombrel::plugin {
 namespace {
@@ -103,7 +104,7 @@ std::vector<CataloguedVersion> catalogueRange(LXDatabase& database, const OMMedi
   auto room = range.room.begin();
   std::vector<CataloguedVersion> overflow;
   const std::string sql =
-      fmt::format("{} where modelId between {} and {}", VersionReader::kSql, range.first, range.last);
+      fmt::format("{} where {}", VersionReader::kSql, sqlRidRange("modelId", range.first, range.last));
   scan(database, kLibraryFileName, sql, [&](const QdKResultSet& row) {
     auto version = reader.read(row, wanted);
     if (!version) return;

@@ -7,6 +7,7 @@
 #include "platform/Exception.h"
 #include "platform/Log.h"
 #include "queries/select/SelectRunner.h"
+#include "sqlaccess/connection/RidSql.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -94,7 +95,7 @@ std::string LXSelect::sqlWhere(const std::vector<std::optional<std::string>>& co
 
 std::optional<std::string> LXSelect::rangeCondition(std::string_view column, const QdRidList* limit) {
   if (!limit) return std::nullopt;
-  return fmt::format("({} between {} and {})", column, limit->firstRid(), limit->lastRid());
+  return fmt::format("({})", sqlRidRange(column, limit->firstRid(), limit->lastRid()));
 }
 
 std::string LXSelect::descriptionWithIndent(std::int64_t level) const {

@@ -15,7 +15,7 @@ constexpr int kCustomProperty = 7;
 // Texts are stored decomposed, once as they are written and once in lower case.
 class PropertyWriter {
  public:
-  explicit PropertyWriter(Store& store) : _store(store) {}
+  PropertyWriter(Store& store, Id firstStringId) : _store(store), _firstStringId(firstStringId) {}
 
   void write(std::string_view table, std::string_view ownerColumn, Id owner, std::string_view key,
              const Value& value, const Dictionary& otherColumns = {}) {
@@ -37,7 +37,7 @@ class PropertyWriter {
 
  private:
   Id idOf(const std::string& text) {
-    const auto [entry, isNew] = _ids.try_emplace(text, _ids.size() + 1);
+    const auto [entry, isNew] = _ids.try_emplace(text, _firstStringId + _ids.size());
     if (isNew) {
       _store.insert("LXUniqueString", {{"modelId", entry->second}, {"stringProperty", text}});
       _characters.add(entry->second, text);
@@ -46,6 +46,7 @@ class PropertyWriter {
   }
 
   Store& _store;
+  Id _firstStringId;
   std::unordered_map<std::string, Id> _ids;
   CharacterIndex _characters;
 };
@@ -87,7 +88,7 @@ void writeProperties(const Library& library, Store& store) {
   const Dictionary basicType = {{"propertyType", kBasicProperty}};
   const Dictionary customType = {{"propertyType", kCustomProperty}};
   std::set<Text> customKeys;
-  PropertyWriter writer(store);
+  PropertyWriter writer(store, library.firstStringId);
   for (const Version& version : library.versions) {
     for (const auto& [key, value] : exifOf(version)) {
       writer.write(value.isText() ? "LXExifStringProperty" : "LXExifNumberProperty", "versionId", version.id,
