@@ -10,13 +10,17 @@
 #include "queries/select/IndexSelects.h"
 #include "queries/select/LXInvertSelect.h"
 #include "queries/select/LXSelectGroup.h"
+#include "queries/select/SelectRunner.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "support/Environment.h"
+#include "support/TakenNames.h"
 
 namespace ombrel::CV2012 {
 namespace {
 
 using sample::criterion;
+using testing::HasSubstr;
+using testing::Optional;
 using test::Ids;
 using test::OpenLibrary;
 using test::selected;
@@ -24,11 +28,11 @@ using Predicate = LXWherePredicate;
 using Rendering = std::pair<std::optional<std::string>, Array>;
 
 template <class Node>
-Rendering rendered(const Node& node, const QdRidList* limit = nullptr) {
+Rendering rendered(const Node& node, const QdRidList* limit = nullptr, LXDatabase* database = nullptr) {
   Array values;
   LXBindingVariables variables;
   auto sql =
-      node.queryWithBindingValues_bindingVariables_limitedTo_fromDatabase(values, variables, limit, nullptr);
+      node.queryWithBindingValues_bindingVariables_limitedTo_fromDatabase(values, variables, limit, database);
   return {sql, values};
 }
 
@@ -163,6 +167,38 @@ TEST(SelectTree, ASmallLimitNarrowsTheStringsWithoutLosingAny) {
   const QdRidList limit{3, 31};
   EXPECT_EQ(selected(library, criterion(10, 23, "Headline", "trip"), &limit), Ids({3, 31}));
   EXPECT_EQ(selected(library, sample::containingText("TRIP"), &limit), Ids({3, 31}));
+}
+
+// The dates of large projects are sought out project by project, whatever tables the file holds, in one
+// select that stays whole as a later member of a group's SQL.
+TEST(SelectTree, DatesAreSoughtProjectByProjectInOneSelect) {
+  sample::Library records;
+  const std::string project = records.addProject("Large").uuid;
+  for (int index = 0; index < 128; ++index) records.addPhoto("In a project", project).isFlagged = index < 8;
+  for (int index = 0; index < 8; ++index) records.addPhoto("In none").isFlagged = index < 2;
+  const auto flagged =
+      LXSelect::select_fromTable_where("modelId", "LXVersion", Predicate::equal("isFlagged", 1));
+  for (const auto taken :
+       {test::NamesTaken::kNone, test::NamesTaken::kByTables, test::NamesTaken::kByVirtualTables}) {
+    SCOPED_TRACE(static_cast<int>(taken));
+    test::WrittenLibrary written(records);
+    test::takeNamesOfModules(written, taken);
+    const auto library = written.open();
+    const auto query = LXMultiItemQuery::initWithInfoDictionary(
+        sample::query(sample::kAll, {criterion(6, 14, "imageDate", "2011")}));
+    const LXSelectPtr in2011 = LXSelect::selectFromFilter(*query, library.get());
+    ASSERT_TRUE(in2011);
+    EXPECT_THAT(rendered(*in2011, nullptr, library.get()).first,
+                Optional(HasSubstr("with recursive projects")));
+    for (const Combine combine : {Combine::kIntersect, Combine::kExcept}) {
+      const LXSelectGroup group(combine, {flagged, in2011});
+      const auto [sql, values] = rendered(group, nullptr, library.get());
+      ASSERT_TRUE(sql);
+      EXPECT_EQ(SelectRunner(*library, "LXVersion").ids(*sql, values, nullptr),
+                group.matchingVersionIdsLimitedTo_fromDatabase(nullptr, library.get()))
+          << *sql;
+    }
+  }
 }
 
 TEST(SelectTree, FileStatusComesFromTheMasterIndexes) {

@@ -11,7 +11,8 @@ namespace ombrel::test {
 
 // The names that the project's SQL gives to SQLite's table-valued functions and to its own modules. A file
 // may hold a table of any of them: SQLite refuses only names that begin with "sqlite_".
-inline constexpr std::string_view kNamesOfModules[] = {"qd_bound_list", "pragma_table_xinfo"};
+inline constexpr std::string_view kNamesOfModules[] = {"qd_bound_list", "pragma_table_xinfo",
+                                                       "pragma_index_list", "pragma_index_xinfo"};
 inline constexpr std::string_view kLibraryFiles[] = {"Library.cvdb", "Properties.cvdb", "ImageProxies.cvdb",
                                                      "Faces.db"};
 

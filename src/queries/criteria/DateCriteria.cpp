@@ -19,6 +19,7 @@
 #include "queries/dates/LXDateParser.h"
 #include "queries/select/SelectRunner.h"
 #include "queries/stored/LXSingleItemQuery.h"
+#include "sqlaccess/table/QdEntity.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -62,10 +63,10 @@ class VersionsTakenWhen final : public LXSelect {
     };
     const std::string inProjects = condition();
     const std::string elsewhere = condition();
-    return fmt::format(
-        "select modelId from LXVersion where projectUuid in ({}) and {}\nunion all\n"
-        "select modelId from LXVersion where projectUuid is null and {}\n",
-        kEveryProject, inProjects, elsewhere);
+    return asOneSelect(
+        fmt::format("select modelId from LXVersion where projectUuid in ({}) and {}\nunion all\n"
+                    "select modelId from LXVersion where projectUuid is null and {}\n",
+                    kEveryProject, inProjects, elsewhere));
   }
 
  private:
@@ -86,10 +87,10 @@ class VersionsTakenWhen final : public LXSelect {
     const auto versions = versionsRatedAtLeast(LXRatingIndex::kRejected, database);
     if (!projects || !versions || projects->count() * kVersionsPerProject > versions->count()) return false;
     constexpr std::string_view kHasIndex =
-        "select 1 from pragma_index_list('LXVersion') as list where not list.partial "
-        "and exists (select 1 from pragma_index_xinfo(list.name) "
+        "select 1 from temp.pragma_index_list('LXVersion', 'main') as list where not list.partial "
+        "and exists (select 1 from temp.pragma_index_xinfo(list.name, 'main') "
         "where seqno = 0 and name = 'projectUuid' and coll = 'BINARY') "
-        "and exists (select 1 from pragma_index_xinfo(list.name) "
+        "and exists (select 1 from temp.pragma_index_xinfo(list.name, 'main') "
         "where seqno = 1 and name = 'imageDate' and coll = 'BINARY')";
     try {
       return !SelectRunner(database, tables::kVersion).ids(kHasIndex, {}, nullptr).isEmpty();

@@ -39,16 +39,14 @@ QdRidList keywordIdsNamedBy(const Value& name, LXDatabase* database) {
   return {};
 }
 
-std::string wrapped(std::string_view sql) { return fmt::format("select * from (\n{})\n", sql); }
-
 // SQLite takes at most 500 selects in one compound, so a longer one is made of compounds in turn.
 std::string compound(std::span<const std::string> parts, std::string_view joint) {
   constexpr std::size_t kMostParts = 400;
   if (parts.size() <= kMostParts) return strings::joined(parts, joint);
   std::vector<std::string> groups;
   for (std::size_t start = 0; start < parts.size(); start += kMostParts) {
-    groups.push_back(
-        wrapped(compound(parts.subspan(start, std::min(kMostParts, parts.size() - start)), joint)));
+    groups.push_back(LXSelect::asOneSelect(
+        compound(parts.subspan(start, std::min(kMostParts, parts.size() - start)), joint)));
   }
   return compound(groups, joint);
 }
@@ -137,7 +135,7 @@ std::optional<std::string> LXKeywordSelect::queryWithBindingValues_bindingVariab
   if (_forAllKeywords) parts.push_back(render(*_forAllKeywords, all));
   std::string sql = compound(parts, fmt::format("{}\n", *combineAsString(_combine)));
   if (_exactMatchOnly) sql += "except\n" + render(*_exactMatchOnly, all);
-  return isWrapped() ? wrapped(sql) : sql;
+  return isWrapped() ? LXSelect::asOneSelect(sql) : sql;
 }
 
 std::string LXKeywordSelect::descriptionWithIndent(std::int64_t level) const {
@@ -149,7 +147,7 @@ std::string LXKeywordSelect::descriptionWithIndent(std::int64_t level) const {
         fmt::format("{}forEach ({}): {}", indent, *combineAsString(_combine), _forEachKeyword->description());
   }
   if (_exactMatchOnly) text += fmt::format("{}exactMatch: {}", indent, _exactMatchOnly->description());
-  if (isWrapped()) text = indent + wrapped(text + indent);
+  if (isWrapped()) text = indent + LXSelect::asOneSelect(text + indent);
   return _keywordsLike.isEmpty()
              ? fmt::format("{}{}Keyword Strings: {}\n", text, indent, Value(_keywordStrings).description())
              : fmt::format("{}{}Keywords Like: {}\n", text, indent, _keywordsLike.description());

@@ -98,6 +98,8 @@ std::optional<std::string> LXSelect::rangeCondition(std::string_view column, con
   return fmt::format("({})", sqlRidRange(column, limit->firstRid(), limit->lastRid()));
 }
 
+std::string LXSelect::asOneSelect(std::string_view sql) { return fmt::format("select * from (\n{})\n", sql); }
+
 std::string LXSelect::descriptionWithIndent(std::int64_t level) const {
   return LXWherePredicate::indentForLevel(level) +
          (_whereClause.isEmpty() ? sqlWhere({}) : sqlWhere({_whereClause.description()})) + "\n";

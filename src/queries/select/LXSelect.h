@@ -67,6 +67,8 @@ class LXSelect {
   static std::optional<LXWhereClause> anyTextNumberSearch(const Value& value);
 
   static std::optional<std::string_view> combineAsString(Combine combine);
+  // A compound select as one, which a later member of another compound leaves whole.
+  static std::string asOneSelect(std::string_view sql);
 
   // The matching versions within the limit. When a statement fails anywhere in the tree there are none: a
   // partial answer, once inverted, would show pictures that were never asked for.
@@ -114,7 +116,8 @@ class LXSelect {
 
   // "select distinct column from table", and " where" with the conditions that are present.
   std::string sqlWhere(const std::vector<std::optional<std::string>>& conditions) const;
-  // "(column between first and last)"; none without a limit.
+  // "(column between first and last)", in two ranges where the limit's ids cross SQLite's sign; none
+  // without a limit.
   static std::optional<std::string> rangeCondition(std::string_view column, const QdRidList* limit);
 
  private:

@@ -76,7 +76,7 @@ std::optional<std::string> LXSelectGroup::queryWithBindingValues_bindingVariable
   }
   if (parts.empty()) return std::nullopt;
   if (_subQueries.size() == 1) return parts.front();
-  return fmt::format("select * from (\n{})\n", strings::joined(parts, lineOf(_combine)));
+  return asOneSelect(strings::joined(parts, lineOf(_combine)));
 }
 
 std::string LXSelectGroup::descriptionWithIndent(std::int64_t level) const {
