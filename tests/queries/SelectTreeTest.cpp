@@ -19,11 +19,11 @@ namespace ombrel::CV2012 {
 namespace {
 
 using sample::criterion;
-using testing::HasSubstr;
-using testing::Optional;
 using test::Ids;
 using test::OpenLibrary;
 using test::selected;
+using testing::HasSubstr;
+using testing::Optional;
 using Predicate = LXWherePredicate;
 using Rendering = std::pair<std::optional<std::string>, Array>;
 
@@ -199,6 +199,29 @@ TEST(SelectTree, DatesAreSoughtProjectByProjectInOneSelect) {
           << *sql;
     }
   }
+}
+
+// A text that many strings hold is matched by reading the table's (string, version) pairs once, which must
+// match as SQL's "in" does: a string id stored as a real or a text is no string's.
+TEST(SelectTree, ManyMatchingStringsMatchAsSqlDoes) {
+  sample::Library records;
+  for (int number = 1; number <= 40; ++number) {
+    records.addPhoto("Photo").iptc = {{"Caption/Abstract", fmt::format("harbour view {}", number)}};
+  }
+  test::WrittenLibrary written(records);
+  written.execute("Properties.cvdb",
+                  "update LXIptcProperty set searchStringId = searchStringId + 0.5 where versionId = 3;"
+                  "update LXIptcProperty set searchStringId = searchStringId || 'x' where versionId = 4");
+  const auto library = written.open();
+  const Ids inSql = SelectRunner(*library, "LXIptcProperty")
+                        .ids(
+                            "select versionId from LXIptcProperty where searchStringId in "
+                            "(select modelId from LXUniqueString where stringProperty like '%harbour%')",
+                            {}, nullptr)
+                        .asVector();
+  ASSERT_EQ(inSql.size(), 38);
+  EXPECT_EQ(selected(library, sample::containingText("harbour")), inSql);
+  EXPECT_EQ(selected(library, criterion(10, 23, "Caption", "harbour")), inSql);
 }
 
 TEST(SelectTree, FileStatusComesFromTheMasterIndexes) {

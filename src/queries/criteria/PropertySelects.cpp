@@ -116,6 +116,16 @@ bool holdsOnlyMatchingStrings(const LXSelect& member, LXDatabase& database) {
   return variable != nullptr && variable->variableName() == kMatchingStringIds;
 }
 
+// Whether the column holds integers by its declared type, as SQLite works out its affinity. Only there is a
+// string id that SQL's "in" matches an integer as it is stored.
+bool holdsIntegersByType(std::string_view table, std::string_view column, const SelectRunner& runner) {
+  const std::string sql = fmt::format(
+      "select 1 from temp.pragma_table_xinfo('{}', 'main') where name = '{}' and instr(upper(type), 'INT') > "
+      "0",
+      table, column);
+  return !runner.ids(sql, {}, nullptr).isEmpty();
+}
+
 // SQLite looks each listed string up in the index, and each row that it finds in the table. Where the strings
 // are many against the table's rows, reading the table's (string, version) pairs once and testing each string
 // against the set costs less.
@@ -125,9 +135,11 @@ std::optional<QdRidList> versionsHoldingDenseStrings(const QdRidList& strings, s
   const SelectRunner runner(database, table, canceler);
   const QdRidList highest = runner.ids(fmt::format("select max(modelId) from {}", table), {}, nullptr);
   if (highest.isEmpty() || strings.count() * kRowsForAString < highest.lastRid()) return std::nullopt;
+  const std::string_view column = stringIdColumn(&database);
+  if (!holdsIntegersByType(table, column, runner)) return std::nullopt;
   std::vector<Rid> versions;
   for (const auto& [string, version] :
-       runner.idPairs(fmt::format("select {}, versionId from {}", stringIdColumn(&database), table), {})) {
+       runner.idPairs(fmt::format("select {}, versionId from {}", column, table), {})) {
     if (strings.isSet(string)) versions.push_back(version);
   }
   return QdRidList::listFromUnorderedRids(std::move(versions));

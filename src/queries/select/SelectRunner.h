@@ -31,7 +31,7 @@ class SelectRunner {
 
   // Column 0, without NULL; the ids within the limit only.
   QdRidList ids(std::string_view sql, const Array& arguments, const QdRidList* limit) const;
-  // Columns 0 and 1 of the rows that hold neither NULL, in SQLite's order.
+  // Columns 0 and 1 of the rows that hold neither NULL and an integer in column 0, in SQLite's order.
   gathering::IdPairs idPairs(std::string_view sql, const Array& arguments) const;
   // Read as the table declares `column`, and perhaps more than once; empty for a column that holds no
   // numbers, texts or dates.

@@ -35,7 +35,9 @@ struct Pairs {
 
   IdPairs rows;
 
-  void add(sqlite3_value** cells) { rows.emplace_back(ridOf(cells[0]), ridOf(cells[1])); }
+  void add(sqlite3_value** cells) {
+    if (sqlite3_value_type(cells[0]) == SQLITE_INTEGER) rows.emplace_back(ridOf(cells[0]), ridOf(cells[1]));
+  }
   IdPairs result() { return std::move(rows); }
 };
 

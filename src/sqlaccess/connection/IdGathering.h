@@ -32,7 +32,8 @@ std::string queryGathering(std::string_view sql);
 std::optional<QdRidList> takeRidList(sqlite3_value* cell);
 
 // The same for a query of two columns, whose rows it gathers as pairs in SQLite's order, without the rows
-// that hold NULL.
+// that hold NULL, nor those whose first cell is not an integer: it is an id that is looked up, and a real
+// or a text equals no id where the column holds integers by its type.
 std::string queryGatheringPairs(std::string_view sql);
 std::optional<IdPairs> takeIdPairs(sqlite3_value* cell);
 
