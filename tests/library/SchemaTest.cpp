@@ -2,6 +2,7 @@
 // declarations.
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/text/Strings.h"
 #include "sample/Generate.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
+#include "sqlaccess/filter/QdModelFilter.h"
 #include "sqlaccess/index/QdRidIndex.h"
 #include "sqlaccess/index/QdRidIndexEntity.h"
 #include "support/OpenLibrary.h"
@@ -196,6 +198,42 @@ TEST(Schema, TheStoredIndexesOfAGeneratedLibraryHoldWhatItsRowsGive) {
   }
 }
 
+struct FilterCase {
+  const char* table;
+  std::string_view where;
+  Array args;
+};
+
+// Each where text, answered from its table's row-id indexes and then from its loaded models, as SQL answers
+// it from the rows.
+void expectMemoryFiltersSelectWhatSqlSelects(const test::OpenLibrary& library,
+                                             std::span<const FilterCase> cases) {
+  for (const bool isLoaded : {false, true}) {
+    for (const auto& [name, where, args] : cases) {
+      SCOPED_TRACE(fmt::format("{} where {}{}", name, where, isLoaded ? ", all loaded" : ""));
+      QdEntity* table = library->entityForTable(name);
+      ASSERT_NE(table, nullptr);
+      ASSERT_NE(table->entityMemoryFilterForWhere(where), nullptr);
+      if (isLoaded) table->modelsWhere({});
+      const std::string column =
+          table->ridIndexEntity() ? table->ridIndexEntity()->returnsIdColumn() : "modelId";
+      QdRidList selected;
+      for (auto rows = table->databaseMgr().query(
+               fmt::format("select {} from {} where {}", column, name, where), args);
+           rows.next();) {
+        selected.setRid(rows.ridForColumnIndex(0));
+      }
+      EXPECT_EQ(table->selectDistinctList_where(column, where, args), selected);
+      if (!isLoaded || column != "modelId") continue;
+      const auto filter = table->entityMemoryFilterForWhere(where);
+      for (const auto& model : table->modelsWhere({})) {
+        EXPECT_EQ(filter->model_passesFilterWithArguments(*model, args), selected.isSet(model->modelId()))
+            << model->modelId();
+      }
+    }
+  }
+}
+
 // A where text that a table has registered is answered from its row-id indexes and loaded models, which must
 // select what SQL selects from the rows.
 TEST(Schema, TheMemoryFiltersSelectWhatSqlSelects) {
@@ -224,11 +262,7 @@ TEST(Schema, TheMemoryFiltersSelectWhatSqlSelects) {
   const Value trashed = Array{album};
   const Value albums = Array{album, kept};
 
-  const struct {
-    const char* table;
-    std::string_view where;
-    Array args;
-  } cases[] = {
+  const FilterCase cases[] = {
       {"LXVersion", "projectUuid in (#?)", {projects}},
       {"LXVersion", "projectUuid in (#?) and isOriginal=0", {projects}},
       {"LXVersion", "projectUuid in (#?) and isInTrash=0", {projects}},
@@ -265,24 +299,26 @@ TEST(Schema, TheMemoryFiltersSelectWhatSqlSelects) {
       {"LXImageProxyState", LXImageProxyStateMemFilterWhereNoPreviewsUpToDate, {}},
       {"LXImageProxyState", LXImageProxyStateMemFilterWhereNoThumbsCurrent, {}},
   };
-  for (const bool isLoaded : {false, true}) {
-    for (const auto& [name, where, args] : cases) {
-      SCOPED_TRACE(fmt::format("{} where {}{}", name, where, isLoaded ? ", all loaded" : ""));
-      QdEntity* table = library->entityForTable(name);
-      ASSERT_NE(table, nullptr);
-      ASSERT_NE(table->entityMemoryFilterForWhere(where), nullptr);
-      if (isLoaded) table->modelsWhere({});
-      const std::string column =
-          table->ridIndexEntity() ? table->ridIndexEntity()->returnsIdColumn() : "modelId";
-      QdRidList selected;
-      for (auto rows = table->databaseMgr().query(
-               fmt::format("select {} from {} where {}", column, name, where), args);
-           rows.next();) {
-        selected.setRid(rows.ridForColumnIndex(0));
-      }
-      EXPECT_EQ(table->selectDistinctList_where(column, where, args), selected);
-    }
-  }
+  expectMemoryFiltersSelectWhatSqlSelects(library, cases);
+}
+
+// A stored number beyond the 32 bits of an enum column stops at their limits, as it does for a narrow integer
+// column, and so passes no filter that SQL's comparison fails.
+TEST(Schema, EnumColumnsFilterNumbersBeyondTheirBitsAsSqlDoes) {
+  sample::Library records;
+  const std::string trip = records.addProject("Trip").uuid;
+  records.addAlbum("Odd", {records.addPhoto("One", trip).id}, trip);
+  const test::OpenLibrary library(records,
+                                  "update LXAlbum set albumType = 4294967297, albumSubclass = 4294967299 "
+                                  "where name = 'Odd';"
+                                  "update LXFolder set folderType = 4294967298 where name = 'Trip';"
+                                  "drop table LXAlbum_RidIndexes; drop table LXFolder_RidIndexes");
+  const FilterCase cases[] = {
+      {"LXAlbum", "albumType=?", {1}},
+      {"LXAlbum", "folderUuid in (#?) and albumSubclass=? and isInTrash=0", {Value(Array{trip}), 3}},
+      {"LXFolder", "folderType=2 and isMagic=0 and isInTrash=0", {}},
+  };
+  expectMemoryFiltersSelectWhatSqlSelects(library, cases);
 }
 
 }  // namespace

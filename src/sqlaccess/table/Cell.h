@@ -23,8 +23,9 @@ class Cell {
       : _row(row), _index(index), _field(field), _table(table) {}
 
   // The cell as a T; NULL is zero or empty, unless T is an optional of one of these:
-  //   an integer, an enum         the integer; one narrower than 64 bits stops at its limits, so that it
-  //                               orders against the numbers it can hold as the stored one does in SQL
+  //   an integer, an enum         the integer; one narrower than 64 bits, or an enum of such a type, stops at
+  //                               its limits, so that it orders against the numbers it can hold as the
+  //                               stored one does in SQL
   //   bool                        whether the lower 32 bits are set
   //   double, Date                the real number
   //   std::string, string_view    the text; a view lasts until the setter returns
@@ -50,10 +51,14 @@ class Cell {
       if (!number) return std::nullopt;
       if constexpr (std::same_as<T, bool>) {
         return static_cast<std::int32_t>(*number) != 0;
-      } else if constexpr (std::integral<T> && sizeof(T) < sizeof(std::int64_t)) {
-        return saturatingCast<T>(*number);
       } else {
-        return static_cast<T>(*number);
+        using Integer = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>,
+                                                    std::type_identity<T>>::type;
+        if constexpr (sizeof(Integer) < sizeof(std::int64_t)) {
+          return static_cast<T>(saturatingCast<Integer>(*number));
+        } else {
+          return static_cast<T>(*number);
+        }
       }
     } else if constexpr (std::same_as<T, double> || std::same_as<T, Date>) {
       return std::optional<T>(real());
