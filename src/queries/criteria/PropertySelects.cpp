@@ -120,8 +120,7 @@ bool holdsOnlyMatchingStrings(const LXSelect& member, LXDatabase& database) {
 // string id that SQL's "in" matches an integer as it is stored.
 bool holdsIntegersByType(std::string_view table, std::string_view column, const SelectRunner& runner) {
   const std::string sql = fmt::format(
-      "select 1 from temp.pragma_table_xinfo('{}', 'main') where name = '{}' and instr(upper(type), 'INT') > "
-      "0",
+      "select 1 from temp.pragma_table_xinfo('{}', 'main') where name = '{}' and upper(type) like '%INT%'",
       table, column);
   return !runner.ids(sql, {}, nullptr).isEmpty();
 }
@@ -138,8 +137,8 @@ std::optional<QdRidList> versionsHoldingDenseStrings(const QdRidList& strings, s
   const std::string_view column = stringIdColumn(&database);
   if (!holdsIntegersByType(table, column, runner)) return std::nullopt;
   std::vector<Rid> versions;
-  for (const auto& [string, version] :
-       runner.idPairs(fmt::format("select {}, versionId from {}", column, table), {})) {
+  for (const auto& [string, version] : runner.idPairs(
+           fmt::format("select {}, versionId from {}", column, table), {}, gathering::Keys::kIntegersOnly)) {
     if (strings.isSet(string)) versions.push_back(version);
   }
   return QdRidList::listFromUnorderedRids(std::move(versions));

@@ -89,8 +89,9 @@ QdRidList SelectRunner::ids(std::string_view sql, const Array& arguments, const 
   return ids;
 }
 
-gathering::IdPairs SelectRunner::idPairs(std::string_view sql, const Array& arguments) const {
-  return gathered(sql, gathering::queryGatheringPairs(sql), arguments,
+gathering::IdPairs SelectRunner::idPairs(std::string_view sql, const Array& arguments,
+                                         gathering::Keys keys) const {
+  return gathered(sql, gathering::queryGatheringPairs(sql, keys), arguments,
                   &QdKResultSet::takeIdPairsForColumnIndex);
 }
 

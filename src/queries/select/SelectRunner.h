@@ -31,8 +31,9 @@ class SelectRunner {
 
   // Column 0, without NULL; the ids within the limit only.
   QdRidList ids(std::string_view sql, const Array& arguments, const QdRidList* limit) const;
-  // Columns 0 and 1 of the rows that hold neither NULL and an integer in column 0, in SQLite's order.
-  gathering::IdPairs idPairs(std::string_view sql, const Array& arguments) const;
+  // Columns 0 and 1 of the rows that hold neither NULL, in SQLite's order.
+  gathering::IdPairs idPairs(std::string_view sql, const Array& arguments,
+                             gathering::Keys keys = gathering::Keys::kAsRead) const;
   // Read as the table declares `column`, and perhaps more than once; empty for a column that holds no
   // numbers, texts or dates.
   Array values(std::string_view sql, const Array& arguments, std::string_view column) const;

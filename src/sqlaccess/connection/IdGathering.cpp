@@ -35,10 +35,17 @@ struct Pairs {
 
   IdPairs rows;
 
-  void add(sqlite3_value** cells) {
-    if (sqlite3_value_type(cells[0]) == SQLITE_INTEGER) rows.emplace_back(ridOf(cells[0]), ridOf(cells[1]));
-  }
+  void add(sqlite3_value** cells) { rows.emplace_back(ridOf(cells[0]), ridOf(cells[1])); }
   IdPairs result() { return std::move(rows); }
+};
+
+// Hands over what Pairs does, so that one take serves both.
+struct IntegerKeyedPairs : Pairs {
+  static constexpr const char* kFunctionName = "qd_gathered_integer_keyed_pairs";
+
+  void add(sqlite3_value** cells) {
+    if (sqlite3_value_type(cells[0]) == SQLITE_INTEGER) Pairs::add(cells);
+  }
 };
 
 // The aggregate's context holds a pointer to the rows so far, which the final call always frees: SQLite makes
@@ -93,7 +100,10 @@ std::optional<typename Gathered::Result> take(sqlite3_value* cell) {
 
 }  // namespace
 
-bool addAggregate(sqlite3* database) { return addAggregate<Ids>(database) && addAggregate<Pairs>(database); }
+bool addAggregate(sqlite3* database) {
+  return addAggregate<Ids>(database) && addAggregate<Pairs>(database) &&
+         addAggregate<IntegerKeyedPairs>(database);
+}
 
 // A common table expression names the columns whatever the query calls them, and SQLite folds a query that
 // is used once into the statement, so that it keeps its plan.
@@ -104,9 +114,10 @@ std::string queryGathering(std::string_view sql) {
 
 std::optional<QdRidList> takeRidList(sqlite3_value* cell) { return take<Ids>(cell); }
 
-std::string queryGatheringPairs(std::string_view sql) {
+std::string queryGatheringPairs(std::string_view sql, Keys keys) {
   return fmt::format("with qd_gathered(first, second) as (\n{}\n) select {}(first, second) from qd_gathered",
-                     sql, Pairs::kFunctionName);
+                     sql,
+                     keys == Keys::kIntegersOnly ? IntegerKeyedPairs::kFunctionName : Pairs::kFunctionName);
 }
 
 std::optional<IdPairs> takeIdPairs(sqlite3_value* cell) { return take<Pairs>(cell); }

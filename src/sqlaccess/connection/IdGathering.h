@@ -31,10 +31,13 @@ std::string queryGathering(std::string_view sql);
 // Takes the set out of that cell, leaving it empty; nothing for any other cell.
 std::optional<QdRidList> takeRidList(sqlite3_value* cell);
 
+// Whether the rows whose first cell is a real, a text or a blob are left out too: where that cell is looked
+// up as an id in a column that holds integers by its type, SQL matches such a cell to no id.
+enum class Keys { kAsRead, kIntegersOnly };
+
 // The same for a query of two columns, whose rows it gathers as pairs in SQLite's order, without the rows
-// that hold NULL, nor those whose first cell is not an integer: it is an id that is looked up, and a real
-// or a text equals no id where the column holds integers by its type.
-std::string queryGatheringPairs(std::string_view sql);
+// that hold NULL.
+std::string queryGatheringPairs(std::string_view sql, Keys keys = Keys::kAsRead);
 std::optional<IdPairs> takeIdPairs(sqlite3_value* cell);
 
 }  // namespace ombrel::QORA_CORVEL_2012::gathering
