@@ -14,7 +14,6 @@ namespace ombrel::QORA_CORVEL_2012 {
 // Row ids in SQL text. SQLite's row ids are signed, and a Rid in the top half is a negative one, so each is
 // written as the signed number that SQLite stores.
 inline std::int64_t sqliteRowId(Rid id) { return static_cast<std::int64_t>(id); }
-inline std::string sqlRid(Rid id) { return fmt::to_string(sqliteRowId(id)); }
 
 // The condition that `column` holds an id from `first` to `last`, in the order of Rid (first <= last). SQLite
 // orders row ids from the negative ones up, so a range that runs from the lower half into the top half is two
