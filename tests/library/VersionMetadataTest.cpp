@@ -384,6 +384,11 @@ TEST(VersionMetadata, AnOtherPropertyOfAnotherAreaJoinsItOnlyIfThatIsLoaded) {
                                        {"propertyKey", "Stray"},
                                        {"propertyType", PropertyType::kExif},
                                        {"numberProperty", 5}});
+    // Custom but for its upper 32 bits, which SQL does not drop.
+    records.addRow("LXOtherProperty", {{"versionId", id},
+                                       {"propertyKey", "Wrapped"},
+                                       {"propertyType", (std::int64_t(1) << 32) + 7},
+                                       {"numberProperty", 6}});
   }
   const OpenLibrary library(records);
   const auto versions = LXVersion::versionsForLibraryFromDatabase(library.get());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include <fmt/format.h>
 
@@ -9,6 +10,7 @@
 #include "MorainDatabase/Models/Version/LXVersion.h"
 #include "MorainDatabase/Properties/LXSearchableProperty.h"
 #include "MorainDatabase/Tables/Search/LXUniqueStringEntity.h"
+#include "platform/values/Saturate.h"
 #include "sqlaccess/connection/QdKResultSet.h"
 #include "sqlaccess/table/Collections.h"
 #include "sqlaccess/table/ReadWatch.h"
@@ -110,7 +112,10 @@ void PropertyReader::readRow(const PropertyTable& table, const QdKResultSet& row
 PropertyReader::Entries& PropertyReader::entriesFor(std::size_t position, const QdKResultSet& row) {
   const auto areas = _source.areas;
   if (areas.size() == 1) return _entries[position];
-  const auto area = static_cast<PropertyType>(row.intForColumnIndex(kType));
+  // Stopped at the limits of its type, as an enum column of a model is, so that no number beyond them reads
+  // as another area.
+  const auto area =
+      static_cast<PropertyType>(saturatingCast<std::int32_t>(row.longLongForColumnIndex(kType)));
   const auto index = static_cast<std::size_t>(std::ranges::find(areas, area) - areas.begin());
   return index < areas.size() ? _entries[position * areas.size() + index] : _strays[{position, area}];
 }
