@@ -1,9 +1,12 @@
 #include "plugin/catalogue/CorvelMediaObject.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -13,23 +16,6 @@
 
 namespace ombrel::plugin {
 namespace {
-
-struct Field {
-  const Text& key;
-  Value value;
-};
-
-// Leaves out the null values, and takes no more memory than the rest need. Fastest with the keys ascending.
-template <std::size_t kSize>
-Dictionary dictionaryOfPresent(Field (&&fields)[kSize]) {
-  const auto isPresent = [](const Field& field) { return !field.value.isNull(); };
-  std::vector<Dictionary::Entry> entries;
-  entries.reserve(static_cast<std::size_t>(std::ranges::count_if(fields, isPresent)));
-  for (Field& field : fields) {
-    if (isPresent(field)) entries.push_back({field.key, std::move(field.value)});
-  }
-  return Dictionary(std::move(entries));
-}
 
 Value joinedKeywords(const Array& keywords) {
   if (keywords.size() <= 1) return keywords.empty() ? Value() : keywords.front();
@@ -117,8 +103,6 @@ Value CorvelMediaObject::imagePathValue() const {
                                             : Value(joined(_previewFolder, _previewLeaf, _previewRoot));
 }
 
-Value CorvelMediaObject::thumbnailPathValue() const { return thumbnailPath(); }
-
 Value CorvelMediaObject::durationValue() const {
   return present(has(kHasMaster) && mediaType() != OMMediaType::kImage, _masterDuration);
 }
@@ -134,84 +118,115 @@ std::vector<Value> CorvelMediaObject::keywordNames() const {
   return keywords;
 }
 
-Value CorvelMediaObject::keywordsValue() const {
-  Array keywords = keywordNames();
-  return keywords.empty() ? Value() : Value(std::move(keywords));
+// A media object's source properties: each key once, with the getter of its value (null leaves it out).
+// The whole dictionary and the single property are both read from this table.
+struct SourceProperties {
+  using enum CorvelMediaObject::Flag;
+
+  // What the getters of one request share: the keywords, which two properties are made of.
+  class Reading {
+   public:
+    explicit Reading(const CorvelMediaObject& object) : object(object) {}
+
+    // Null for none.
+    const Value& keywords() {
+      if (!_keywords) {
+        Array names = object.keywordNames();
+        _keywords = names.empty() ? Value() : Value(std::move(names));
+      }
+      return *_keywords;
+    }
+
+    const CorvelMediaObject& object;
+
+   private:
+    std::optional<Value> _keywords;
+  };
+
+  struct Property {
+    std::string_view key;
+    Value (*get)(Reading&);
+  };
+
+  // Ascending by key, as the dictionary keeps them.
+  static constexpr Property kAll[] = {
+      {"ID", [](Reading& in) { return Value(in.object.objectID()); }},
+      {OMCorvelCaptionKey, [](Reading& in) { return Value(in.object.name()); }},
+      {OMCorvelCommentKey,
+       [](Reading& in) { return present(in.object.has(kHasComment), in.object._comment); }},
+      {OMCorvelDateAsTimerIntervalKey, [](Reading& in) { return Value(in.object._imageDate); }},
+      {OMCorvelFlaggedKey,
+       [](Reading& in) { return present(in.object.has(kHasFlagged), in.object._isFlagged); }},
+      {OMCorvelImagePathKey, [](Reading& in) { return in.object.imagePathValue(); }},
+      {OMCorvelLatitudeKey,
+       [](Reading& in) { return present(in.object.has(kHasLatitude), in.object._latitude); }},
+      {OMCorvelLongitudeKey,
+       [](Reading& in) { return present(in.object.has(kHasLongitude), in.object._longitude); }},
+      {OMCorvelMediaTypeKey,
+       [](Reading& in) { return in.object.commons().typeWords.at(in.object.mediaType()); }},
+      {OMCorvelModDateAsTimerIntervalKey,
+       [](Reading& in) { return Value(in.object.modificationDate().seconds()); }},
+      {OMCorvelOriginalPathKey, [](Reading& in) { return in.object.masterPathValue(); }},
+      {OMCorvelRatingKey, [](Reading& in) { return present(in.object.has(kHasRating), in.object._rating); }},
+      {OMCorvelThumbPathKey, [](Reading& in) { return Value(in.object.thumbnailPath()); }},
+      {OMMediaObjectDurationKey, [](Reading& in) { return in.object.durationValue(); }},
+      {OMMediaObjectKeywordsKey, [](Reading& in) { return in.keywords(); }},
+      {OMMediaObjectResolutionStringKey, [](Reading& in) { return in.object._resolution->text; }},
+      {OMNameKey, [](Reading& in) { return Value(in.object.name()); }},
+      {kFileNameKey, [](Reading& in) { return present(in.object.has(kHasFileName), in.object._fileName); }},
+      {kKeywordTextKey,
+       [](Reading& in) {
+         const Array* keywords = in.keywords().asArray();
+         return keywords ? joinedKeywords(*keywords) : Value();
+       }},
+      {kModelIdKey, [](Reading& in) { return Value(in.object._id); }},
+      {kProjectDateKey, [](Reading& in) { return in.object._project->date; }},
+      {"showInLibrary", [](Reading& in) { return Value(in.object.has(kShowInLibrary)); }},
+      {"stackUuid", [](Reading& in) { return present(in.object.has(kHasStackUuid), in.object._stackUuid); }},
+  };
+  static_assert(std::ranges::adjacent_find(kAll, std::greater_equal(), &Property::key) == std::end(kAll),
+                "the keys must ascend, each once");
+
+  using Values = std::array<Value, std::size(kAll)>;
+
+  // Leaves out the null values, and takes no more memory than the rest need.
+  static Dictionary dictionary(const CorvelMediaObject& object) {
+    Reading reading(object);
+    Values values;
+    for (std::size_t index = 0; index < values.size(); ++index) values[index] = kAll[index].get(reading);
+    const std::vector<Text>& keys = object.commons().keys;
+    std::vector<Dictionary::Entry> entries;
+    entries.reserve(values.size() - static_cast<std::size_t>(std::ranges::count_if(values, &Value::isNull)));
+    for (std::size_t index = 0; index < values.size(); ++index) {
+      if (!values[index].isNull()) entries.push_back({keys[index], std::move(values[index])});
+    }
+    return Dictionary(std::move(entries));
+  }
+
+  static Value property(const CorvelMediaObject& object, std::string_view key) {
+    static const auto kGetters = [] {
+      std::unordered_map<std::string_view, Value (*)(Reading&)> getters;
+      for (const Property& property : kAll) getters.emplace(property.key, property.get);
+      return getters;
+    }();
+    const auto found = kGetters.find(key);
+    if (found == kGetters.end()) return Value();
+    Reading reading(object);
+    return found->second(reading);
+  }
+};
+
+std::vector<Text> sourcePropertyKeys() {
+  std::vector<Text> keys;
+  keys.reserve(std::size(SourceProperties::kAll));
+  for (const auto& property : SourceProperties::kAll) keys.emplace_back(property.key);
+  return keys;
 }
 
-Value CorvelMediaObject::keywordTextValue() const { return joinedKeywords(keywordNames()); }
-
-Dictionary CorvelMediaObject::recordedSourceProperties() const {
-  const ObjectCommons::Keys& keys = commons().keys;
-  Array keywords = keywordNames();
-  Value keywordText = joinedKeywords(keywords);
-  return dictionaryOfPresent({
-      {keys.id, objectID()},
-      {keys.caption, name()},
-      {keys.comment, present(has(kHasComment), _comment)},
-      {keys.date, _imageDate},
-      {keys.flagged, present(has(kHasFlagged), _isFlagged)},
-      {keys.imagePath, imagePathValue()},
-      {keys.latitude, present(has(kHasLatitude), _latitude)},
-      {keys.longitude, present(has(kHasLongitude), _longitude)},
-      {keys.mediaType, commons().typeWords.at(mediaType())},
-      {keys.modDate, modificationDate().seconds()},
-      {keys.originalPath, masterPathValue()},
-      {keys.rating, present(has(kHasRating), _rating)},
-      {keys.thumbPath, thumbnailPathValue()},
-      {keys.duration, durationValue()},
-      {keys.keywords, keywords.empty() ? Value() : Value(std::move(keywords))},
-      {keys.resolutionText, _resolution->text},
-      {keys.name, name()},
-      {keys.fileName, present(has(kHasFileName), _fileName)},
-      {keys.keywordText, std::move(keywordText)},
-      {keys.modelId, _id},
-      {keys.projectDate, _project->date},
-      {keys.showInLibrary, has(kShowInLibrary)},
-      {keys.stackUuid, present(has(kHasStackUuid), _stackUuid)},
-  });
-}
+Dictionary CorvelMediaObject::recordedSourceProperties() const { return SourceProperties::dictionary(*this); }
 
 Value CorvelMediaObject::recordedSourceProperty(std::string_view key) const {
-  using Getter = Value (*)(const CorvelMediaObject&);
-  static const std::unordered_map<std::string_view, Getter> kGetters = {
-      {"ID", [](const CorvelMediaObject& object) { return Value(object.objectID()); }},
-      {OMCorvelCaptionKey, [](const CorvelMediaObject& object) { return Value(object.name()); }},
-      {OMNameKey, [](const CorvelMediaObject& object) { return Value(object.name()); }},
-      {OMCorvelCommentKey,
-       [](const CorvelMediaObject& object) { return present(object.has(kHasComment), object._comment); }},
-      {OMCorvelDateAsTimerIntervalKey,
-       [](const CorvelMediaObject& object) { return Value(object._imageDate); }},
-      {OMCorvelFlaggedKey,
-       [](const CorvelMediaObject& object) { return present(object.has(kHasFlagged), object._isFlagged); }},
-      {OMCorvelImagePathKey, [](const CorvelMediaObject& object) { return object.imagePathValue(); }},
-      {OMCorvelLatitudeKey,
-       [](const CorvelMediaObject& object) { return present(object.has(kHasLatitude), object._latitude); }},
-      {OMCorvelLongitudeKey,
-       [](const CorvelMediaObject& object) { return present(object.has(kHasLongitude), object._longitude); }},
-      {OMCorvelMediaTypeKey,
-       [](const CorvelMediaObject& object) { return object.commons().typeWords.at(object.mediaType()); }},
-      {OMCorvelModDateAsTimerIntervalKey,
-       [](const CorvelMediaObject& object) { return Value(object.modificationDate().seconds()); }},
-      {OMCorvelOriginalPathKey, [](const CorvelMediaObject& object) { return object.masterPathValue(); }},
-      {OMCorvelRatingKey,
-       [](const CorvelMediaObject& object) { return present(object.has(kHasRating), object._rating); }},
-      {OMCorvelThumbPathKey, [](const CorvelMediaObject& object) { return object.thumbnailPathValue(); }},
-      {OMMediaObjectDurationKey, [](const CorvelMediaObject& object) { return object.durationValue(); }},
-      {OMMediaObjectKeywordsKey, [](const CorvelMediaObject& object) { return object.keywordsValue(); }},
-      {OMMediaObjectResolutionStringKey,
-       [](const CorvelMediaObject& object) { return object._resolution->text; }},
-      {kFileNameKey,
-       [](const CorvelMediaObject& object) { return present(object.has(kHasFileName), object._fileName); }},
-      {kKeywordTextKey, [](const CorvelMediaObject& object) { return object.keywordTextValue(); }},
-      {kModelIdKey, [](const CorvelMediaObject& object) { return Value(object._id); }},
-      {kProjectDateKey, [](const CorvelMediaObject& object) { return object._project->date; }},
-      {"showInLibrary", [](const CorvelMediaObject& object) { return Value(object.has(kShowInLibrary)); }},
-      {"stackUuid",
-       [](const CorvelMediaObject& object) { return present(object.has(kHasStackUuid), object._stackUuid); }},
-  };
-  const auto found = kGetters.find(key);
-  return found != kGetters.end() ? found->second(*this) : Value();
+  return SourceProperties::property(*this, key);
 }
 
 ObjectBlock::ObjectBlock(std::shared_ptr<const ObjectCommons> commons, std::size_t capacity)

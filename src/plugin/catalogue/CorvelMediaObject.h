@@ -19,35 +19,13 @@ namespace ombrel::plugin {
 
 struct Resolution;
 
+// The keys of a media object's source properties, ascending, as the table of their getters lists them
+// (SourceProperties in CorvelMediaObject.cpp).
+std::vector<Text> sourcePropertyKeys();
+
 // What the media objects of one load share: keys, folders, words and names.
 struct ObjectCommons {
-  struct Keys {
-    Text caption = OMCorvelCaptionKey;
-    Text comment = OMCorvelCommentKey;
-    Text date = OMCorvelDateAsTimerIntervalKey;
-    Text duration = OMMediaObjectDurationKey;
-    Text fileName = kFileNameKey;
-    Text flagged = OMCorvelFlaggedKey;
-    Text id = "ID";
-    Text imagePath = OMCorvelImagePathKey;
-    Text keywords = OMMediaObjectKeywordsKey;
-    Text keywordText = kKeywordTextKey;
-    Text latitude = OMCorvelLatitudeKey;
-    Text longitude = OMCorvelLongitudeKey;
-    Text mediaType = OMCorvelMediaTypeKey;
-    Text modDate = OMCorvelModDateAsTimerIntervalKey;
-    Text modelId = kModelIdKey;
-    Text name = OMNameKey;
-    Text originalPath = OMCorvelOriginalPathKey;
-    Text projectDate = kProjectDateKey;
-    Text rating = OMCorvelRatingKey;
-    Text resolutionText = OMMediaObjectResolutionStringKey;
-    Text showInLibrary = "showInLibrary";
-    Text stackUuid = "stackUuid";
-    Text thumbPath = OMCorvelThumbPathKey;
-  };
-
-  Keys keys;
+  std::vector<Text> keys = sourcePropertyKeys();  // Shared by the dictionaries of all objects.
   std::shared_ptr<const PathRoots> roots;
   std::shared_ptr<const KeywordNames> keywordNames;
   OMImageRef audioIcon;
@@ -96,6 +74,8 @@ class CorvelMediaObject final : public OMMediaObject {
   Value recordedSourceProperty(std::string_view key) const override;
 
  private:
+  friend struct SourceProperties;
+
   enum Flag : std::uint16_t {
     kHasFileName = 1 << 0,
     kHasStackUuid = 1 << 1,
@@ -114,9 +94,6 @@ class CorvelMediaObject final : public OMMediaObject {
   Text joined(const Text& folder, const Text& leaf, std::uint8_t root) const;
   Value masterPathValue() const;
   Value imagePathValue() const;
-  Value thumbnailPathValue() const;
-  Value keywordsValue() const;
-  Value keywordTextValue() const;
   Value durationValue() const;
   std::vector<Value> keywordNames() const;
 
