@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -33,6 +35,66 @@ std::vector<Row> roomFor(const QdRidList& ids) {
   rows.reserve(rowsToMakeRoomFor(ids));
   return rows;
 }
+
+// The plain columns that a scan reads of one table, listed once: the select's text and the position of each
+// column are worked out from the list at compile time.
+template <std::size_t kCount>
+struct ScannedColumns {
+  std::string_view table;
+  std::array<std::string_view, kCount> names;
+
+  // The position of the column in the select. A column that is not listed does not compile.
+  consteval int operator[](std::string_view name) const {
+    for (std::size_t index = 0; index < kCount; ++index) {
+      if (names[index] == name) return static_cast<int>(index);
+    }
+    throw "the scan does not read this column";
+  }
+
+  constexpr std::size_t selectLength() const {
+    std::size_t length = std::string_view("select  from ").size() + table.size() + (kCount - 1) * 2;
+    for (const std::string_view name : names) length += name.size();
+    return length;
+  }
+};
+
+template <std::size_t kCount>
+consteval ScannedColumns<kCount> scannedColumns(std::string_view table,
+                                                const std::string_view (&names)[kCount]) {
+  ScannedColumns<kCount> columns = {table, {}};
+  std::ranges::copy(names, columns.names.begin());
+  for (std::size_t index = 0; index < kCount; ++index) {
+    if (columns[names[index]] != static_cast<int>(index)) throw "the scan lists a column twice";
+  }
+  return columns;
+}
+
+namespace detail {
+
+template <const auto& kColumns>
+constexpr auto selectText() {
+  std::array<char, kColumns.selectLength()> text = {};
+  auto end = text.begin();
+  const auto append = [&](std::string_view part) { end = std::ranges::copy(part, end).out; };
+  append("select ");
+  for (std::size_t index = 0; index < kColumns.names.size(); ++index) {
+    append(index == 0 ? "" : ", ");
+    append(kColumns.names[index]);
+  }
+  append(" from ");
+  append(kColumns.table);
+  return text;
+}
+
+template <const auto& kColumns>
+inline constexpr auto kSelectText = selectText<kColumns>();
+
+}  // namespace detail
+
+// "select a, b from T" of the columns.
+template <const auto& kColumns>
+inline constexpr std::string_view kSelectOf = {detail::kSelectText<kColumns>.data(),
+                                               detail::kSelectText<kColumns>.size()};
 
 inline std::optional<Text> sharedTextAt(const QdKResultSet& row, int column) {
   const auto text = row.textForColumnIndex(column);

@@ -1,5 +1,6 @@
 #include "plugin/catalogue/VersionReader.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -8,33 +9,41 @@
 
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Models/Proxy/LXImageProxyState.h"
+#include "MorainDatabase/Tables/Versions/LXVersionColumns.h"
 #include "platform/Exception.h"
 #include "platform/values/Saturate.h"
 #include "plugin/catalogue/Scan.h"
+#include "plugin/loading/LibraryLocation.h"
 
 namespace ombrel::plugin {
 namespace {
 
-// As in VersionReader::kSql.
-enum Column {
-  kId,
-  kUuid,
-  kName,
-  kFileName,
-  kStackUuid,
-  kImageDate,
-  kLatitude,
-  kLongitude,
-  kIsFlagged,
-  kRating,
-  kShowInLibrary,
-  kMasterId,
-  kMasterUuid,
-  kProjectUuid,
-  kWidth,
-  kHeight,
-  kEditState
-};
+// Positions in VersionReader::kSql.
+constexpr int kId = kVersionScan["modelId"];
+constexpr int kUuid = kVersionScan["uuid"];
+constexpr int kName = kVersionScan["name"];
+constexpr int kFileName = kVersionScan["fileName"];
+constexpr int kStackUuid = kVersionScan["stackUuid"];
+constexpr int kImageDate = kVersionScan["imageDate"];
+constexpr int kLatitude = kVersionScan["exifLatitude"];
+constexpr int kLongitude = kVersionScan["exifLongitude"];
+constexpr int kIsFlagged = kVersionScan["isFlagged"];
+constexpr int kRating = kVersionScan["mainRating"];
+constexpr int kShowInLibrary = kVersionScan["showInLibrary"];
+constexpr int kMasterId = kVersionScan["masterId"];
+constexpr int kMasterUuid = kVersionScan["masterUuid"];
+constexpr int kProjectUuid = kVersionScan["projectUuid"];
+constexpr int kWidth = kVersionScan["processedWidth"];
+constexpr int kHeight = kVersionScan["processedHeight"];
+constexpr int kEditState = kVersionScan["editState"];
+
+// A column that some loadable library lacked would fail the whole scan there.
+static_assert(std::ranges::all_of(kVersionScan.names,
+                                  [](std::string_view column) {
+                                    const auto since = versionColumns().sinceMinorVersionOf(column);
+                                    return since && *since <= kOldestLoadableMinorVersion;
+                                  }),
+              "every column that the catalogue scans must be declared, and exist in every loadable library");
 
 constexpr std::int64_t kEditedState = 2;
 

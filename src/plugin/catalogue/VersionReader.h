@@ -9,6 +9,7 @@
 
 #include "platform/Exception.h"
 #include "plugin/catalogue/ProjectFacts.h"
+#include "plugin/catalogue/Scan.h"
 #include "plugin/catalogue/SideTables.h"
 #include "plugin/catalogue/TextInterner.h"
 
@@ -42,14 +43,17 @@ struct VersionRow {
 // Writes to the log that an exception left out the version of a row, with the row's values.
 void logVersionLeftOut(const Exception& error, std::string_view versionData);
 
+// The columns of the version table that the catalogue reads, in the order of its select. Each must exist in
+// every library that may be loaded, which VersionReader.cpp checks at compile time.
+inline constexpr auto kVersionScan = scannedColumns(
+    "LXVersion", {"modelId", "uuid", "name", "fileName", "stackUuid", "imageDate", "exifLatitude",
+                  "exifLongitude", "isFlagged", "mainRating", "showInLibrary", "masterId", "masterUuid",
+                  "projectUuid", "processedWidth", "processedHeight", "editState"});
+
 // Reads version rows, and looks up for each whatever may take a further query. For one thread.
 class VersionReader {
  public:
-  static constexpr std::string_view kSql =
-      "select modelId, uuid, name, fileName, stackUuid, imageDate, exifLatitude, exifLongitude, isFlagged, "
-      "mainRating, showInLibrary, masterId, masterUuid, projectUuid, processedWidth, processedHeight, "
-      "editState "
-      "from LXVersion";
+  static constexpr std::string_view kSql = kSelectOf<kVersionScan>;
 
   VersionReader(LXDatabase& database, const SideTables& tables, ProjectFactsCache& projects)
       : _database(database), _tables(tables), _projects(projects) {}

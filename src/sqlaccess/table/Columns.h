@@ -132,12 +132,20 @@ class Columns {
   struct Entry : ColumnDeclaration {
     template <class Owner>
       requires(std::same_as<Owner, QdModel> || std::derived_from<Model, Owner>)
-    Entry(const Column<Owner>& column) : ColumnDeclaration(column.declaration) {}
+    constexpr Entry(const Column<Owner>& column) : ColumnDeclaration(column.declaration) {}
   };
 
-  Columns(std::initializer_list<Entry> entries) : _declarations(entries.begin(), entries.end()) {}
+  // Also at compile time, so that a list that is constexpr can be checked by static_assert.
+  constexpr Columns(std::initializer_list<Entry> entries) : _declarations(entries.begin(), entries.end()) {}
 
-  const std::vector<ColumnDeclaration>& declarations() const { return _declarations; }
+  constexpr const std::vector<ColumnDeclaration>& declarations() const { return _declarations; }
+  // The schema minor version from which the column exists; none for a name that no column has.
+  constexpr std::optional<std::int64_t> sinceMinorVersionOf(std::string_view name) const {
+    for (const ColumnDeclaration& column : _declarations) {
+      if (column.name == name && (column.options & kDerivedField) == 0) return column.sinceMinorVersion;
+    }
+    return std::nullopt;
+  }
 
  private:
   std::vector<ColumnDeclaration> _declarations;
