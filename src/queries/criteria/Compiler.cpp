@@ -1,8 +1,6 @@
-#include <algorithm>
-#include <array>
-
 #include "queries/criteria/Builders.h"
 #include "queries/criteria/Criteria.h"
+#include "queries/criteria/CriterionTypes.h"
 #include "queries/criteria/LXKeywordSelect.h"
 #include "queries/stored/LXMultiItemQuery.h"
 #include "queries/stored/LXSingleItemQuery.h"
@@ -11,41 +9,6 @@ namespace ombrel::CV2012 {
 namespace {
 
 using enum QueryItemType;
-
-struct CriterionCompiler {
-  QueryItemType type;
-  LXSelectPtr (*compile)(const criteria::Criterion&);
-};
-
-constexpr std::array kCompilers = std::to_array<CriterionCompiler>({
-    {kRating, criteria::rating},
-    {kDate, criteria::date},
-    {kExifProperty, criteria::exifProperty},
-    {kIptcProperty, criteria::iptcProperty},
-    {kText, criteria::anyText},
-    {kOtherProperty, criteria::otherProperty},
-    {kFullText, criteria::anyText},
-    {kLimitedText, criteria::anyText},
-    {kFileStatus, criteria::fileStatus},
-    {kAdjustments, criteria::adjustments},
-    {kNotes, criteria::notes},
-    {kColorLabel, criteria::colorLabel},
-    {kStatistics, criteria::statistics},
-    {kFlagged, criteria::flagged},
-    {kFileType, criteria::fileType},
-    {kMapRectangle, criteria::mapRectangle},
-    {kPlaceName, criteria::placeName},
-    {kPlaceUuids, criteria::placeUuids},
-    {kFaces, criteria::faces},
-    {kFaceKeys, criteria::faceKeys},
-    {kAudio, criteria::audio},
-    {kAlbum, criteria::album},
-    {kProject, criteria::project},
-    {kVersionIds, criteria::versionIds},
-    {kHidden, criteria::hidden},
-    {kEditState, criteria::editState},
-    {kPublishedAlbums, criteria::publishedAlbums},
-});
 
 LXSelectPtr criteriaGroup(const LXMultiItemQuery& query, LXDatabase* database) {
   const bool takesAny = Clause::conjunctionForMatchType(query.matchType()) == Clause::Conjunction::kOr;
@@ -85,11 +48,10 @@ LXSelectPtr LXSelect::selectFromFilter(const LXMultiItemQuery& query, LXDatabase
 }
 
 LXSelectPtr LXSelect::selectFromSingleItemQuery(const LXSingleItemQuery& query, LXDatabase* database) {
-  const auto* compiler = std::ranges::find(kCompilers, query.type(), &CriterionCompiler::type);
-  if (!query.isEnabled() || compiler == kCompilers.end()) return nullptr;
+  const auto compile = criterionType(query.type()).compile;
+  if (!query.isEnabled() || !compile) return nullptr;
   const std::string key = query.propertyKey().value_or("");
-  return compiler->compile(
-      {query, key, query.qualifier(), query.firstValue(), query.secondValue(), database});
+  return compile({query, key, query.qualifier(), query.firstValue(), query.secondValue(), database});
 }
 
 }  // namespace ombrel::CV2012

@@ -13,6 +13,7 @@
 #include "MorainDatabase/Properties/LXPropertyMgr.h"
 #include "platform/text/Scanner.h"
 #include "platform/text/Strings.h"
+#include "queries/criteria/CriterionTypes.h"
 #include "queries/select/LXSelect.h"
 #include "queries/select/Tables.h"
 #include "queries/stored/QueryKeys.h"
@@ -159,11 +160,11 @@ std::size_t LXSingleItemQuery::valueStackCount() const {
 
 bool LXSingleItemQuery::isQueryComplete() const {
   if (!isEnabled()) return true;
-  if (type() == QueryItemType::kNone) return false;
   const bool hasFirst = !_firstValue.isNull();
-  if (type() == QueryItemType::kKeyword || type() == QueryItemType::kImportGroup ||
-      type() == QueryItemType::kFileStatus) {
-    return hasFirst;
+  switch (criterionType(type()).completion) {
+    case Completion::kNever: return false;
+    case Completion::kFirstValue: return hasFirst;
+    case Completion::kByQualifier: break;
   }
 
   using enum Qualifier;
@@ -198,6 +199,11 @@ bool LXSingleItemQuery::isQueryComplete() const {
     case kDoesNotInclude: return hasFirst && _firstValue.asText() != "";
     default: return false;
   }
+}
+
+bool LXSingleItemQuery::affectedByKeyPathChange_previousMainRating_currentMainRating(
+    std::string_view keyPath, std::int64_t previousRating, std::int64_t currentRating) const {
+  return criterionType(type()).affectedBy({*this, keyPath, previousRating, currentRating});
 }
 
 bool LXSingleItemQuery::isDefaultRatingQuery() const {

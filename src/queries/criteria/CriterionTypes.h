@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "queries/select/LXSelect.h"
+#include "queries/stored/QueryCodes.h"
+
+namespace ombrel::CV2012 {
+
+namespace criteria {
+struct Criterion;
+}
+
+// A change to one property of a version, as a criterion is asked whether it can change its result.
+struct VersionChange {
+  const LXSingleItemQuery& criterion;
+  std::string_view keyPath;
+  std::int64_t previousRating;
+  std::int64_t currentRating;
+};
+
+// Which values a criterion needs before it is complete.
+enum class Completion : std::uint8_t {
+  kNever,        // it is never complete
+  kFirstValue,   // its first value, whatever its qualifier
+  kByQualifier,  // those that its qualifier compares with
+};
+
+// What the code knows of one type of query item. CriterionTypes.cpp has the row of each type, in a switch
+// without a default: a type of QueryItemType without its row does not compile.
+struct CriterionType {
+  // Null for a type that is compiled only as a group or inside one.
+  LXSelectPtr (*compile)(const criteria::Criterion& criterion);
+  // Whether the change can change the result of a criterion of this type.
+  bool (*affectedBy)(const VersionChange& change);
+  Completion completion;
+};
+
+// Also for a number that names no type, as a library may hold: that compiles to nothing, is affected by
+// every change, and is complete once its qualifier has its values.
+CriterionType criterionType(QueryItemType type);
+
+}  // namespace ombrel::CV2012
