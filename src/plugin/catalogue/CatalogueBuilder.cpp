@@ -15,12 +15,10 @@
 #include "MorainDatabase/LXRatingIndex.h"
 #include "MorainDatabase/Models/Stack/LXStackContent.h"
 #include "MorainDatabase/Models/Stack/LXStackState.h"
-#include "MorainDatabase/SchemaVersions.h"
 #include "MorainDatabase/Tables/Versions/LXImageProxyStateEntity.h"
 #include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
 #include "plugin/catalogue/MediaObjectFactory.h"
 #include "plugin/catalogue/Scan.h"
-#include "plugin/loading/LibraryLocation.h"
 #include "plugin/loading/OMPerfLoggerCorvel2012.h"
 #include "sqlaccess/connection/RidSql.h"
 
@@ -28,9 +26,6 @@ namespace ombrel::plugin {
 namespace {
 
 constexpr std::uint64_t kRangeCount = 4;
-
-// So every library that passes the gate has all the columns and row-id indexes that the catalogue reads.
-static_assert(kOldestLoadableMinorVersion >= kSchemaChange_LXImageProxyStateFaceTilePath);
 
 QdRidList visibleVersionIds(LXDatabase& database, bool showInvisibleItems) {
   QdRidList ids;

@@ -13,6 +13,7 @@
 #include "plugin/Plugin.h"
 #include "sqlaccess/connection/QdKResultSet.h"
 #include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/table/Columns.h"
 
 namespace ombrel::plugin {
 
@@ -36,19 +37,31 @@ std::vector<Row> roomFor(const QdRidList& ids) {
   return rows;
 }
 
-// The plain columns that a scan reads of one table, listed once: the select's text and the position of each
-// column are worked out from the list at compile time.
+// The columns that a scan reads of one table, listed once: the select's text and the position of each column
+// are worked out from the list at compile time. An entry is a column's name, or an expression that starts
+// with it ("flag=1").
 template <std::size_t kCount>
 struct ScannedColumns {
   std::string_view table;
   std::array<std::string_view, kCount> names;
 
-  // The position of the column in the select. A column that is not listed does not compile.
+  // The position of the entry in the select. One that is not listed does not compile.
   consteval int operator[](std::string_view name) const {
     for (std::size_t index = 0; index < kCount; ++index) {
       if (names[index] == name) return static_cast<int>(index);
     }
     throw "the scan does not read this column";
+  }
+
+  // Whether every library from that schema minor version on has each column that the scan reads, as the
+  // table declares them. For a static_assert, so that a column that came later cannot break the scan of an
+  // older library.
+  template <class Model>
+  constexpr bool existsFrom(std::int64_t minorVersion, const Columns<Model>& declared) const {
+    return std::ranges::all_of(names, [&](std::string_view name) {
+      const auto since = declared.sinceMinorVersionOf(name.substr(0, name.find_first_of("=<> ")));
+      return since && *since <= minorVersion;
+    });
   }
 
   constexpr std::size_t selectLength() const {

@@ -14,16 +14,30 @@
 #include "MorainDatabase/Models/Master/LXMaster.h"
 #include "MorainDatabase/Models/Master/MasterKinds.h"
 #include "MorainDatabase/Models/Master/MasterLocator.h"
+#include "MorainDatabase/Tables/Masters/LXMasterColumns.h"
 #include "MorainDatabase/Tables/Masters/LXMasterEntity.h"
+#include "MorainDatabase/Tables/Versions/LXImageProxyStateColumns.h"
 #include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
 #include "MorainDatabase/Utilities/FileAlias.h"
 #include "platform/files/Files.h"
 #include "platform/files/Paths.h"
 #include "plugin/catalogue/Scan.h"
+#include "plugin/loading/LibraryLocation.h"
 #include "plugin/loading/OMPerfLoggerCorvel2012.h"
 
 namespace ombrel::plugin {
 namespace {
+
+// The columns of the side tables that the catalogue scans, each of which every loadable library has.
+constexpr auto kProxyScan = scannedColumns(
+    "LXImageProxyState", {"versionId", "versionUuid", "miniThumbnailPath", "fullSizePreviewUpToDate=1",
+                          "fullSizePreviewPath", "fullSizePreviewChangeDate", "faceTilePath"});
+static_assert(kProxyScan.existsFrom(kOldestLoadableMinorVersion, proxyStateColumns()),
+              "every column that the catalogue scans must exist in every library that it loads");
+constexpr auto kMasterScan = scannedColumns(
+    "LXMaster", {"modelId", "uuid", "imagePath", "fileIsReference", "fileVolumeUuid", "duration"});
+static_assert(kMasterScan.existsFrom(kOldestLoadableMinorVersion, masterColumns()),
+              "every column that the catalogue scans must exist in every library that it loads");
 
 RootedPath pathBelow(PathSplitter& splitter, std::string_view folder, std::string_view path) {
   const auto below = path.empty() ? std::nullopt : paths::appendWithin(folder, path);
@@ -80,19 +94,14 @@ std::vector<std::string> stretchesOfRows(LXDatabase& database, std::string_view 
 
 std::vector<SideTables::Proxy> readImageProxiesWhere(LXDatabase& database, const std::string& where,
                                                      const PathRoots& roots, std::uint64_t room) {
-  enum Column {
-    kVersionId,
-    kVersionUuid,
-    kThumbnailPath,
-    kIsUpToDate,
-    kPreviewPath,
-    kChangeDate,
-    kFaceTilePath
-  };
-  const std::string sql = fmt::format(
-      "select versionId, versionUuid, miniThumbnailPath, fullSizePreviewUpToDate=1, fullSizePreviewPath, "
-      "fullSizePreviewChangeDate, faceTilePath from LXImageProxyState where {}",
-      where);
+  constexpr int kVersionId = kProxyScan["versionId"];
+  constexpr int kVersionUuid = kProxyScan["versionUuid"];
+  constexpr int kThumbnailPath = kProxyScan["miniThumbnailPath"];
+  constexpr int kIsUpToDate = kProxyScan["fullSizePreviewUpToDate=1"];
+  constexpr int kPreviewPath = kProxyScan["fullSizePreviewPath"];
+  constexpr int kChangeDate = kProxyScan["fullSizePreviewChangeDate"];
+  constexpr int kFaceTilePath = kProxyScan["faceTilePath"];
+  const std::string sql = fmt::format("{} where {}", kSelectOf<kProxyScan>, where);
   const std::string previews = paths::append(database.libraryPath(), "Previews");
   const std::string& thumbnails = database.thumbnailsDirectoryPath();
 
@@ -200,9 +209,13 @@ void readMasters(LXDatabase& database, const QdRidList& versionIds, SideTables& 
     }
   }
 
-  enum Column { kId, kUuid, kImagePath, kIsReference, kVolumeUuid, kDuration };
-  const std::string sql =
-      "select modelId, uuid, imagePath, fileIsReference, fileVolumeUuid, duration from LXMaster";
+  constexpr int kId = kMasterScan["modelId"];
+  constexpr int kUuid = kMasterScan["uuid"];
+  constexpr int kImagePath = kMasterScan["imagePath"];
+  constexpr int kIsReference = kMasterScan["fileIsReference"];
+  constexpr int kVolumeUuid = kMasterScan["fileVolumeUuid"];
+  constexpr int kDuration = kMasterScan["duration"];
+  const std::string sql(kSelectOf<kMasterScan>);
   const MasterLocator locator(&database);
   PathSplitter splitter(*tables.roots);
   auto masters = roomFor<SideTables::Master>(versionIds);

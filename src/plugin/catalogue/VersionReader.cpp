@@ -1,6 +1,5 @@
 #include "plugin/catalogue/VersionReader.h"
 
-#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -37,13 +36,8 @@ constexpr int kWidth = kVersionScan["processedWidth"];
 constexpr int kHeight = kVersionScan["processedHeight"];
 constexpr int kEditState = kVersionScan["editState"];
 
-// A column that some loadable library lacked would fail the whole scan there.
-static_assert(std::ranges::all_of(kVersionScan.names,
-                                  [](std::string_view column) {
-                                    const auto since = versionColumns().sinceMinorVersionOf(column);
-                                    return since && *since <= kOldestLoadableMinorVersion;
-                                  }),
-              "every column that the catalogue scans must be declared, and exist in every loadable library");
+static_assert(kVersionScan.existsFrom(kOldestLoadableMinorVersion, versionColumns()),
+              "every column that the catalogue scans must exist in every library that it loads");
 
 constexpr std::int64_t kEditedState = 2;
 

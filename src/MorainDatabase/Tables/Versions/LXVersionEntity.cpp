@@ -6,6 +6,7 @@
 #include "MorainDatabase/Tables/Versions/LXVersionColumns.h"
 
 namespace ombrel::CV2012 {
+
 void cacheVersionTimeZone(LXVersion& version, MaybeText name) {
   version.cacheImageTimeZone(LXVersion::timeZoneForName(viewOf(name)));
   version.cacheImageTimeZoneName(std::move(name));
