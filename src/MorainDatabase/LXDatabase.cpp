@@ -1,6 +1,8 @@
 #include "MorainDatabase/LXDatabase.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <system_error>
 #include <utility>
 
 #include <fmt/format.h>
@@ -21,6 +23,7 @@ namespace ombrel::CV2012 {
 namespace {
 
 constexpr std::string_view kTouchedByArea = "touchedBy";
+constexpr std::string_view kReaderExceptionName = "LXDatabaseReader";
 constexpr int kSqliteReadOnly = 8;
 constexpr int kSqliteCantOpen = 14;
 
@@ -30,10 +33,34 @@ struct OpenedFile {
   LXDatabase::OpenFailure failure;
 };
 
+// Why a file gives no connection.
+struct Unreadable {
+  std::string reason;
+  // The system refused what reading needs (descriptors, memory, permission, the disk): the file may be
+  // sound, so doing without it would show a library that is not there.
+  bool isRefused = false;
+};
+
+// The primary result codes of what the system refused, as against what the file holds.
+bool isRefusal(int resultCode) {
+  constexpr int kPrimaryCode = 0xff;
+  constexpr int kRefusals[] = {3 /* PERM */, 7 /* NOMEM */, 10 /* IOERR */, kSqliteCantOpen};
+  return std::ranges::count(kRefusals, resultCode & kPrimaryCode) > 0;
+}
+
+std::string withSystemReason(std::string reason, int systemError) {
+  return systemError == 0 ? reason
+                          : fmt::format("{}: {}", reason, std::generic_category().message(systemError));
+}
+
 // SQLite does not look into a file until it is queried, and would let any file pass as an empty library.
-std::optional<std::string> whyUnreadable(QdKDatabaseManager& connection) {
+std::optional<Unreadable> whyUnreadable(QdKDatabaseManager& connection) {
   if (!connection.openAsReadOnly(true)) {
-    return files::exists(connection.databasePath()) ? "the file cannot be opened" : "the file is missing";
+    if (const int refusal = connection.lastSystemError(); refusal != 0 && refusal != ENOENT) {
+      return Unreadable{withSystemReason("the file cannot be opened", refusal), true};
+    }
+    return Unreadable{files::exists(connection.databasePath()) ? "the file cannot be opened"
+                                                               : "the file is missing"};
   }
   // Reading a computed column runs an expression of the file's choosing, which nothing can interrupt. A table
   // of the file's may take the pragma's name; in "temp", which only this connection fills, the name can only
@@ -42,20 +69,23 @@ std::optional<std::string> whyUnreadable(QdKDatabaseManager& connection) {
       "select count(*), max(c.hidden = 2) "
       "from main.sqlite_master t, temp.pragma_table_xinfo(t.name, 'main') c where t.rootpage <> 0");
   if (!schema.next()) {
-    return connection.lastErrorCode() == kSqliteReadOnly ? "its last writer left a change unfinished"
-                                                         : connection.lastErrorMessage();
+    const int code = connection.lastErrorCode();
+    if (code == kSqliteReadOnly) return Unreadable{"its last writer left a change unfinished"};
+    return Unreadable{withSystemReason(connection.lastErrorMessage(), connection.lastSystemError()),
+                      isRefusal(code)};
   }
-  if (schema.longLongForColumnIndex(0) == 0) return "the file holds no tables";
-  if (schema.longLongForColumnIndex(1) != 0) return "the file holds computed columns";
+  if (schema.longLongForColumnIndex(0) == 0) return Unreadable{"the file holds no tables"};
+  if (schema.longLongForColumnIndex(1) != 0) return Unreadable{"the file holds computed columns"};
   return std::nullopt;
 }
 
 OpenedFile openFile(const std::string& path) {
   auto connection = std::make_shared<QdKDatabaseManager>(path);
-  if (auto reason = whyUnreadable(*connection)) {
+  if (auto unreadable = whyUnreadable(*connection)) {
     const bool isLocked = connection->lockTimeoutCount() > 0;
     return {nullptr,
-            {path, isLocked ? std::string(LXDatabase::kLockedReason) : std::move(*reason), isLocked}};
+            {path, isLocked ? std::string(LXDatabase::kLockedReason) : std::move(unreadable->reason),
+             isLocked, unreadable->isRefused}};
   }
   return {std::move(connection), {}};
 }
@@ -135,8 +165,9 @@ bool LXDatabase::createEntities() {
   for (const auto& [name, isRequired] : kFiles) {
     const std::string path = paths::append(directory, name);
     OpenedFile file = openFile(path);
-    // A file that another program holds is not a missing one: without it, the library would pass for empty.
-    if (!file.connection && (isRequired || file.failure.isLocked)) {
+    // A file that another program holds, or that the system does not let this one read, is not a missing
+    // one: without it, the library would pass for empty.
+    if (!file.connection && (isRequired || file.failure.isLocked || file.failure.isRefused)) {
       _openFailure = file.failure;
       return false;
     }
@@ -174,9 +205,14 @@ int LXDatabase::testDatabaseAccess() const {
 
 std::shared_ptr<QdKDatabaseManager> LXDatabase::openReaderForName(std::string_view fileName) const {
   const auto first = databaseManagerForName(fileName);
-  auto reader = first ? first->newSibling() : nullptr;
-  if (!reader || whyUnreadable(*reader)) return nullptr;
-  return reader;
+  if (!first) return nullptr;
+  auto reader = first->newSibling();
+  const std::uint64_t lockTimeouts = reader->lockTimeoutCount();
+  const auto unreadable = whyUnreadable(*reader);
+  if (!unreadable) return reader;
+  if (reader->lockTimeoutCount() > lockTimeouts) return nullptr;  // counted as the first connection's
+  throw Exception(kReaderExceptionName, fmt::format("{}: another connection to read it does not open: {}",
+                                                    reader->databasePath(), unreadable->reason));
 }
 
 // ---- Closing

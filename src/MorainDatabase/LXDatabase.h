@@ -59,11 +59,14 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
     std::string reason;
     // Another program kept the file locked for longer than a read waits, which may pass.
     bool isLocked = false;
+    // The system did not let the file be read (too many open files, for one), which may pass too.
+    bool isRefused = false;
 
     std::string description() const { return path + ": " + reason; }
   };
 
-  // Needs "Library.cvdb" and "Properties.cvdb", and does without the other two files. Its one trace on disk
+  // Needs "Library.cvdb" and "Properties.cvdb", and does without the other two files unless they are there
+  // and the system does not let them be read. Its one trace on disk
   // is that "Thumbnails" is excluded from backups, unless the library is the sibling application's.
   bool openDatabaseWithOptions(std::uint32_t options) override;
   // Why the last open answered false.
@@ -91,7 +94,9 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
     return databaseManagerForName(kFacesFileName);
   }
   // A further connection to a file that has one, checked as the first was, for a long read beside the
-  // others. Its lock timeouts count as the first's. Null when the file has no connection or no longer opens.
+  // others. Its lock timeouts count as the first's. Null when the file has no connection, or when another
+  // program keeps it locked. Throws when it does not open for any other reason: a read on the first
+  // connection instead would hold that one's lock under everything that its rows lead to.
   std::shared_ptr<QdKDatabaseManager> openReaderForName(std::string_view fileName) const;
 
   LXAlbumEntity* albumEntity() const;

@@ -19,6 +19,10 @@ std::optional<std::string> LXStrings::localizedStringIfExists(std::string_view k
   return Bundle::containing(&kModuleAnchor)->localizedString(key);
 }
 
+std::optional<std::string> LXStrings::whyTableCannotBeRead() {
+  return Bundle::containing(&kModuleAnchor)->whyTableCannotBeRead();
+}
+
 bool LXStrings::hasLocalizedString(std::string_view key) { return localizedStringIfExists(key).has_value(); }
 
 std::string LXStrings::localizedStringWithFormat(std::string_view key, const Array& arguments) {

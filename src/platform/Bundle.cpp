@@ -1,8 +1,11 @@
 #include "platform/Bundle.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <system_error>
 
 #include <dlfcn.h>
+#include <fmt/format.h>
 #include <link.h>
 
 #include "platform/files/Files.h"
@@ -65,9 +68,14 @@ std::optional<std::string> Bundle::pathForResource(std::string_view fileName) co
 
 std::optional<std::string> Bundle::localizedString(std::string_view key, std::string_view table) const {
   const std::scoped_lock lock(_mutex);
-  auto known = _tables.find(table);
-  if (known == _tables.end()) known = _tables.emplace(table, readTable(table)).first;
-  return known->second[key].asString();
+  const Dictionary* texts = this->table(table);
+  return texts ? (*texts)[key].asString() : std::nullopt;
+}
+
+std::optional<std::string> Bundle::whyTableCannotBeRead(std::string_view table) const {
+  const std::scoped_lock lock(_mutex);
+  std::string why;
+  return this->table(table, &why) ? std::nullopt : std::optional(std::move(why));
 }
 
 std::vector<std::string> Bundle::preferredLocalizations() const {
@@ -87,13 +95,30 @@ std::vector<std::string> Bundle::preferredLocalizations() const {
   return localizations;
 }
 
-Dictionary Bundle::readTable(std::string_view table) const {
+const Dictionary* Bundle::table(std::string_view table, std::string* why) const {
+  if (const auto known = _tables.find(table); known != _tables.end()) return &known->second;
+  Dictionary found;
   for (const std::string& language : preferredLocalizations()) {
-    const auto texts = readPropertyList(
-        paths::append(_path, kResourcesFolder, language, paths::appendingExtension(table, "plist")));
-    if (texts && texts->asDictionary()) return *texts->asDictionary();
+    const std::string path =
+        paths::append(_path, kResourcesFolder, language, paths::appendingExtension(table, "plist"));
+    if (!files::exists(path)) continue;
+    errno = 0;
+    const auto bytes = files::read(path);
+    if (!bytes) {
+      const int error = errno;
+      if (why) {
+        *why = fmt::format("{}: the file cannot be read{}", path,
+                           error == 0 ? "" : ": " + std::generic_category().message(error));
+      }
+      return nullptr;
+    }
+    const auto texts = parsePropertyList(*bytes);
+    if (texts && texts->asDictionary()) {
+      found = *texts->asDictionary();
+      break;
+    }
   }
-  return {};
+  return &_tables.emplace(table, std::move(found)).first->second;
 }
 
 }  // namespace ombrel

@@ -31,12 +31,16 @@ class Bundle {
   std::optional<std::string> pathForResource(std::string_view fileName) const;
   // The language folders that it has and that suit the user, best first; "en" suits everyone.
   std::vector<std::string> preferredLocalizations() const;
-  // None when the table has no such key.
+  // None when the table has no such key, or could not be read.
   std::optional<std::string> localizedString(std::string_view key,
                                              std::string_view table = kDefaultTable) const;
+  // Reads the table unless it has been read, and tells why not when a file of it is there and cannot be
+  // read. Only what was read whole is kept, so the next call tries again.
+  std::optional<std::string> whyTableCannotBeRead(std::string_view table = kDefaultTable) const;
 
  private:
-  Dictionary readTable(std::string_view table) const;
+  // The table kept; null when it cannot be read now, and then `why` tells why.
+  const Dictionary* table(std::string_view table, std::string* why = nullptr) const;
 
   std::string _path;
   mutable std::mutex _mutex;

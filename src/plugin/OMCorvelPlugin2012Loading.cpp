@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "MorainDatabase/LXDatabase.h"
+#include "MorainDatabase/LXStrings.h"
 #include "MorainDatabase/Models/Volume/LXVolumeManager.h"
 #include "MorainDatabase/SchemaVersions.h"
 #include "host/OMPluginManager.h"
@@ -49,12 +50,15 @@ class DefaultDatabase {
 std::optional<std::string> refusal(const std::optional<LibraryLocation>& location,
                                    std::optional<SchemaVersion> schema) {
   if (!location) return fmt::format("{}: the preferences name no library", OMQuilloPrefsPath());
-  if (!schema) return fmt::format("{}: no library there", location->libraryPath());
-  if (schema->isLoadable()) return std::nullopt;
-  return fmt::format(
-      "{}: a library of version {}.{} cannot be loaded (only {}.{} and later minor versions can)",
-      location->libraryPath(), schema->major, schema->minor, kLoadableMajorVersion,
-      kOldestLoadableMinorVersion);
+  if (!schema) return location->whyNoSchemaVersion();
+  if (!schema->isLoadable()) {
+    return fmt::format(
+        "{}: a library of version {}.{} cannot be loaded (only {}.{} and later minor versions can)",
+        location->libraryPath(), schema->major, schema->minor, kLoadableMajorVersion,
+        kOldestLoadableMinorVersion);
+  }
+  // Read whole now, or the groups would be named by their keys.
+  return LXStrings::whyTableCannotBeRead();
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "support/Environment.h"
-#include "support/Inbox.h"
 
 namespace ombrel::test {
 namespace {
@@ -30,13 +30,32 @@ struct Pipe {
 
 }  // namespace
 
-Process::Process(std::string_view program, std::vector<std::string> arguments) {
+Process::Process(std::string_view program, std::vector<std::string> arguments,
+                 std::optional<unsigned> mostOpenFiles) {
   arguments.insert(arguments.begin(), buildPath("bin/" + std::string(program)));
   std::vector<char*> argv(arguments.size() + 1);
   for (std::size_t i = 0; i < arguments.size(); ++i) argv[i] = arguments[i].data();
 
   Pipe input;
   Pipe output;
+  if (mostOpenFiles) {
+    // Between fork and exec only calls that are safe in a signal handler, as the test has threads.
+    _id = fork();
+    if (_id == 0) {
+      const rlimit limit = {*mostOpenFiles, *mostOpenFiles};
+      if (dup2(input.reading.get(), STDIN_FILENO) < 0 || dup2(output.writing.get(), STDOUT_FILENO) < 0 ||
+          dup2(output.writing.get(), STDERR_FILENO) < 0 || close_range(3, ~0U, 0) != 0 ||
+          setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        _exit(127);
+      }
+      execve(argv.front(), argv.data(), environ);
+      _exit(127);
+    }
+    if (_id < 0) throw std::runtime_error("cannot run " + arguments.front());
+    _input = std::move(input.writing);
+    _output = std::move(output.reading);
+    return;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, input.reading.get(), STDIN_FILENO);
@@ -55,11 +74,11 @@ Process::~Process() {
   wait();
 }
 
-std::optional<std::string> Process::nextLine() {
+std::optional<std::string> Process::nextLine(std::chrono::milliseconds patience) {
   std::string line;
   for (char character = 0;; line += character) {
     pollfd output = {_output.get(), POLLIN, 0};
-    if (poll(&output, 1, static_cast<int>(std::chrono::milliseconds(kPatience).count())) <= 0) {
+    if (poll(&output, 1, static_cast<int>(patience.count())) <= 0) {
       throw std::runtime_error("the line did not come");
     }
     if (read(_output.get(), &character, 1) != 1) return std::nullopt;

@@ -21,7 +21,8 @@ TextMap<Value> readNotes(LXDatabase& database) {
 
 }  // namespace
 
-ProjectFactsCache::ProjectFactsCache(LXDatabase& database) : _database(database) {
+ProjectFactsCache::ProjectFactsCache(LXDatabase& database)
+    : _database(database), _notesByProjectUuid(readNotes(database)) {
   // All folders stay in their table's cache, for the lookups here and those of the tree.
   LXFolder::modelsFromDatabase_where(&database, "");
   LXFolder::prefetchImageDateRangesForProjects(
@@ -31,10 +32,14 @@ ProjectFactsCache::ProjectFactsCache(LXDatabase& database) : _database(database)
 const std::shared_ptr<const ProjectFacts>& ProjectFactsCache::forProjectUuid(
     std::optional<std::string_view> uuid) {
   if (!uuid) return _noFacts;
+  _someProjectAsked = true;
+  {
+    const std::scoped_lock lock(_mutex);
+    if (const auto known = _factsByUuid.find(*uuid); known != _factsByUuid.end()) return known->second;
+  }
+  auto facts = std::make_shared<const ProjectFacts>(readFacts(*uuid));
   const std::scoped_lock lock(_mutex);
-  if (const auto known = _factsByUuid.find(*uuid); known != _factsByUuid.end()) return known->second;
-  if (_factsByUuid.empty()) _notesByProjectUuid = readNotes(_database);
-  return _factsByUuid.emplace(*uuid, std::make_shared<const ProjectFacts>(readFacts(*uuid))).first->second;
+  return _factsByUuid.try_emplace(Text(*uuid), std::move(facts)).first->second;
 }
 
 ProjectFacts ProjectFactsCache::readFacts(std::string_view uuid) const {

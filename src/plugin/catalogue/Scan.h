@@ -18,8 +18,9 @@
 namespace ombrel::plugin {
 
 // Visits the rows of a query on one of the library's files, without making a model of any. It reads on a
-// connection of its own, so that scans of one file can run side by side. A missing file has no rows; a read
-// that breaks off is logged, and the rows before the break stand.
+// connection of its own, so that scans of one file can run side by side, and throws when that does not open.
+// A missing file has no rows, and so has one that another program keeps locked, which the load notices; a
+// read that breaks off is logged, and the rows before the break stand.
 void scan(LXDatabase& database, std::string_view fileName, const std::string& sql,
           const std::function<void(const QdKResultSet& row)>& visit);
 

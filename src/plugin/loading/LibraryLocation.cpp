@@ -1,5 +1,10 @@
 #include "plugin/loading/LibraryLocation.h"
 
+#include <cerrno>
+#include <system_error>
+
+#include <fmt/format.h>
+
 #include "MorainDatabase/Database/LXLibraryLayout.h"
 #include "MorainDatabase/Utilities/Utilities.h"
 #include "host/OMHostSettings.h"
@@ -53,15 +58,27 @@ std::optional<std::string> LibraryLocation::dBasePath() const {
   return files::exists(path) ? path : paths::append(libraryPath(), kDatabaseDirectoryName, kLibraryFileName);
 }
 
+std::string LibraryLocation::versionFilePath() const {
+  const std::string folder = Utilities::stringByResolvingSymlinksAndAliasesInPath(
+      paths::append(libraryPath(), kDatabaseDirectoryName));
+  return paths::append(folder, kDataModelVersionFileName);
+}
+
 std::optional<SchemaVersion> LibraryLocation::readSchemaVersion() const {
-  const std::string library = libraryPath();
-  if (library.empty()) return std::nullopt;
-  const std::string folder =
-      Utilities::stringByResolvingSymlinksAndAliasesInPath(paths::append(library, kDatabaseDirectoryName));
-  const auto versions = readPropertyList(paths::append(folder, kDataModelVersionFileName));
+  if (libraryPath().empty()) return std::nullopt;
+  const auto versions = readPropertyList(versionFilePath());
   if (!versions || !versions->asDictionary()) return std::nullopt;
   return SchemaVersion{(*versions)[kDatabaseVersionKey].integerValue(),
                        (*versions)[kDatabaseMinorVersionKey].integerValue()};
+}
+
+std::string LibraryLocation::whyNoSchemaVersion() const {
+  const std::string file = libraryPath().empty() ? "" : versionFilePath();
+  errno = 0;
+  if (file.empty() || !files::exists(file) || files::read(file) || errno == 0) {
+    return fmt::format("{}: no library there", libraryPath());
+  }
+  return fmt::format("{}: the file cannot be read: {}", file, std::generic_category().message(errno));
 }
 
 }  // namespace ombrel::plugin

@@ -40,10 +40,14 @@ class LibraryLocation {
 
   // None when the library's version file cannot be read. A version that the file lacks is 0.
   std::optional<SchemaVersion> readSchemaVersion() const;
+  // Why that answered none: that no library is there, or what kept its version file from being read.
+  std::string whyNoSchemaVersion() const;
 
   friend bool operator==(const LibraryLocation&, const LibraryLocation&) = default;
 
  private:
+  std::string versionFilePath() const;
+
   std::string _timeStampFilePath;
 };
 

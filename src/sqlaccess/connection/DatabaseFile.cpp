@@ -1,6 +1,7 @@
 #include "sqlaccess/connection/DatabaseFile.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -21,12 +22,19 @@ constexpr std::string_view kWithoutLocks = "vfs=unix-none";
 
 // `path` is absolute. Only a regular file opens: SQLite would wait for ever on a pipe.
 DatabaseHandle openForReading(const std::string& path, std::string_view options) {
-  if (!files::isRegularFile(path)) return nullptr;
+  if (!files::isRegularFile(path)) {
+    errno = 0;
+    return nullptr;
+  }
   sqlite3* opened = nullptr;
   const int result = sqlite3_open_v2(fmt::format("{}?{}", fileUrlForPath(path), options).c_str(), &opened,
                                      SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   DatabaseHandle database(opened);  // even a failed open makes one
-  if (result != SQLITE_OK) database.reset();
+  if (result != SQLITE_OK) {
+    const int refusal = sqlite3_system_errno(opened);
+    database.reset();
+    errno = refusal;
+  }
   return database;
 }
 
@@ -67,7 +75,10 @@ DatabaseHandle openWithoutTrace(const std::string& path) {
   const std::string file = files::resolvingSymlinks(path);
   const std::string log = file + "-wal";
   for (const std::string& companion : {file + "-journal", log}) {
-    if (files::exists(companion) && !files::isRegularFile(companion)) return nullptr;
+    if (files::exists(companion) && !files::isRegularFile(companion)) {
+      errno = 0;
+      return nullptr;
+    }
   }
 
   if (files::size(log).value_or(0) == 0) {

@@ -2,6 +2,7 @@
 
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 
+#include <cerrno>
 #include <utility>
 
 #include <fmt/format.h>
@@ -39,7 +40,11 @@ DatabaseHandle openWritable(const std::string& path, int flags) {
   sqlite3* opened = nullptr;
   const int result = sqlite3_open_v2(name.c_str(), &opened, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   DatabaseHandle handle(opened);  // even a failed open makes one
-  if (result != SQLITE_OK) handle.reset();
+  if (result != SQLITE_OK) {
+    const int refusal = sqlite3_system_errno(opened);
+    handle.reset();
+    errno = refusal;
+  }
   return handle;
 }
 
@@ -108,6 +113,7 @@ std::string QdKDatabaseManager::description() const {
 DatabaseHandle QdKDatabaseManager::openHandle(int flags) {
   DatabaseHandle handle =
       flags == SQLITE_OPEN_READONLY ? openWithoutTrace(_databasePath) : openWritable(_databasePath, flags);
+  _openRefusal = handle ? 0 : errno;
   if (!handle || !binding::addListTable(handle.get()) || !gathering::addAggregate(handle.get()))
     return nullptr;
   // The indexes that SQLite builds for a query, such as one for a long list in "in", stay in memory, where
@@ -220,6 +226,11 @@ std::string QdKDatabaseManager::lastErrorMessage() const {
 int QdKDatabaseManager::lastErrorCode() const {
   const auto lock = scopedLock();
   return _db ? sqlite3_errcode(db()) : SQLITE_MISUSE;
+}
+
+int QdKDatabaseManager::lastSystemError() const {
+  const auto lock = scopedLock();
+  return _db ? sqlite3_system_errno(db()) : _openRefusal;
 }
 
 void QdKDatabaseManager::setLogErrorsEnabled(bool enabled) { logErrorsEnabled = enabled; }

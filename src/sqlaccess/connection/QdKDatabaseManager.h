@@ -167,6 +167,10 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
 
   std::string lastErrorMessage() const;
   int lastErrorCode() const;
+  // The errno of the last call into the system that failed: of the last statement, or while the connection
+  // is closed of the open that failed. 0 when the system refused nothing, as for a file that is missing or
+  // is no regular file.
+  int lastSystemError() const;
   bool hadError() const { return lastErrorCode() != 0; }
   std::uint32_t sqlErrorCount() const { return _sqlErrorCount; }
   // The errors that came of another process holding the file for too long, and so may not come again.
@@ -247,6 +251,7 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   mutable ConnectionLock _dbLock;  // guards this group
   CallSupervisor _supervisor;
   DatabaseHandle _db;
+  int _openRefusal = 0;  // the errno of an open that failed
   const QdKResultSet* _activeResultSet = nullptr;
   int _openCursors = 0;
   std::unordered_set<QdKPreparedSql*> _preparedStatements;
