@@ -2,11 +2,26 @@
 #include <filesystem>
 #include <future>
 #include <iterator>
+#include <numeric>
 #include <tuple>
 #include <vector>
 
+#include <fmt/format.h>
+#include <malloc.h>
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define OMBREL_SANITIZER_HEAP
+#endif
+#elif defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define OMBREL_SANITIZER_HEAP
+#endif
+#ifdef OMBREL_SANITIZER_HEAP
+#include <sanitizer/allocator_interface.h>
+#endif
+
 #include "platform/files/Files.h"
 #include "plugin/Browsing.h"
+#include "sample/Writer.h"
 
 namespace ombrel::test {
 namespace {
@@ -266,6 +281,43 @@ TEST_F(Catalogue, NoProxyIsLostBetweenTheStretchesOfItsRowIds) {
     ASSERT_TRUE(thumbnail) << photo->name;
     EXPECT_THAT(thumbnail->str(), EndsWith("thumb_" + photo->name + ".jpg"));
   }
+}
+
+// What the allocator has handed out and not had back. The sanitizers keep their own count.
+std::size_t bytesInUse() {
+#ifdef OMBREL_SANITIZER_HEAP
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+std::string sqlBlob(const Bytes& bytes) {
+  std::string literal = "x'";
+  for (const std::uint8_t byte : bytes) literal += fmt::format("{:02x}", byte);
+  return literal + "'";
+}
+
+TEST_F(Catalogue, WhatALoadKeepsGrowsWithTheRowsAndNotWithWhatTheStoredSetsClaim) {
+  for (const char* name : {"Forum", "Colosseum", "Pantheon"}) library.addPhoto(name);
+  ASSERT_NE(load(), nullptr);  // Whatever a first load keeps for the process is kept by now.
+  const std::size_t honest = bytesInUse();
+
+  // The visible set claims a million ids, as few bytes can; only three of them have rows.
+  constexpr sample::Id kClaimedIds = 1'000'000;
+  std::vector<sample::Id> claim(kClaimedIds);
+  std::iota(claim.begin(), claim.end(), 1);
+  const std::string claimed = sqlBlob(sample::encodedIdSet(std::move(claim)));
+  sample::execute(path, "Library.cvdb",
+                  "update LXVersion_RidIndexes set ridIndex = " + claimed +
+                      " where indexName = 'mainRating' and value = '>=0'");
+  sample::execute(path, "ImageProxies.cvdb",
+                  "update LXImageProxyState_RidIndexes set ridIndex = " + claimed +
+                      " where indexName = 'fullSizePreviewUpToDate' and value = '1'");
+  ASSERT_NE(load(), nullptr);
+  EXPECT_THAT(namesIn("allPhotosAlbum"), UnorderedElementsAre("Forum", "Colosseum", "Pantheon"));
+  // The claimed sets themselves take a bit or so an id; anything made for each claimed id takes far more.
+  EXPECT_LT(bytesInUse(), honest + kClaimedIds) << "bytes kept for each claimed id";
 }
 
 TEST_F(Catalogue, ALibraryWithoutItsOptionalFilesStillLoads) {

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <future>
-#include <iterator>
 #include <optional>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -48,56 +46,36 @@ QdRidList visibleVersionIds(LXDatabase& database, bool showInvisibleItems) {
   return ids;
 }
 
-// The visible ids from the first to the last, cut into ranges of about equal width, each with room for the
-// objects of its ids in one array for all.
-class IdRanges {
- public:
-  struct Range {
-    Rid first = 0;
-    Rid last = 0;
-    std::span<CataloguedVersion> room;
-  };
-
-  IdRanges(const QdRidList& ids, std::uint64_t count)
-      : _first(ids.firstRid()), _width((ids.lastRid() - _first) / count + 1), _versions(ids.count()) {
-    std::vector<std::size_t> sizes(count);
-    for (const Rid id : ids) ++sizes[(id - _first) / _width];
-    std::size_t offset = 0;
-    for (std::size_t index = 0; index < count; ++index) {
-      const Rid first = _first + index * _width;
-      _ranges.push_back({first, std::min(ids.lastRid(), first + _width - 1),
-                         std::span(_versions).subspan(offset, sizes[index])});
-      offset += sizes[index];
-    }
-  }
-
-  IdRanges(const IdRanges&) = delete;
-  IdRanges& operator=(const IdRanges&) = delete;
-
-  const std::vector<Range>& ranges() const { return _ranges; }
-  // With the rows that found no room after the rest; room that was left over is dropped.
-  std::vector<CataloguedVersion> takeVersions(std::vector<CataloguedVersion> overflow) {
-    std::erase_if(_versions, [](const CataloguedVersion& version) { return version.uuid.empty(); });
-    std::ranges::move(overflow, std::back_inserter(_versions));
-    return std::move(_versions);
-  }
-
- private:
-  Rid _first;
-  Rid _width;
-  std::vector<CataloguedVersion> _versions;
-  std::vector<Range> _ranges;
+// A stretch of the visible ids, from the first to the last, and how many of them it holds.
+struct IdRange {
+  Rid first = 0;
+  Rid last = 0;
+  std::uint64_t idCount = 0;
 };
 
-// Makes the objects of the versions in one range of ids as they are read, and answers those that found no
-// room, as only a damaged file has them.
+// The visible ids cut into ranges of about equal width.
+std::vector<IdRange> idRanges(const QdRidList& ids, std::uint64_t count) {
+  const Rid first = ids.firstRid();
+  const Rid width = (ids.lastRid() - first) / count + 1;
+  std::vector<IdRange> ranges;
+  for (std::uint64_t index = 0; index < count; ++index) {
+    const Rid start = first + index * width;
+    ranges.push_back({start, std::min(ids.lastRid(), start + width - 1)});
+  }
+  for (const Rid id : ids) ++ranges[(id - first) / width].idCount;
+  return ranges;
+}
+
+// Makes the objects of the versions in one range of ids as they are read.
 std::vector<CataloguedVersion> catalogueRange(LXDatabase& database, const OMMediaManager& host,
                                               const SideTables& tables, ProjectFactsCache& projects,
-                                              const QdRidList& wanted, const IdRanges::Range& range) {
+                                              const QdRidList& wanted, const IdRange& range) {
   VersionReader reader(database, tables, projects);
   MediaObjectFactory factory(host, tables);
-  auto room = range.room.begin();
-  std::vector<CataloguedVersion> overflow;
+  // A stored set may claim far more ids than there are rows: beyond this room, room comes with the rows.
+  constexpr std::uint64_t kMostRoomAhead = 1 << 17;
+  std::vector<CataloguedVersion> made;
+  made.reserve(std::min(range.idCount, kMostRoomAhead));
   const std::string sql =
       fmt::format("{} where {}", VersionReader::kSql, sqlRidRange("modelId", range.first, range.last));
   scan(database, kLibraryFileName, sql, [&](const QdKResultSet& row) {
@@ -105,15 +83,10 @@ std::vector<CataloguedVersion> catalogueRange(LXDatabase& database, const OMMedi
     if (!version) return;
     OMMediaObjectRef object = factory.make(*version);
     Text uuid = object ? object->objectID() : version->uuid;
-    CataloguedVersion made = {version->id, std::move(uuid), std::move(object),
-                              version->stackUuid.value_or(Text()), version->showInLibrary};
-    if (room != range.room.end()) {
-      *room++ = std::move(made);
-    } else {
-      overflow.push_back(std::move(made));
-    }
+    made.push_back({version->id, std::move(uuid), std::move(object), version->stackUuid.value_or(Text()),
+                    version->showInLibrary});
   });
-  return overflow;
+  return made;
 }
 
 void readStackPicks(LXDatabase& database, Catalogue& catalogue) {
@@ -137,18 +110,18 @@ void addMediaObjects(LXDatabase& database, const OMMediaManager& host, OMPerfLog
 
   // Each range of versions is read on a thread and a connection of its own. Futures of std::async wait for
   // their work when they are left unclaimed.
-  IdRanges ranges(catalogue.versionIdList, kRangeCount);
+  const std::vector<IdRange> ranges = idRanges(catalogue.versionIdList, kRangeCount);
   std::vector<std::future<std::vector<CataloguedVersion>>> readers;
-  for (const IdRanges::Range& range : ranges.ranges()) {
+  for (const IdRange& range : ranges) {
     readers.push_back(std::async(std::launch::async, catalogueRange, std::ref(database), std::cref(host),
                                  std::cref(*tables), std::ref(projects), std::cref(catalogue.versionIdList),
                                  std::cref(range)));
   }
   perfLogger.recordSetupVersionIteratorTime(std::exchange(start, now()));
 
-  std::vector<CataloguedVersion> overflow;
-  for (auto& reader : readers) std::ranges::move(reader.get(), std::back_inserter(overflow));
-  catalogue.masterImageList = UuidTable<CataloguedVersion>(ranges.takeVersions(std::move(overflow)));
+  std::vector<std::vector<CataloguedVersion>> versions;
+  for (auto& reader : readers) versions.push_back(reader.get());
+  catalogue.masterImageList = UuidTable<CataloguedVersion>(joined(std::move(versions)));
   for (const CataloguedVersion& version : catalogue.masterImageList.rows()) {
     if (version.object && version.showInLibrary) {
       catalogue.versionIdListForMediaType[version.object->mediaType()].setRid(version.id);

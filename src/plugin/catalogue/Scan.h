@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -109,6 +110,21 @@ inline constexpr auto kSelectText = selectText<kColumns>();
 template <const auto& kColumns>
 inline constexpr std::string_view kSelectOf = {detail::kSelectText<kColumns>.data(),
                                                detail::kSelectText<kColumns>.size()};
+
+// The rows of the parts one after the other, in an array of just their number. Each part's memory goes as
+// soon as its rows have moved, so that the rows are seldom in memory twice.
+template <class Row>
+std::vector<Row> joined(std::vector<std::vector<Row>> parts) {
+  std::size_t total = 0;
+  for (const std::vector<Row>& part : parts) total += part.size();
+  std::vector<Row> rows;
+  rows.reserve(total);
+  for (std::vector<Row>& part : parts) {
+    std::ranges::move(part, std::back_inserter(rows));
+    std::vector<Row>().swap(part);
+  }
+  return rows;
+}
 
 inline std::optional<Text> sharedTextAt(const QdKResultSet& row, int column) {
   const auto text = row.textForColumnIndex(column);

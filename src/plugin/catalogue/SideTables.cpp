@@ -140,17 +140,9 @@ void readImageProxies(LXDatabase& database, const QdRidList& versionIds, SideTab
     }));
   }
   std::vector<std::vector<SideTables::Proxy>> stretchesRead;
-  std::size_t total =
-      stretchesRead.emplace_back(readImageProxiesWhere(database, stretches.front(), *tables.roots, room))
-          .size();
-  for (auto& reader : readers) total += stretchesRead.emplace_back(reader.get()).size();
-  std::vector<SideTables::Proxy> proxies;
-  proxies.reserve(total);
-  for (std::vector<SideTables::Proxy>& stretch : stretchesRead) {
-    std::ranges::move(stretch, std::back_inserter(proxies));
-    std::vector<SideTables::Proxy>().swap(stretch);
-  }
-  tables.proxies = UuidTable<SideTables::Proxy>(std::move(proxies));
+  stretchesRead.push_back(readImageProxiesWhere(database, stretches.front(), *tables.roots, room));
+  for (auto& reader : readers) stretchesRead.push_back(reader.get());
+  tables.proxies = UuidTable<SideTables::Proxy>(joined(std::move(stretchesRead)));
 }
 
 std::optional<std::string> pathToShowFor(const LXMaster& master) {
