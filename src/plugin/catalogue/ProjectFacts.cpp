@@ -32,7 +32,7 @@ ProjectFactsCache::ProjectFactsCache(LXDatabase& database)
 const std::shared_ptr<const ProjectFacts>& ProjectFactsCache::forProjectUuid(
     std::optional<std::string_view> uuid) {
   if (!uuid) return _noFacts;
-  _someProjectAsked = true;
+  if (!_someProjectAsked.load(std::memory_order_relaxed)) _someProjectAsked = true;
   {
     const std::scoped_lock lock(_mutex);
     if (const auto known = _factsByUuid.find(*uuid); known != _factsByUuid.end()) return known->second;
