@@ -413,6 +413,43 @@ TEST(AlbumCaches, KeepNothingThatAFailedReadGave) {
   EXPECT_EQ(album->valueForKey_forIdentifier("size", "grid"), 3);
 }
 
+TEST(AlbumCaches, KeepNoSelectionOrSearchAreaThatAFailedReadGave) {
+  sample::Library records = fourPhotos();
+  const std::string project = records.addProject("Rome").uuid;
+  records.addPhoto("five", project);
+  const std::string selecting = records.addAlbum("Selecting", {1}).uuid;
+  sample::Album& local = records.addSmartAlbum("Local", threeStars(), project);
+  local.queryFolderUuid = project;
+  // Version 4 is the smart album's member too, which without the stored index is read from the rows.
+  const OpenLibrary library(
+      records,
+      "update LXAlbum set selectedVersionIds = (select ridIndex from LXVersion_RidIndexes "
+      "where indexName = 'mainRating' and value = 'all');"
+      "drop table LXAlbumVersion_RidIndexes;"
+      "insert into LXAlbumVersion (versionId, albumId) "
+      "select 4, modelId from LXAlbum where name = 'Local'");
+  const auto selection = albumIn(library, selecting);
+  const auto area = albumIn(library, local.uuid);
+  const auto renameColumns = [&](std::string_view from, std::string_view to) {
+    library.execute(
+        "Library.cvdb",
+        fmt::format("alter table LXAlbum rename column selectedVersionIds{0} to selectedVersionIds{1};"
+                    "alter table LXAlbumVersion rename column versionId{0} to versionId{1}",
+                    from, to));
+  };
+
+  renameColumns("", "Lost");
+  EXPECT_EQ(selection->selectedVersionIds(), QdRidList());
+  area->cacheSearchArea();
+  EXPECT_EQ(area->versionIdsInAlbumSearchArea(), QdRidList{5});
+  renameColumns("Lost", "");
+  EXPECT_EQ(selection->selectedVersionIds(), (QdRidList{1, 2, 3, 4, 5}));
+  EXPECT_EQ(area->versionIdsInAlbumSearchArea(), (QdRidList{4, 5}));
+  area->cacheSearchArea();
+  renameColumns("", "Lost");
+  EXPECT_EQ(area->versionIdsInAlbumSearchArea(), (QdRidList{4, 5}));
+}
+
 TEST(AlbumViewStorage, CleaningDropsOnlyWhatItEmptied) {
   const Dictionary expanded{{"expandedState", 1}};
   Dictionary settings{
