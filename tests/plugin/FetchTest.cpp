@@ -198,6 +198,23 @@ TEST_F(Fetch, MediaTypesAreKnownWithoutAFetch) {
   EXPECT_FALSE(group(album)->isLoaded());
 }
 
+// While the photo application holds the file, the question gets no answer from it, waits for none, and
+// keeps none: neither a later question nor the objects that a fetch brings meet an answer from then.
+TEST_F(Fetch, MediaTypesAskedWhileAFileIsLockedAreNotKept) {
+  const auto best = group(album);
+  const auto provider = best->mediaObjectsProvider();
+  Process writer("hold-lock", {sample::databaseFile(path, "Library.cvdb")});
+  ASSERT_EQ(writer.nextLine(), "locked");
+  EXPECT_FALSE(provider->containsMediaObjectsWithMediaTypeMask(kImageMask));
+  EXPECT_FALSE(provider->containsMediaObjectsWithMediaTypeMask(kAudioMask));
+  writer.closeInput();
+  ASSERT_EQ(writer.wait(), 0);
+
+  EXPECT_TRUE(provider->containsMediaObjectsWithMediaTypeMask(kImageMask));
+  EXPECT_THAT(namesOf(best->mediaObjects()), ElementsAre("a", "b"));
+  EXPECT_TRUE(provider->containsMediaObjectsWithMediaTypeMask(kAudioMask));
+}
+
 TEST_F(Fetch, WhatStartsNoFetchAnswersWhileALoadIsHeld) {
   const auto provider = group(album)->mediaObjectsProvider();
   const auto unfetched = group(trips);

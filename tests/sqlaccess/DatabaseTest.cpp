@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "PhotoFixture.h"
+#include "sqlaccess/connection/CallSupervisor.h"
 #include "sqlaccess/containers/QdDispatchQueue.h"
 
 namespace ombrel::QORA_CORVEL_2012::photos {
@@ -113,6 +114,23 @@ TEST_F(DatabaseTest, ATableLeavesTheWaitForALockedFileToTheQueryThatCanBeCancell
   EXPECT_EQ(reader->lockTimeoutCount(), 0u);
   run("commit");
   EXPECT_TRUE(photos.sqlForSelectDistinct_where("modelId", "")->isPrepared());
+}
+
+TEST_F(DatabaseTest, AReadThatMayNotWaitGivesUpOnALockedFileWithoutCountingATimeout) {
+  const auto reader = std::make_shared<QdKDatabaseManager>(path);
+  ASSERT_TRUE(reader->openAsReadOnly(true));
+  PhotoTable photos("Photo", reader, nullptr);
+
+  run("begin exclusive");
+  {
+    const NoLockWaits noWaits;
+    const ReadWatch reads;
+    EXPECT_TRUE(photos.modelIdListFromQuery(QdQuery("", {})).isEmpty());
+    EXPECT_FALSE(reads.complete());
+  }
+  EXPECT_EQ(reader->lockTimeoutCount(), 0u);
+  run("commit");
+  EXPECT_EQ(photos.modelIdListFromQuery(QdQuery("", {})).count(), 4u);
 }
 
 TEST_F(DatabaseTest, NoWriterChangesAByteOfAReadOnlyFile) {

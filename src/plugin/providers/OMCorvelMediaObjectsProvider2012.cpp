@@ -12,6 +12,8 @@
 #include "plugin/Tables.h"
 #include "plugin/groups/GroupContents.h"
 #include "plugin/groups/GroupWalks.h"
+#include "sqlaccess/connection/CallSupervisor.h"
+#include "sqlaccess/table/ReadWatch.h"
 
 namespace ombrel::plugin {
 namespace {
@@ -213,7 +215,12 @@ bool Provider::containsMediaType(OMMediaTypeMask type) {
   const auto group = _group.lock();
   const auto library = plugin && group ? plugin->currentLibrary().lease() : nullptr;
   if (!library) return false;  // and nothing is kept
-  const bool isThere = GroupContents(*library).mediaObjectsCountForGroup_withMediaTypeMask(*group, type) != 0;
+  const ReadWatch reads;
+  const bool isThere = [&] {
+    const NoLockWaits noWaits;
+    return GroupContents(*library).mediaObjectsCountForGroup_withMediaTypeMask(*group, type) != 0;
+  }();
+  if (!reads.complete()) return isThere;  // what could be read, and nothing is kept
   const std::scoped_lock lock(_mutex);
   return _hasMediaType.try_emplace(type, isThere).first->second;
 }

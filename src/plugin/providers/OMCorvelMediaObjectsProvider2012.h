@@ -31,8 +31,9 @@ class OMCorvelMediaObjectsProvider2012 final
   OMMediaObjects mediaObjects() override { return *_mediaObjectRequestAsync(false); }
   std::optional<OMMediaObjects> mediaObjectsAsync() override { return _mediaObjectRequestAsync(true); }
   std::size_t mediaObjectCount() const override;
-  // Waits for no load: while a load replaces the library, the previous one answers. With no library at all
-  // the answer is false and is not kept; an answer from a library, once given, stands.
+  // Waits for no load and for no file that another program keeps locked: while a load replaces the library,
+  // the previous one answers. With no library at all the answer is false; from a read that failed or met a
+  // lock it is what could be read. Neither is kept; an answer from a whole read, once given, stands.
   bool containsMediaObjectsWithMediaTypeMask(OMMediaTypeMask mask) override;
 
   void setMediaObjectsArray(OMMediaObjects objects) override;

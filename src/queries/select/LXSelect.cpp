@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "queries/select/SelectRunner.h"
 #include "sqlaccess/connection/RidSql.h"
+#include "sqlaccess/table/ReadWatch.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -39,6 +40,7 @@ QdRidList LXSelect::matchingVersionIdsLimitedTo_fromDatabase(const QdRidList* li
     return evaluateMember(*this, limit, *LXDatabase::orDefault(database));
   } catch (const Exception& failure) {
     logMessage(fmt::format("A query selects nothing: {}", failure.reason()));
+    ReadWatch::noteIncompleteRead();
     return {};
   }
 }

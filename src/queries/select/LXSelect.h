@@ -71,7 +71,8 @@ class LXSelect {
   static std::string asOneSelect(std::string_view sql);
 
   // The matching versions within the limit. When a statement fails anywhere in the tree there are none: a
-  // partial answer, once inverted, would show pictures that were never asked for.
+  // partial answer, once inverted, would show pictures that were never asked for. A ReadWatch then sees an
+  // incomplete read.
   QdRidList matchingVersionIdsLimitedTo_fromDatabase(const QdRidList* limit, LXDatabase* database) const;
   // The values of the column, without NULL, in no order and perhaps more than once. Raises when the statement
   // fails.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -21,7 +22,13 @@ constexpr int kInstructionsBetweenChecks = 10'000;
 
 bool isBusy(int resultCode) { return resultCode == SQLITE_BUSY || resultCode == SQLITE_LOCKED; }
 
+thread_local bool waitsForNoLock = false;
+
 }  // namespace
+
+NoLockWaits::NoLockWaits() : _wasOn(std::exchange(waitsForNoLock, true)) {}
+
+NoLockWaits::~NoLockWaits() { waitsForNoLock = _wasOn; }
 
 void CallSupervisor::supervise(sqlite3* database) {
   const auto onBusy = [](void* self, int timesWaited) -> int {
@@ -43,7 +50,7 @@ bool CallSupervisor::keepWaiting(int timesWaited) const {
 
 // False when the call should stop waiting.
 bool CallSupervisor::sleep(std::chrono::microseconds duration) const {
-  for (; _mayWait && !isCanceled(_canceler); duration -= kSleepBetweenCancelChecks) {
+  for (; _mayWait && !waitsForNoLock && !isCanceled(_canceler); duration -= kSleepBetweenCancelChecks) {
     if (duration <= 0us) return true;
     std::this_thread::sleep_for(std::min(duration, kSleepBetweenCancelChecks));
   }
@@ -68,6 +75,7 @@ int CallSupervisor::callWithRetries(const QdKCanceler* canceler, std::int64_t ti
   });
   _mayWait = true;
 
+  if (waitsForNoLock) return result;
   if (result == SQLITE_BUSY && !isCanceled(canceler)) {
     _impatientUntil = Clock::now() + kImpatience;
     ++*_lockTimeoutCount;

@@ -14,6 +14,20 @@ namespace ombrel::QORA_CORVEL_2012 {
 
 class QdKCanceler;
 
+// While one lives, the calls into SQLite that its thread makes give up at once on a file that another process
+// has locked, for a question that must not wait. Such a give-up counts as no lock timeout and makes no later
+// call impatient, since nothing was waited for; the caller learns of it as of any failed read.
+class NoLockWaits {
+ public:
+  NoLockWaits();
+  NoLockWaits(const NoLockWaits&) = delete;
+  NoLockWaits& operator=(const NoLockWaits&) = delete;
+  ~NoLockWaits();
+
+ private:
+  bool _wasOn;
+};
+
 // Sees to it that a connection's calls into SQLite end: it bounds the wait for a file that another process
 // has locked, and lets a canceler and the runaway guard into a call that is under way. Used under the
 // connection's lock.
