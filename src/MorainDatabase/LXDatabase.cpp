@@ -146,7 +146,16 @@ bool LXDatabase::openDatabaseWithOptions(std::uint32_t options) {
   if (!isTavrinLibrary()) excludeFromStrataBackup(thumbnailsDirectoryPath());
 
   didOpenDatabase();
-  loadIndexes();
+  if (!loadIndexes()) {
+    // What would be shown is only a part of the library.
+    const auto connection = databaseManager();
+    const bool isLocked = connection->lockTimeoutCount() > 0;
+    _openFailure =
+        OpenFailure{connection->databasePath(),
+                    isLocked ? std::string(kLockedReason) : "its versions cannot be read", isLocked};
+    closeDatabase();
+    return false;
+  }
   setFacesIsEnabled(UserDefaults::standard().valueForKey("FacesEnabled").boolValue());
   return true;
 }

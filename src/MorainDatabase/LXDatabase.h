@@ -274,7 +274,8 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   }
 
   void createIndexes();
-  void loadIndexes();
+  // False when the versions cannot be known: their stored sets and their rows could not be read.
+  bool loadIndexes();
   void dropCaches();
 
   bool createEntities();

@@ -58,26 +58,33 @@ void LXRatingIndex::makeIndexes(std::shared_ptr<QdRidIndexEntity> sideTable) {
   _blankMasterIndex = std::make_unique<QdBoolRidIndex>("blankMasterVersions", sideTable);
 }
 
-void LXRatingIndex::loadIndexes() {
+bool LXRatingIndex::loadIndexes() {
   QdEntity* versions = _database.versionEntity();
-  if (!versions || !versions->ridIndexEntity() || _mainRatingIndex->isLoaded()) return;
+  if (!versions || !versions->ridIndexEntity() || _mainRatingIndex->isLoaded()) return true;
   makeIndexes(versions->ridIndexEntity());
   _mainRatingIndex->loadIndex();
   _blankMasterIndex->loadIndex();
-  if (usesAdminDataSets()) return;
+  if (usesAdminDataSets()) return true;
 
   // A writer empties the set of all versions to have the others repaired. Stored sets that cannot be read
   // were logged as they were loaded.
   const bool isReadable = _mainRatingIndex->isLoaded() && _blankMasterIndex->isLoaded();
-  if (isReadable && !_mainRatingIndex->allModelIds()->isEmpty()) return;
+  if (isReadable && !_mainRatingIndex->allModelIds()->isEmpty()) return true;
   _mainRatingIndex->startOver();
   _blankMasterIndex->startOver();
-  addVersionsFromRows(*versions);
+  // Part of the versions would pass for all of them.
+  if (!addVersionsFromRows(*versions)) {
+    logMessage(fmt::format("{}: the versions' rows cannot be read in place of the rating index",
+                           versions->ridIndexEntity()->tableName()));
+    makeIndexes(versions->ridIndexEntity());
+    return false;
+  }
   if (isReadable && !_mainRatingIndex->allModelIds()->isEmpty()) {
     logMessage(
         fmt::format("{}: the row-id index mainRating holds no version, so the versions' rows stand in for it",
                     versions->ridIndexEntity()->tableName()));
   }
+  return true;
 }
 
 bool LXRatingIndex::usesAdminDataSets() const {
@@ -174,9 +181,9 @@ void LXRatingIndex::repairRatingIndexes() {
   saveIndexes();
 }
 
-void LXRatingIndex::addVersionsFromRows(QdEntity& versions) {
+bool LXRatingIndex::addVersionsFromRows(QdEntity& versions) {
   const auto select = versions.sqlForSelectOf_where({"modelId", "mainRating", "masterUuid"}, "isOriginal=0");
-  versions.forEachRow(select, {}, nullptr, [this](const QdKResultSet& row) {
+  return versions.forEachRow(select, {}, nullptr, [this](const QdKResultSet& row) {
     const Rid id = row.ridForColumnIndex(0);
     _mainRatingIndex->addModelId(id);
     setMainRating_forVersionId(row.longForColumnIndex(1), id);

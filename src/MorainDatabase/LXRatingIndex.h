@@ -34,8 +34,9 @@ class LXRatingIndex {
 
   LXDatabase& database() const { return _database; }
 
-  // Part of opening the database; later calls do nothing.
-  void loadIndexes();
+  // Part of opening the database; later calls do nothing. False when the versions' rows had to stand in for
+  // the stored sets and could not be read whole: the index then keeps nothing of them, and holds no set.
+  bool loadIndexes();
 
   // For kRejected to kHighestRating. Any other level has no set (an empty one below schema 92).
   Ids indexForRatingOrMore(std::int64_t rating) const;
@@ -69,7 +70,8 @@ class LXRatingIndex {
  private:
   void makeIndexes(std::shared_ptr<QdRidIndexEntity> sideTable);
   // Files each version that is not an original under its rating and under whether it has the blank master.
-  void addVersionsFromRows(QdEntity& versions);
+  // False when the rows could not be read whole.
+  bool addVersionsFromRows(QdEntity& versions);
   void keepOnly(const QdRidList& versionIds);
   bool usesAdminDataSets() const;
   void markDatabaseDirty();

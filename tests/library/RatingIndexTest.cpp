@@ -2,6 +2,7 @@
 
 #include "MorainDatabase/LXRatingIndex.h"
 #include "sqlaccess/containers/QdRidList.h"
+#include "support/Damage.h"
 #include "support/OpenLibrary.h"
 
 namespace ombrel::CV2012 {
@@ -60,6 +61,22 @@ TEST(RatingIndex, SetsThatAreMissingUnreadableOrEmptiedAreWorkedOutFromTheRows) 
     index.repairRatingIndexes();
     expectTheRatedPhotos(index);
   }
+}
+
+// Part of the versions would pass for the whole library.
+TEST(RatingIndex, RowsThatBreakOffStandInForNothingAndTheLibraryDoesNotOpen) {
+  sample::Library records;
+  for (int version = 0; version < 300; ++version) records.addPhoto("Rated").rating = version % 6;
+  test::WrittenLibrary library(records);
+  library.execute("Library.cvdb", "delete from LXVersion_RidIndexes where indexName = 'mainRating'");
+  test::damageLastPageOf(library.file("Library.cvdb"), "LXVersion");
+
+  const auto database = library.unopened();
+  EXPECT_FALSE(database->openDatabaseWithOptions(0));
+  EXPECT_EQ(database->openFailure()->description(),
+            library.file("Library.cvdb") + ": its versions cannot be read");
+  EXPECT_FALSE(database->openFailure()->isLocked);
+  EXPECT_EQ(database->ratingIndex(), nullptr);
 }
 
 TEST(RatingIndex, AChangeMovesTheVersionAndSparesEarlierSnapshots) {

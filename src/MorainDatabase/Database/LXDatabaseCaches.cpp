@@ -38,9 +38,10 @@ void LXDatabase::createIndexes() {
 }
 
 // Those not loaded here fill themselves on first use.
-void LXDatabase::loadIndexes() {
-  _ratingIndex->loadIndexes();
+bool LXDatabase::loadIndexes() {
+  if (!_ratingIndex->loadIndexes()) return false;
   _keywordIndex->loadIndexes();
+  return true;
 }
 
 // The indexes stay until this object goes, since another thread may be in the middle of reading them.
