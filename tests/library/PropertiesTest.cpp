@@ -4,6 +4,7 @@
 #include <string>
 #include <tuple>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "MorainDatabase/Properties/LXPropertyMgr.h"
@@ -153,6 +154,29 @@ TEST(PropertyTables, UnfinishedUpgradesShowAndStayUnfinished) {
   EXPECT_FALSE(strings.processSomeSearchStringIdUpgrades());
   EXPECT_FALSE(strings.doneWithSearchStringIdUpgrade());
   EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("need to upgrade 3 stringIds")));
+  EXPECT_TRUE(strings.doneWithStringIndexingUpgrade());
+  EXPECT_FALSE(library->otherPropertyEntity()->doneWithPropertyRidIndexUpgrade());
+  EXPECT_TRUE(library->iptcPropertyEntity()->doneWithPropertyRidIndexUpgrade());
+}
+
+TEST(PropertyTables, AnUpgradeEntryThatCannotBeReadCountsAsUnfinishedUntilItIsRead) {
+  sample::Library records;
+  records.addAdminValue("upgrade", "searchStringId", sample::encodedIdSet({1, 2, 3}));
+  records.addAdminValue("upgrade", "LXOtherProperty", "1");
+  const test::OpenLibrary library(records);
+  LXUniqueStringEntity& strings = *library->uniqueStringEntity();
+  const auto renameColumns = [&](std::string_view from, std::string_view to) {
+    library.execute(
+        "Library.cvdb",
+        fmt::format("alter table LXAdminData rename column propertyName{0} to propertyName{1}", from, to));
+  };
+
+  renameColumns("", "Lost");
+  EXPECT_FALSE(strings.doneWithSearchStringIdUpgrade());
+  EXPECT_FALSE(strings.doneWithStringIndexingUpgrade());
+  EXPECT_FALSE(library->iptcPropertyEntity()->doneWithPropertyRidIndexUpgrade());
+  renameColumns("Lost", "");
+  EXPECT_FALSE(strings.doneWithSearchStringIdUpgrade());
   EXPECT_TRUE(strings.doneWithStringIndexingUpgrade());
   EXPECT_FALSE(library->otherPropertyEntity()->doneWithPropertyRidIndexUpgrade());
   EXPECT_TRUE(library->iptcPropertyEntity()->doneWithPropertyRidIndexUpgrade());

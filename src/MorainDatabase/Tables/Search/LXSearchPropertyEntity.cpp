@@ -12,6 +12,7 @@
 #include "sqlaccess/connection/QdKPreparedSql.h"
 #include "sqlaccess/index/QdRidIndex.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
+#include "sqlaccess/table/ReadWatch.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -129,11 +130,13 @@ FieldNames LXSearchPropertyEntity::declaredOf(FieldNames names) const {
   return names;
 }
 
+// An entry that cannot be read may stand for unfinished work, and is read again next time.
 bool LXSearchPropertyEntity::doneWithPropertyRidIndexUpgrade() const {
-  return _doneWithRidIndexUpgrade.get([this] {
-    QdAdminDataEntity* adminData = database()->adminDataEntity();
-    return !adminData || !adminData->stringPropertyForArea_propertyName(kUpgradeArea, tableName());
-  });
+  if (const bool* known = _doneWithRidIndexUpgrade.peek()) return *known;
+  QdAdminDataEntity* adminData = database()->adminDataEntity();
+  const ReadWatch reads;
+  const bool isDone = !adminData || !adminData->stringPropertyForArea_propertyName(kUpgradeArea, tableName());
+  return reads.complete() && _doneWithRidIndexUpgrade.offer(isDone);
 }
 
 void LXSearchPropertyEntity::repairRidIndexes() {

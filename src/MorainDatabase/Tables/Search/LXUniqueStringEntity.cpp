@@ -12,6 +12,7 @@
 #include "sqlaccess/QdDatabase.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
+#include "sqlaccess/table/ReadWatch.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -39,15 +40,22 @@ LXUniqueStringEntity::LXUniqueStringEntity(std::string name,
 
 std::string LXUniqueStringEntity::searchFormOf(std::string_view text) { return strings::lowercased(text); }
 
-// Answers whether this call was the one that read it.
+// Answers whether this call was the one that read it. An entry that cannot be read stands for unfinished work
+// on unknown ids, and is read again next time.
 bool LXUniqueStringEntity::readOnce(Upgrade& upgrade) {
-  if (std::exchange(upgrade.isKnown, true)) return false;
+  if (upgrade.isKnown) return false;
   QdAdminDataEntity* adminData = database()->adminDataEntity();
+  const ReadWatch reads;
   const auto stored = adminData
                           ? adminData->blobPropertyForArea_propertyName(kUpgradeArea, upgrade.adminDataName)
                           : std::nullopt;
-  if (stored) upgrade.pendingIds = QdRidList::initWithData(*stored);
-  return true;
+  upgrade.isKnown = reads.complete();
+  if (!upgrade.isKnown) {
+    upgrade.pendingIds = QdRidList();
+  } else {
+    upgrade.pendingIds = stored ? QdRidList::initWithData(*stored) : std::nullopt;
+  }
+  return upgrade.isKnown;
 }
 
 // Answers whether ids are left.
@@ -74,7 +82,7 @@ bool LXUniqueStringEntity::doneWithStringIndexingUpgrade() {
 
 bool LXUniqueStringEntity::processSomeStringIndexingUpgrades() {
   const std::scoped_lock lock(_upgradeLock);
-  if (doneWithStringIndexingUpgrade() || isReadOnly()) return false;
+  if (doneWithStringIndexingUpgrade() || isReadOnly() || !_stringIndexingUpgrade.isKnown) return false;
   reindexStringsForStringIds(_stringIndexingUpgrade.pendingIds->extractBatch(kUpgradeBatchSize));
   return storeProgress(_stringIndexingUpgrade);
 }
@@ -92,7 +100,7 @@ bool LXUniqueStringEntity::doneWithSearchStringIdUpgrade() {
 
 bool LXUniqueStringEntity::processSomeSearchStringIdUpgrades() {
   const std::scoped_lock lock(_upgradeLock);
-  if (doneWithSearchStringIdUpgrade() || isReadOnly()) return false;
+  if (doneWithSearchStringIdUpgrade() || isReadOnly() || !_searchStringIdUpgrade.isKnown) return false;
   QdRidList& pendingIds = *_searchStringIdUpgrade.pendingIds;
 
   const QdRidList batch = pendingIds.extractBatch(kUpgradeBatchSize);
