@@ -143,27 +143,32 @@ TEST(PropertyTables, AnswerCustomKeysStatisticsAndChanges) {
               ElementsAre(Pair("first", Dictionary{{"Client", "ACME"}, {"Job", nullptr}})));
 }
 
-TEST(PropertyTables, UnfinishedUpgradesShowAndStayUnfinished) {
+// Search-string ids and the property index of LXOtherProperty are left to do; the character index is done.
+sample::Library withUnfinishedUpgrades() {
   sample::Library records;
   records.addAdminValue("upgrade", "searchStringId", sample::encodedIdSet({1, 2, 3}));
   records.addAdminValue("upgrade", "LXOtherProperty", "1");
-  const test::OpenLibrary library(records);
-  LXUniqueStringEntity& strings = *library->uniqueStringEntity();
-  const test::CapturedLog log;
+  return records;
+}
 
-  EXPECT_FALSE(strings.processSomeSearchStringIdUpgrades());
-  EXPECT_FALSE(strings.doneWithSearchStringIdUpgrade());
-  EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("need to upgrade 3 stringIds")));
-  EXPECT_TRUE(strings.doneWithStringIndexingUpgrade());
+void expectTheUnfinishedUpgrades(const test::OpenLibrary& library) {
+  EXPECT_FALSE(library->uniqueStringEntity()->doneWithSearchStringIdUpgrade());
+  EXPECT_TRUE(library->uniqueStringEntity()->doneWithStringIndexingUpgrade());
   EXPECT_FALSE(library->otherPropertyEntity()->doneWithPropertyRidIndexUpgrade());
   EXPECT_TRUE(library->iptcPropertyEntity()->doneWithPropertyRidIndexUpgrade());
 }
 
+TEST(PropertyTables, UnfinishedUpgradesShowAndStayUnfinished) {
+  const test::OpenLibrary library(withUnfinishedUpgrades());
+  const test::CapturedLog log;
+
+  EXPECT_FALSE(library->uniqueStringEntity()->processSomeSearchStringIdUpgrades());
+  expectTheUnfinishedUpgrades(library);
+  EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("need to upgrade 3 stringIds")));
+}
+
 TEST(PropertyTables, AnUpgradeEntryThatCannotBeReadCountsAsUnfinishedUntilItIsRead) {
-  sample::Library records;
-  records.addAdminValue("upgrade", "searchStringId", sample::encodedIdSet({1, 2, 3}));
-  records.addAdminValue("upgrade", "LXOtherProperty", "1");
-  const test::OpenLibrary library(records);
+  const test::OpenLibrary library(withUnfinishedUpgrades());
   LXUniqueStringEntity& strings = *library->uniqueStringEntity();
   const auto renameColumns = [&](std::string_view from, std::string_view to) {
     library.execute(
@@ -176,10 +181,7 @@ TEST(PropertyTables, AnUpgradeEntryThatCannotBeReadCountsAsUnfinishedUntilItIsRe
   EXPECT_FALSE(strings.doneWithStringIndexingUpgrade());
   EXPECT_FALSE(library->iptcPropertyEntity()->doneWithPropertyRidIndexUpgrade());
   renameColumns("Lost", "");
-  EXPECT_FALSE(strings.doneWithSearchStringIdUpgrade());
-  EXPECT_TRUE(strings.doneWithStringIndexingUpgrade());
-  EXPECT_FALSE(library->otherPropertyEntity()->doneWithPropertyRidIndexUpgrade());
-  EXPECT_TRUE(library->iptcPropertyEntity()->doneWithPropertyRidIndexUpgrade());
+  expectTheUnfinishedUpgrades(library);
 }
 
 // ---- The same tables on a connection that may write
