@@ -99,17 +99,23 @@ class OMCorvelPlugin2012 final : public CorvelPresentation, private OMPathObserv
   void _addOpenInTavrinToMenu_forMediaGroup_mediaObject(OMMenu& menu, const OMMediaGroupRef& group,
                                                         const OMMediaObjectRef& object) const;
 
-  // The tree; else, when the load failed only because another program kept a file locked, that file.
+  // The tree; else, when the load failed only because another program kept a file locked, that file, and
+  // whether the library of the last load, which is this same one, stays as it was.
   struct Built {
     OMMediaGroupRef root;
     std::optional<std::string> lockedFile;
+    bool keepsLastLoad = false;
   };
 
   OMMediaGroupRef performLoadData() override;
   Built openAndBuild(const LibraryLocation& location, SchemaVersion schema,
                      const std::shared_ptr<OMPerfLoggerCorvel2012>& perfLogger);
-  // Keeps the tree of the last load, and loads again later without waiting for a change.
-  void retryWhenUnlocked(const std::string& lockedFile);
+  // A lock keeps the library of the last load only if this load would have read that same library again; a
+  // library that is not yet shown is not stood in for by another one.
+  Built lockedOut(CurrentLibrary::Replacement& replacement, const LibraryLocation& location,
+                  std::string lockedFile);
+  // Keeps the tree of the last load, if asked, and loads again later without waiting for a change.
+  void retryWhenUnlocked(const std::string& lockedFile, bool keepsTree);
   void _finishedLoading(const OMMediaGroups& topLevelGroups) override;
 
   mutable std::mutex _mutex;  // Guards the three fields below.

@@ -88,11 +88,16 @@ OMMediaGroupRef OMCorvelPlugin2012::performLoadData() {
     gateWasPassed = true;
     setCorvelApplicationVersion("3.2");
     built = openAndBuild(*location, *schema, perfLogger);
-    // The date stays as it was after a lock, so that the data still counts as stale.
-    if (!built.lockedFile) setModificationDate(changeDate.value_or(Date::distantPast()));
+    // The date stays as it was after a lock, so that the data still counts as stale; with no library left,
+    // it is that of no data.
+    if (!built.lockedFile) {
+      setModificationDate(changeDate.value_or(Date::distantPast()));
+    } else if (!built.keepsLastLoad) {
+      setModificationDate(Date::distantPast());
+    }
   }
   if (built.lockedFile) {
-    retryWhenUnlocked(*built.lockedFile);
+    retryWhenUnlocked(*built.lockedFile, built.keepsLastLoad);
   } else {
     _lockedLoadsInARow = 0;
   }
@@ -121,7 +126,7 @@ OMCorvelPlugin2012::Built OMCorvelPlugin2012::openAndBuild(
   DefaultDatabase defaultDatabase;
   if (!database->openDatabaseWithOptions(kOpenOptions)) {
     const auto& failure = database->openFailure();
-    if (failure && failure->isLocked) return {.lockedFile = failure->path};
+    if (failure && failure->isLocked) return lockedOut(replacement, location, failure->path);
     setLoadFailure(fmt::format("{}: the database does not open{}", location.libraryPath(),
                                failure ? ": " + failure->description() : ""));
     replacement.publish();  // That there is no library.
@@ -142,14 +147,24 @@ OMCorvelPlugin2012::Built OMCorvelPlugin2012::openAndBuild(
       rootGroup(TreeContext(*this, library), location, schema, mediaLibraryMode ? &faceRectangles : nullptr);
   perfLogger->recordRootGroupTime(buildStart);
   // What could not be read would be missing from the tree.
-  if (auto lockedFile = library.fileLockedSince()) return {.lockedFile = std::move(lockedFile)};
+  if (auto lockedFile = library.fileLockedSince())
+    return lockedOut(replacement, location, std::move(*lockedFile));
   replacement.publish();
   defaultDatabase.keep();
   return {.root = std::move(root)};
 }
 
-void OMCorvelPlugin2012::retryWhenUnlocked(const std::string& lockedFile) {
-  setLoadFailureKeepingTree(fmt::format("{}: {}", lockedFile, LXDatabase::kLockedReason));
+OMCorvelPlugin2012::Built OMCorvelPlugin2012::lockedOut(CurrentLibrary::Replacement& replacement,
+                                                        const LibraryLocation& location,
+                                                        std::string lockedFile) {
+  const bool keepsLastLoad = _currentLibrary.isAt(location.libraryPath());
+  if (!keepsLastLoad) replacement.publishNothing();
+  return {.lockedFile = std::move(lockedFile), .keepsLastLoad = keepsLastLoad};
+}
+
+void OMCorvelPlugin2012::retryWhenUnlocked(const std::string& lockedFile, bool keepsTree) {
+  std::string failure = fmt::format("{}: {}", lockedFile, LXDatabase::kLockedReason);
+  keepsTree ? setLoadFailureKeepingTree(std::move(failure)) : setLoadFailure(std::move(failure));
   const std::uint64_t epoch = _loadEpoch;
   _lockRetries.schedule(++_lockedLoadsInARow, [this, epoch] {
     if (_loadEpoch == epoch) _loadDataIfNeeded();

@@ -175,6 +175,29 @@ TEST_F(Watching, AWriterThatHoldsAFileLockedKeepsThePreviousTreeUntilTheRetryAft
   }
 }
 
+// The user has chosen the other library: the one before does not stand in for it while it is locked.
+TEST_F(Watching, AnotherLibraryThatIsLockedShowsAsNoneUntilTheRetryLoadsIt) {
+  const ScopedDefault quickRetries("MediaBrowserLockRetryDelay", 0.01);
+  const auto watcher = loadWithManualWatcher();
+  Inbox<std::string> failures;
+  const auto observation = plugin().addLoadObserver([&] { failures.put(plugin().loadFailure()); });
+  const std::string other = writeOtherLibrary();
+  Process writer("hold-lock", {sample::databaseFile(other, "Library.cvdb")});
+  ASSERT_EQ(writer.nextLine(), "locked");
+
+  prefer(urlOf(other));
+  watcher->report(preferences);
+  EXPECT_EQ(failures.take(),
+            sample::databaseFile(other, "Library.cvdb") + ": another program keeps the file locked");
+  EXPECT_EQ(plugin().rootMediaGroup(), nullptr);
+  EXPECT_EQ(plugin().modificationDate(), Date::distantPast());
+  writer.closeInput();
+  ASSERT_EQ(writer.wait(), 0);
+  while (!failures.take().empty()) continue;
+  EXPECT_THAT(namesOf(plugin().mediaObjects()), UnorderedElementsAre("x", "y", "z"));
+  EXPECT_EQ(plugin().modificationDate(), files::modificationDate(other + "/OmbrelShared"));
+}
+
 TEST_F(Watching, OnlyAnotherLibraryInThePreferencesMovesTheWatchAndIsAnnounced) {
   const auto watcher = loadWithManualWatcher();
   Names notices;

@@ -67,6 +67,16 @@ void CurrentLibrary::Replacement::publish() {
   if (predecessor) _current.retire(lock, predecessor);
 }
 
+void CurrentLibrary::Replacement::publishNothing() {
+  std::shared_ptr<Slot> abandoned;
+  {
+    std::unique_lock lock(_current._mutex);
+    abandoned.swap(_current._staged);
+    if (abandoned) _current.retire(lock, abandoned);
+  }
+  publish();
+}
+
 CurrentLibrary::Lease CurrentLibrary::lease() {
   const std::scoped_lock lock(_mutex);
   return lend(_replacer == std::this_thread::get_id() && _staged ? _staged : _published);
@@ -75,6 +85,11 @@ CurrentLibrary::Lease CurrentLibrary::lease() {
 std::uint64_t CurrentLibrary::generation() const {
   const std::scoped_lock lock(_mutex);
   return _generation;
+}
+
+bool CurrentLibrary::isAt(std::string_view libraryPath) const {
+  const std::scoped_lock lock(_mutex);
+  return _published && _published->library.database->libraryPath() == libraryPath;
 }
 
 void CurrentLibrary::close() {

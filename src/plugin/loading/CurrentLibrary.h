@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "plugin/catalogue/Catalogue.h"
@@ -50,6 +51,8 @@ class CurrentLibrary {
     const LoadedLibrary& stage(LoadedLibrary library);
     // Makes the successor current, and closes the predecessor once its last lease has ended.
     void publish();
+    // The same with no successor: what was staged is closed too, and no library is current.
+    void publishNothing();
 
    private:
     CurrentLibrary& _current;
@@ -59,6 +62,8 @@ class CurrentLibrary {
   Lease lease();
   // Grows each time that another library, or none, becomes current.
   std::uint64_t generation() const;
+  // Whether the current library, the one that a replacement under way serves meanwhile, lies there.
+  bool isAt(std::string_view libraryPath) const;
 
   // Waits for a replacement that is under way, then for the leases of the current library. A failure to
   // close, here and in a replacement, is logged.
