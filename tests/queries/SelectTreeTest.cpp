@@ -12,6 +12,7 @@
 #include "queries/select/LXSelectGroup.h"
 #include "queries/select/SelectRunner.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
+#include "support/Damage.h"
 #include "support/Environment.h"
 #include "support/TakenNames.h"
 
@@ -97,6 +98,44 @@ TEST(SelectTree, AFailedStatementSelectsNothingEvenWhenInverted) {
   EXPECT_EQ(
       selected(library, sample::query(sample::kExceptAny, {sample::ratedAtLeast(5), criterion(18, 30)})),
       Ids());
+}
+
+// A lookup through a table answers what it could read; the tree then selects nothing, as for a statement.
+TEST(SelectTree, ALookupThatFailsOnTheWaySelectsNothingEvenWhenInverted) {
+  sample::Library records = oneOfEachRating();
+  const sample::Id familyId = records.addKeyword("Family").id;
+  records.version(1).keywordIds = {records.addKeyword("Kids", familyId).id};
+  records.version(2).keywordIds = {familyId};
+  const OpenLibrary library(records);
+  const Value family = criterion(10, 23, "Keywords", "family");
+  const Value noFamily = criterion(10, 24, "Keywords", "family");
+  EXPECT_EQ(selected(library, family), Ids({1, 2}));
+
+  library.execute("Library.cvdb", "alter table LXKeyword rename column parentId to lost");
+  EXPECT_EQ(selected(library, family), Ids());
+  EXPECT_EQ(selected(library, noFamily), Ids());
+  library.execute("Library.cvdb", "alter table LXKeyword rename column lost to parentId");
+  EXPECT_EQ(selected(library, noFamily), Ids({3, 4, 5, 6, 7}));
+}
+
+// Which strings the faces use only narrows those that the person-name road compares. Where the full read of
+// that column fails, the road compares them all, and its own statements, which seek, decide.
+TEST(SelectTree, ANarrowingReadThatFailsIsDoneWithout) {
+  sample::Library records = oneOfEachRating();
+  records.version(1).iptc = {{"Caption/Abstract", "Rome by night"}};
+  records.version(2).keywordIds = {records.addKeyword("Rome").id};
+  records.version(3).faces = {{.faceKey = records.addPerson("Romeo").faceKey}};
+  test::WrittenLibrary written(records);
+  written.execute("Properties.cvdb", R"(
+      insert into LXFaceProperty (faceNameId, propertyKey, stringId, searchStringId)
+        with recursive n(id) as (select 1000000 union all select id + 1 from n where id < 1002000)
+        select id, 'name', id, id from n)");
+  test::damageLastPageOf(written.file("Properties.cvdb"), "LXFaceProperty_searchStringId_index");
+  const auto library = written.open();
+
+  EXPECT_EQ(selected(library, criterion(14, 23, "", "rome")), Ids({1, 2, 3}));
+  EXPECT_EQ(selected(library, criterion(14, 24, "", "rome")), Ids({4, 5, 6, 7}));
+  EXPECT_EQ(selected(library, criterion(40, 23, "", "rome")), Ids({3}));
 }
 
 TEST(SelectTree, AnAbsentFacesFileOrPropertyTableIsAnEmptySet) {

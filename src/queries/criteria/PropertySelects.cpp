@@ -20,6 +20,7 @@
 #include "platform/text/Strings.h"
 #include "queries/criteria/Builders.h"
 #include "queries/select/SelectRunner.h"
+#include "sqlaccess/table/ReadWatch.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -45,7 +46,10 @@ QdRidList narrowed(QdRidList candidates, const QdRidList* limit, Narrowing rule,
   for (const std::string_view table : propertyTables) {
     const std::string sql =
         fmt::format("select {} from {} where versionId in (#?)", stringIdColumn(database), table);
-    used.orRids(SelectRunner(*LXDatabase::orDefault(database), table).ids(sql, versions, &candidates));
+    const auto ofTable =
+        SelectRunner(*LXDatabase::orDefault(database), table).idsUnlessFailed(sql, versions, &candidates);
+    if (!ofTable) return candidates;
+    used.orRids(*ofTable);
   }
   return used;
 }
@@ -56,6 +60,16 @@ bool isWorthListing(const QdRidList& candidates) {
   constexpr Rid kDensest = 8;  // strings in the range for each candidate
   return candidates.isEmpty() ||
          (candidates.lastRid() - candidates.firstRid()) / kDensest >= candidates.count();
+}
+
+// What a read that only narrows the strings to compare gives; none, and no failure for the tree to see, where
+// it cannot be read whole.
+template <class Read>
+std::optional<QdRidList> narrowingUnlessFailed(const Read& read) {
+  const ReadWatch::Excused excused;
+  const ReadWatch reads;
+  std::optional<QdRidList> ids = read();
+  return reads.complete() ? std::move(ids) : std::nullopt;
 }
 
 // The search strings that occur under the select's key, where the table keeps a complete index of them.
@@ -96,7 +110,8 @@ bool hasIndexesForKeysAndNumbers(std::string_view table, const SelectRunner& run
       "and exists (select 1 from temp.pragma_index_xinfo(list.name, 'main') "
       "where seqno = 1 and name = 'versionId'))",
       table);
-  return !runner.ids(sql, {}, nullptr).isEmpty();
+  const auto found = runner.idsUnlessFailed(sql, {}, nullptr);
+  return found && !found->isEmpty();
 }
 
 // Whether a member of a property group selects the versions of its table's rows that hold one of the
@@ -122,7 +137,8 @@ bool holdsIntegersByType(std::string_view table, std::string_view column, const 
   const std::string sql = fmt::format(
       "select 1 from temp.pragma_table_xinfo('{}', 'main') where name = '{}' and upper(type) like '%INT%'",
       table, column);
-  return !runner.ids(sql, {}, nullptr).isEmpty();
+  const auto found = runner.idsUnlessFailed(sql, {}, nullptr);
+  return found && !found->isEmpty();
 }
 
 // SQLite looks each listed string up in the index, and each row that it finds in the table. Where the strings
@@ -132,8 +148,10 @@ std::optional<QdRidList> versionsHoldingDenseStrings(const QdRidList& strings, s
                                                      LXDatabase& database, const QdKCanceler* canceler) {
   constexpr std::uint64_t kRowsForAString = 8;  // rows read in the time of one string looked up
   const SelectRunner runner(database, table, canceler);
-  const QdRidList highest = runner.ids(fmt::format("select max(modelId) from {}", table), {}, nullptr);
-  if (highest.isEmpty() || strings.count() * kRowsForAString < highest.lastRid()) return std::nullopt;
+  const auto highest = runner.idsUnlessFailed(fmt::format("select max(modelId) from {}", table), {}, nullptr);
+  if (!highest || highest->isEmpty() || strings.count() * kRowsForAString < highest->lastRid()) {
+    return std::nullopt;
+  }
   const std::string_view column = stringIdColumn(&database);
   if (!holdsIntegersByType(table, column, runner)) return std::nullopt;
   std::vector<Rid> versions;
@@ -191,17 +209,24 @@ std::optional<QdRidList> LXUniqueStringLikeSelect::candidates(const QdRidList* l
   LXUniqueStringEntity* strings = database.uniqueStringEntity();
   std::optional<QdRidList> ids;
   if (strings && _likeString) {
-    ids = strings->possibleStringIdsForString_usingCharIndexes(
-        *_likeString,
-        strings->doneWithStringIndexingUpgrade() ? CharIndexType::kAll : CharIndexType::kSingle);
+    ids = narrowingUnlessFailed([&] {
+      return strings->possibleStringIdsForString_usingCharIndexes(
+          *_likeString,
+          strings->doneWithStringIndexingUpgrade() ? CharIndexType::kAll : CharIndexType::kSingle);
+    });
   }
   if (!_consumingTable.empty()) {
     const std::string sql = fmt::format("select {} from {}", kSearchStringId, _consumingTable);
-    return SelectRunner(database, _consumingTable, canceler().get()).ids(sql, {}, ids ? &*ids : nullptr);
+    if (auto used = SelectRunner(database, _consumingTable, canceler().get())
+                        .idsUnlessFailed(sql, {}, ids ? &*ids : nullptr)) {
+      return used;
+    }
   }
   if (!ids) return std::nullopt;
 
-  if (const auto ofKey = _propertySelect ? stringIdsOfKey(*_propertySelect, database) : std::nullopt) {
+  if (const auto ofKey =
+          _propertySelect ? narrowingUnlessFailed([&] { return stringIdsOfKey(*_propertySelect, database); })
+                          : std::nullopt) {
     ids->andRids(*ofKey);
   }
   if (_propertyGroup) {

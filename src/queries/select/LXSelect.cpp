@@ -36,13 +36,17 @@ std::optional<std::string_view> LXSelect::combineAsString(Combine combine) {
 
 QdRidList LXSelect::matchingVersionIdsLimitedTo_fromDatabase(const QdRidList* limit,
                                                              LXDatabase* database) const {
+  const ReadWatch reads;
   try {
-    return evaluateMember(*this, limit, *LXDatabase::orDefault(database));
+    QdRidList ids = evaluateMember(*this, limit, *LXDatabase::orDefault(database));
+    if (reads.complete()) return ids;
+    // A lookup through a table, of keywords or folders say, raises nothing and answers what it could read.
+    logMessage("A query selects nothing: a read on the way failed");
   } catch (const Exception& failure) {
     logMessage(fmt::format("A query selects nothing: {}", failure.reason()));
     ReadWatch::noteIncompleteRead();
-    return {};
   }
+  return {};
 }
 
 QdRidList LXSelect::evaluateMember(const LXSelect& member, const QdRidList* limit, LXDatabase& database) {

@@ -70,9 +70,10 @@ class LXSelect {
   // A compound select as one, which a later member of another compound leaves whole.
   static std::string asOneSelect(std::string_view sql);
 
-  // The matching versions within the limit. When a statement fails anywhere in the tree there are none: a
-  // partial answer, once inverted, would show pictures that were never asked for. A ReadWatch then sees an
-  // incomplete read.
+  // The matching versions within the limit. When a statement or a lookup on the way fails anywhere in the
+  // tree there are none: a partial answer, once inverted, would show pictures that were never asked for. A
+  // ReadWatch then sees an incomplete read. A read that only narrows what a statement compares, or chooses
+  // how it reads, is done without when it fails.
   QdRidList matchingVersionIdsLimitedTo_fromDatabase(const QdRidList* limit, LXDatabase* database) const;
   // The values of the column, without NULL, in no order and perhaps more than once. Raises when the statement
   // fails.

@@ -10,6 +10,7 @@
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/LXRatingIndex.h"
 #include "platform/Exception.h"
+#include "platform/Log.h"
 #include "queries/select/Tables.h"
 #include "sqlaccess/connection/IdGathering.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
@@ -87,6 +88,16 @@ QdRidList SelectRunner::ids(std::string_view sql, const Array& arguments, const 
       gathered(plain, gathering::queryGathering(plain), arguments, &QdKResultSet::takeRidListForColumnIndex);
   if (limit) ids.andRids(*limit);
   return ids;
+}
+
+std::optional<QdRidList> SelectRunner::idsUnlessFailed(std::string_view sql, const Array& arguments,
+                                                       const QdRidList* limit) const {
+  try {
+    return ids(sql, arguments, limit);
+  } catch (const Exception& failure) {
+    logMessage(fmt::format("Reading on without what it would have told: {}", failure.reason()));
+    return std::nullopt;
+  }
 }
 
 gathering::IdPairs SelectRunner::idPairs(std::string_view sql, const Array& arguments,

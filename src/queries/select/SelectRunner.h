@@ -31,6 +31,10 @@ class SelectRunner {
 
   // Column 0, without NULL; the ids within the limit only.
   QdRidList ids(std::string_view sql, const Array& arguments, const QdRidList* limit) const;
+  // The same for a read that only narrows what a statement compares or chooses how it reads, and that the
+  // statement can do without: none, and logged, where ids() would raise.
+  std::optional<QdRidList> idsUnlessFailed(std::string_view sql, const Array& arguments,
+                                           const QdRidList* limit) const;
   // Columns 0 and 1 of the rows that hold neither NULL, in SQLite's order.
   gathering::IdPairs idPairs(std::string_view sql, const Array& arguments,
                              gathering::Keys keys = gathering::Keys::kAsRead) const;

@@ -13,4 +13,8 @@ bool ReadWatch::complete() const { return incompleteReads == _incompleteReadsAtS
 
 void ReadWatch::noteIncompleteRead() { ++incompleteReads; }
 
+ReadWatch::Excused::Excused() : _incompleteReadsAtStart(incompleteReads) {}
+
+ReadWatch::Excused::~Excused() { incompleteReads = _incompleteReadsAtStart; }
+
 }  // namespace ombrel::QORA_CORVEL_2012

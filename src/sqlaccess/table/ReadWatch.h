@@ -24,6 +24,19 @@ class ReadWatch {
   // For code that reads by other means.
   static void noteIncompleteRead();
 
+  // For reads that the caller can do without, such as one that only narrows what a query compares: while one
+  // lives, reads count as ever, and once it ends, no ReadWatch made before it sees those that failed.
+  class Excused {
+   public:
+    Excused();
+    Excused(const Excused&) = delete;
+    Excused& operator=(const Excused&) = delete;
+    ~Excused();
+
+   private:
+    std::uint64_t _incompleteReadsAtStart;
+  };
+
  private:
   std::uint64_t _incompleteReadsAtStart;
 };

@@ -38,8 +38,11 @@ std::optional<QdRidList> LXAlbum::versionIdsViaSqlRestrictedToIds(const QdRidLis
   std::optional<QdRidList> area = versionIdsInAlbumSearchArea();
   if (area && restriction) area->andRids(*restriction);
 
+  const auto select = query ? LXSelect::selectFromFilter(*query, library.get()) : nullptr;
+  // A lookup that failed, for the area or for a criterion, would leave out what it did not find.
+  if (!reads.complete()) return QdRidList();
   QdRidList ids;
-  if (const auto select = query ? LXSelect::selectFromFilter(*query, library.get()) : nullptr) {
+  if (select) {
     ids = select->matchingVersionIdsLimitedTo_fromDatabase(area ? &*area : restriction, library.get());
   } else {
     ids = area ? std::move(*area) : allVersionIdsWithin(restriction, *library);
