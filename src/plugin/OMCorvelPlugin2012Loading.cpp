@@ -147,8 +147,9 @@ OMCorvelPlugin2012::Built OMCorvelPlugin2012::openAndBuild(
       rootGroup(TreeContext(*this, library), location, schema, mediaLibraryMode ? &faceRectangles : nullptr);
   perfLogger->recordRootGroupTime(buildStart);
   // What could not be read would be missing from the tree.
-  if (auto lockedFile = library.fileLockedSince())
+  if (auto lockedFile = library.fileLockedSince()) {
     return lockedOut(replacement, location, std::move(*lockedFile));
+  }
   replacement.publish();
   defaultDatabase.keep();
   return {.root = std::move(root)};

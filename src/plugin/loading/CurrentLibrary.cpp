@@ -31,8 +31,9 @@ LockTimeouts LoadedLibrary::lockTimeouts() const {
 std::optional<std::string> LoadedLibrary::fileLockedSince(const LockTimeouts& before) const {
   const LockTimeouts counts = lockTimeouts();
   for (std::size_t file = 0; file < counts.size(); ++file) {
-    if (counts[file] != before[file])
+    if (counts[file] != before[file]) {
       return database->databaseManagerForName(kFileNames[file])->databasePath();
+    }
   }
   return std::nullopt;
 }
@@ -68,13 +69,11 @@ void CurrentLibrary::Replacement::publish() {
 }
 
 void CurrentLibrary::Replacement::publishNothing() {
-  std::shared_ptr<Slot> abandoned;
-  {
-    std::unique_lock lock(_current._mutex);
-    abandoned.swap(_current._staged);
-    if (abandoned) _current.retire(lock, abandoned);
-  }
-  publish();
+  std::shared_ptr<Slot> predecessor;
+  std::unique_lock lock(_current._mutex);
+  predecessor = std::exchange(_current._published, nullptr);
+  ++_current._generation;
+  if (predecessor) _current.retire(lock, predecessor);
 }
 
 CurrentLibrary::Lease CurrentLibrary::lease() {

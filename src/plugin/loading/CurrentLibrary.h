@@ -51,7 +51,8 @@ class CurrentLibrary {
     const LoadedLibrary& stage(LoadedLibrary library);
     // Makes the successor current, and closes the predecessor once its last lease has ended.
     void publish();
-    // The same with no successor: what was staged is closed too, and no library is current.
+    // The same with no successor: no library is current, and what was staged is closed at the end of the
+    // scope, as when nothing is published.
     void publishNothing();
 
    private:
