@@ -189,6 +189,25 @@ TEST_F(Fetch, OneThatMetALockIsNoAnswerAndIsTriedAgainWithoutARequest) {
   EXPECT_EQ(best->mediaObjectsProvider()->fetchFailure(), "");
 }
 
+TEST_F(Fetch, OneWhoseReadFailedIsNoAnswerAndTheNextRequestReadsAgain) {
+  library.version(1).keywordIds = {library.addKeyword("Rome").id};
+  const std::string smart =
+      library.addSmartAlbum("Roman", sample::query(sample::kAll, {sample::withKeyword("Rome")})).uuid;
+  const auto roman = group(smart);
+  const auto rename = [&](std::string_view from, std::string_view to) {
+    sample::execute(path, "Library.cvdb",
+                    fmt::format("alter table LXKeywordForVersion rename column {} to {}", from, to));
+  };
+
+  rename("versionId", "lost");
+  EXPECT_THAT(roman->mediaObjects(), IsEmpty());
+  EXPECT_FALSE(roman->isLoaded());
+  EXPECT_THAT(roman->mediaObjectsProvider()->fetchFailure(), HasSubstr("could not be read"));
+  rename("lost", "versionId");
+  EXPECT_THAT(namesOf(roman->mediaObjects()), ElementsAre("a"));
+  EXPECT_TRUE(roman->isLoaded());
+}
+
 TEST_F(Fetch, MediaTypesAreKnownWithoutAFetch) {
   const auto provider = group(album)->mediaObjectsProvider();
   EXPECT_TRUE(provider->containsMediaObjectsWithMediaTypeMask(kAudioMask | kMovieMask));

@@ -96,6 +96,7 @@ void Provider::evaluate(const Fetch& fetch, LateCancel lateCancel) {
   if (canceler.shouldCancelMediaObjectsLoadingForGroup(group)) return endAsCanceled(fetch);
 
   group.setLoading();
+  const ReadWatch reads;
   OMMediaObjects objects = contents.mediaObjectsForAlbumOrFolder_inGroup(*container, group);
   if (const auto lockedFile = library->fileLockedSince(lockTimeoutsBefore)) {
     return endAsLocked(fetch, *lockedFile, libraryGeneration);
@@ -103,6 +104,11 @@ void Provider::evaluate(const Fetch& fetch, LateCancel lateCancel) {
   if (lateCancel == LateCancel::kDiscards) {
     if (canceler.mediaObjectsLoadingWasCanceled(group)) return endAsCanceled(fetch);
     canceler.resetQueryCanceler();
+  }
+  // Objects that a failed read left out are no answer, and an empty album would pass for one.
+  if (!reads.complete()) {
+    return endAsFailed(fetch, fmt::format("{}: the objects of {} could not be read",
+                                          library->database->libraryPath(), group.groupID()));
   }
   // The attributes first: whoever wakes up with the objects may look at them.
   contents.setAttributesForObjects(container.get(), group, std::nullopt, objects);
