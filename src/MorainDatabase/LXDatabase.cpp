@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -14,6 +15,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/Paths.h"
 #include "platform/threads/Immortal.h"
+#include "sqlaccess/connection/DataVersion.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/model/QdUuidCreator.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
@@ -26,6 +28,12 @@ constexpr std::string_view kTouchedByArea = "touchedBy";
 constexpr std::string_view kReaderExceptionName = "LXDatabaseReader";
 constexpr int kSqliteReadOnly = 8;
 constexpr int kSqliteCantOpen = 14;
+// Starts the read transaction that a deferred one only announces.
+constexpr const char* kFirstRead = "select count(*) from sqlite_master";
+
+// Those that a load reads before it builds its tree: Faces.db is read only for the tree.
+constexpr std::string_view kFilesReadInOneTransaction[] = {kLibraryFileName, kPropertiesFileName,
+                                                           kImageProxiesFileName};
 
 // A connection, or why there is none.
 struct OpenedFile {
@@ -137,6 +145,7 @@ bool LXDatabase::openDatabaseWithOptions(std::uint32_t options) {
   setReadOnly(true);
   setIsVault((options & kOpenAsVault) != 0);
   if (!createEntities()) return false;
+  if (_readsInOneTransaction) beginReadTransactions();
 
   if (!adminDataEntity()->closedCleanly()) recomputeNextModelIds();
   loadUuid();
@@ -222,6 +231,47 @@ std::shared_ptr<QdKDatabaseManager> LXDatabase::openReaderForName(std::string_vi
   if (reader->lockTimeoutCount() > lockTimeouts) return nullptr;  // counted as the first connection's
   throw Exception(kReaderExceptionName, fmt::format("{}: another connection to read it does not open: {}",
                                                     reader->databasePath(), unreadable->reason));
+}
+
+// Each file's transaction holds the file as it was when it began: one without a write-ahead log by a shared
+// lock, under which nothing can commit to it; one with a log by a snapshot, while others commit. They begin
+// one after another, so together they hold a state that the library had once the last has begun, unless
+// another program committed to a file with a log in between, which a further connection to that file, asked
+// before and after, tells. (Asked while a writer waits for a shared lock, a file without a log would not
+// answer until the writer gave up.) That is tried a few times, for a writer that commits without pause.
+void LXDatabase::beginReadTransactions() {
+  constexpr int kTries = 3;
+  for (int tries = 1; tries <= kTries; ++tries) {
+    std::vector<std::pair<std::shared_ptr<QdKDatabaseManager>, std::optional<std::int64_t>>> watches;
+    for (const std::string_view name : kFilesReadInOneTransaction) {
+      const auto connection = databaseManagerForName(name);
+      const bool hasLog = connection && connection->stringForQuery("pragma journal_mode") == "wal";
+      if (auto watch = hasLog ? openReaderForName(name) : nullptr) {
+        const auto version = dataVersion(*watch);
+        watches.emplace_back(std::move(watch), version);
+      }
+    }
+    for (const std::string_view name : kFilesReadInOneTransaction) {
+      const auto connection = databaseManagerForName(name);
+      if (connection && connection->beginDeferredTransaction()) connection->execute(kFirstRead);
+    }
+    if (std::ranges::all_of(watches, [](const auto& watch) {
+          return watch.second && dataVersion(*watch.first) == watch.second;
+        })) {
+      return;
+    }
+    if (tries < kTries) endReadTransactions();
+  }
+  logMessage(fmt::format("{} changed while its read transactions began", libraryPath()));
+}
+
+void LXDatabase::endReadTransaction(std::string_view fileName) {
+  const auto connection = databaseManagerForName(fileName);
+  if (connection && connection->inTransaction()) connection->rollback();
+}
+
+void LXDatabase::endReadTransactions() {
+  for (const std::string_view name : kFilesReadInOneTransaction) endReadTransaction(name);
 }
 
 // ---- Closing

@@ -74,6 +74,17 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   // Lets the queued work finish first, and removes the lock file if that names this process.
   void closeDatabase() override;
 
+  // Set before the open: then Library.cvdb, Properties.cvdb and ImageProxies.cvdb are each read in one read
+  // transaction on their first connection, from the open until endReadTransactions(), and together in one
+  // state. No further reader of them should be used meanwhile: while another program waits to commit to a
+  // file without a write-ahead log, a new read of that file waits for the transaction, which waits for the
+  // read.
+  void setReadsInOneTransaction(bool inOne) { _readsInOneTransaction = inOne; }
+  bool readsInOneTransaction() const { return _readsInOneTransaction; }
+  // Lets the file change again, and its later reads see the changes.
+  void endReadTransaction(std::string_view fileName);
+  void endReadTransactions();
+
   bool hadFacesFile() const { return _hadFacesFile; }
   bool isCorrupt() const;
   // SQLite's result code of a trial read from each required file.
@@ -279,6 +290,7 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   void dropCaches();
 
   bool createEntities();
+  void beginReadTransactions();
   void registerTables();
   void loadUuid();
 
@@ -287,6 +299,7 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   Guarded<std::string> _applicationIdentifier;
   std::atomic<bool> _isTavrinLibrary = false;
   bool _hadFacesFile = false;
+  bool _readsInOneTransaction = false;
   std::atomic<bool> _startupTasksBegan = false;
 
   std::mutex _closeLock;
