@@ -145,7 +145,7 @@ bool LXDatabase::openDatabaseWithOptions(std::uint32_t options) {
   setReadOnly(true);
   setIsVault((options & kOpenAsVault) != 0);
   if (!createEntities()) return false;
-  if (_readsInOneTransaction) beginReadTransactions();
+  if (_beginsReadTransactions) beginReadTransactions();
 
   if (!adminDataEntity()->closedCleanly()) recomputeNextModelIds();
   loadUuid();
@@ -222,6 +222,10 @@ int LXDatabase::testDatabaseAccess() const {
 }
 
 std::shared_ptr<QdKDatabaseManager> LXDatabase::openReaderForName(std::string_view fileName) const {
+  if (_readsInOneTransaction) {
+    const auto reader = _readersInOneTransaction.find(fileName);
+    return reader != _readersInOneTransaction.end() ? reader->second : nullptr;
+  }
   const auto first = databaseManagerForName(fileName);
   if (!first) return nullptr;
   auto reader = first->newSibling();
@@ -253,8 +257,13 @@ void LXDatabase::beginReadTransactions() {
     }
     for (const std::string_view name : kFilesReadInOneTransaction) {
       const auto connection = databaseManagerForName(name);
-      if (connection && connection->beginDeferredTransaction()) connection->execute(kFirstRead);
+      auto& reader = _readersInOneTransaction[name];
+      if (!reader && connection) reader = openReaderForName(name);
+      for (const auto& each : {connection, reader}) {
+        if (each && each->beginDeferredTransaction()) each->execute(kFirstRead);
+      }
     }
+    _readsInOneTransaction = true;
     if (std::ranges::all_of(watches, [](const auto& watch) {
           return watch.second && dataVersion(*watch.first) == watch.second;
         })) {
@@ -266,11 +275,15 @@ void LXDatabase::beginReadTransactions() {
 }
 
 void LXDatabase::endReadTransaction(std::string_view fileName) {
-  const auto connection = databaseManagerForName(fileName);
-  if (connection && connection->inTransaction()) connection->rollback();
+  const auto reader = _readersInOneTransaction.find(fileName);
+  for (const auto& each : {databaseManagerForName(fileName),
+                           reader != _readersInOneTransaction.end() ? reader->second : nullptr}) {
+    if (each && each->inTransaction()) each->rollback();
+  }
 }
 
 void LXDatabase::endReadTransactions() {
+  _readsInOneTransaction = false;
   for (const std::string_view name : kFilesReadInOneTransaction) endReadTransaction(name);
 }
 

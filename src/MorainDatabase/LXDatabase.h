@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -75,12 +76,11 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   void closeDatabase() override;
 
   // Set before the open: then Library.cvdb, Properties.cvdb and ImageProxies.cvdb are each read in one read
-  // transaction on their first connection, from the open until endReadTransactions(), and together in one
-  // state. No further reader of them should be used meanwhile: while another program waits to commit to a
-  // file without a write-ahead log, a new read of that file waits for the transaction, which waits for the
-  // read.
-  void setReadsInOneTransaction(bool inOne) { _readsInOneTransaction = inOne; }
-  bool readsInOneTransaction() const { return _readsInOneTransaction; }
+  // transaction on their first connection and on one further reader, which openReaderForName() answers
+  // every time, from the open until endReadTransactions(), and all of them together in one state. A scan of
+  // a file then waits for the one before it. (While another program waits to commit to a file without a
+  // write-ahead log, a new read of that file would wait for the transactions, which wait for the read.)
+  void setReadsInOneTransaction(bool inOne) { _beginsReadTransactions = inOne; }
   // Lets the file change again, and its later reads see the changes.
   void endReadTransaction(std::string_view fileName);
   void endReadTransactions();
@@ -107,7 +107,8 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   // A further connection to a file that has one, checked as the first was, for a long read beside the
   // others. Its lock timeouts count as the first's. Null when the file has no connection, or when another
   // program keeps it locked. Throws when it does not open for any other reason: a read on the first
-  // connection instead would hold that one's lock under everything that its rows lead to.
+  // connection instead would hold that one's lock under everything that its rows lead to. While the files
+  // are read in one transaction, the file's one reader in it, which answers one read at a time.
   std::shared_ptr<QdKDatabaseManager> openReaderForName(std::string_view fileName) const;
 
   LXAlbumEntity* albumEntity() const;
@@ -299,7 +300,10 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   Guarded<std::string> _applicationIdentifier;
   std::atomic<bool> _isTavrinLibrary = false;
   bool _hadFacesFile = false;
-  bool _readsInOneTransaction = false;
+  bool _beginsReadTransactions = false;
+  // Written only while the database opens and when the load ends its transactions, when nothing reads.
+  std::atomic<bool> _readsInOneTransaction = false;
+  std::map<std::string_view, std::shared_ptr<QdKDatabaseManager>> _readersInOneTransaction;
   std::atomic<bool> _startupTasksBegan = false;
 
   std::mutex _closeLock;

@@ -1,4 +1,6 @@
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <utility>
 
 #include <fmt/format.h>
@@ -13,9 +15,14 @@
 #include "plugin/catalogue/CatalogueBuilder.h"
 #include "plugin/groups/FaceRectangles.h"
 #include "plugin/groups/RootGroup.h"
+#include "plugin/loading/ChangeWatch.h"
 
 namespace ombrel::plugin {
 namespace {
+
+// The read of a library in which each file is read in one read transaction: after this many less one that a
+// writer changed while they read, as one that commits more often than a load can read would.
+constexpr int kReadsUntilOneTransaction = 3;
 
 // The database keeps these two bits, but neither changes how it opens: it is always read-only.
 constexpr std::uint32_t kOpenOptions = 0x10 | 0x20;
@@ -59,6 +66,52 @@ std::optional<std::string> refusal(const std::optional<LibraryLocation>& locatio
   }
   // Read whole now, or the groups would be named by their keys.
   return LXStrings::whyTableCannotBeRead();
+}
+
+// A database that is open and the catalogue read from it; none of the catalogue when the database did not
+// open, or when the load was cancelled, which leaves no database either.
+struct ReadLibrary {
+  std::shared_ptr<LXDatabase> database;
+  std::optional<Catalogue> catalogue;
+  Instant catalogueStart;
+};
+
+// What is read up to the end of the catalogue, from the open on, shows one state of the library: the reads
+// begin again when anything was committed to its files meanwhile (ChangeWatch.h).
+ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
+                          DefaultDatabase& defaultDatabase, OMPerfLoggerCorvel2012& perfLogger,
+                          const std::function<Catalogue(LXDatabase&)>& build,
+                          const std::function<bool()>& isCancelled) {
+  ReadLibrary read;
+  for (int reads = 1; !read.catalogue; ++reads) {
+    const Instant openStart = now();
+    const bool inOneTransaction = reads == kReadsUntilOneTransaction;
+    std::optional<ChangeWatch> changes;
+    if (!inOneTransaction) {
+      changes.emplace(
+          LXLibraryLayout(location.libraryPath()).databaseFilesDirectoryPathForSchema(schema.minor));
+    }
+    read.database = std::make_shared<LXDatabase>(location.libraryPath());
+    read.database->setSchemaMinorVersion(schema.minor);
+    read.database->setReadsInOneTransaction(inOneTransaction);
+    if (!read.database->openDatabaseWithOptions(kOpenOptions)) return read;
+    defaultDatabase.take(read.database);
+    LXVolumeManager::sharedInstance().updateAllVolumesForDatabase(read.database.get());
+    perfLogger.recordOpenDatabaseTime(openStart);
+    read.catalogueStart = now();
+    read.catalogue = build(*read.database);
+    read.database->endReadTransactions();
+    // A read that gave up on a lock is tried again later in any case.
+    const bool metALock = LoadedLibrary{.database = read.database}.fileLockedSince().has_value();
+    if (changes && !metALock && changes->hasChanged()) {
+      logLoadEvent(
+          fmt::format("{} changed while it was read; reading it again{}", location.libraryPath(),
+                      reads + 1 == kReadsUntilOneTransaction ? ", each file in one transaction" : ""));
+      read.catalogue.reset();
+      if (isCancelled()) return {};
+    }
+  }
+  return read;
 }
 
 }  // namespace
@@ -118,13 +171,15 @@ OMCorvelPlugin2012::Built OMCorvelPlugin2012::openAndBuild(
   const std::scoped_lock loadingLock(
       OMPluginManager::loadLockForIdentifier(OMTavrin9Corvel31LoadingLockIdentifier));
   if (isCancelLoadRequestPending()) return {};  // The volume may have gone while this waited.
-  const Instant openStart = now();
-  const auto database = std::make_shared<LXDatabase>(location.libraryPath());
-  database->setSchemaMinorVersion(schema.minor);
   // The library of the last load serves until this one has succeeded, and is closed only then.
   CurrentLibrary::Replacement replacement(_currentLibrary);
   DefaultDatabase defaultDatabase;
-  if (!database->openDatabaseWithOptions(kOpenOptions)) {
+  auto [database, catalogue, buildStart] = readCatalogue(
+      location, schema, defaultDatabase, *perfLogger,
+      [&](LXDatabase& opened) { return buildCatalogue(opened, *this, _showInvisibleItems(), *perfLogger); },
+      [this] { return isCancelLoadRequestPending(); });
+  if (!database) return {};
+  if (!catalogue) {
     const auto& failure = database->openFailure();
     if (failure && failure->isLocked) return lockedOut(replacement, location, failure->path);
     setLoadFailure(fmt::format("{}: the database does not open{}", location.libraryPath(),
@@ -132,14 +187,9 @@ OMCorvelPlugin2012::Built OMCorvelPlugin2012::openAndBuild(
     replacement.publish();  // That there is no library.
     return {};
   }
-  defaultDatabase.take(database);
-  LXVolumeManager::sharedInstance().updateAllVolumesForDatabase(database.get());
-  perfLogger->recordOpenDatabaseTime(openStart);
-
-  const Instant buildStart = now();
   const LoadedLibrary& library = replacement.stage({
       .database = database,
-      .catalogue = buildCatalogue(*database, *this, _showInvisibleItems(), *perfLogger),
+      .catalogue = std::move(*catalogue),
       .perfLogger = perfLogger,
   });
   if (isCancelLoadRequestPending()) return {};

@@ -1,0 +1,251 @@
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include "platform/Log.h"
+#include "plugin/Browsing.h"
+#include "sample/Writer.h"
+
+namespace ombrel::test {
+namespace {
+
+using namespace testing;
+
+// Calls `onStatement` as each statement of a connection opened meanwhile in this process begins, before it
+// reads anything, with the connection's file and the statement's text, on the thread that runs it.
+class StatementHook {
+ public:
+  using Handler = std::function<void(std::string_view file, std::string_view sql)>;
+
+  explicit StatementHook(Handler onStatement) {
+    const std::scoped_lock lock(mutex());
+    handler() = std::move(onStatement);
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&traceConnection));
+  }
+  StatementHook(const StatementHook&) = delete;
+  StatementHook& operator=(const StatementHook&) = delete;
+  ~StatementHook() {
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&traceConnection));
+    const std::scoped_lock lock(mutex());
+    handler() = nullptr;
+  }
+
+ private:
+  static std::recursive_mutex& mutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+  }
+  static Handler& handler() {
+    static Handler handler;
+    return handler;
+  }
+
+  static int traceConnection(sqlite3* connection, const char**, const void*) {
+    sqlite3_trace_v2(connection, SQLITE_TRACE_STMT, &onTrace, nullptr);
+    return SQLITE_OK;
+  }
+  static int onTrace(unsigned, void*, void* statement, void* text) {
+    const std::string_view sql = static_cast<const char*>(text);
+    if (sql.starts_with("--")) return 0;  // A trigger's statement.
+    const char* file = sqlite3_db_filename(sqlite3_db_handle(static_cast<sqlite3_stmt*>(statement)), "main");
+    const std::scoped_lock lock(mutex());
+    if (handler()) handler()(file != nullptr ? file : "", sql);
+    return 0;
+  }
+};
+
+// Another program's connection to one of a library's files, which replaces all of the file with another
+// file's contents in one commit.
+class Writer {
+ public:
+  Writer(const std::string& path, bool withLog) {
+    if (sqlite3_open(path.c_str(), &_connection) != SQLITE_OK) throw std::runtime_error("no writer");
+    if (withLog) sqlite3_exec(_connection, "pragma journal_mode=wal", nullptr, nullptr, nullptr);
+    waitsForReaders(false);
+  }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+  ~Writer() { sqlite3_close(_connection); }
+
+  // For as long as they read, or not at all. A writer that waits can wait for the very reader that it
+  // interrupts, and then for ever.
+  void waitsForReaders(bool waits) {
+    sqlite3_busy_timeout(_connection, waits ? std::numeric_limits<int>::max() : 0);
+  }
+
+  // False when a reader kept it from committing.
+  bool commitContentsOf(const std::string& path) {
+    sqlite3* source = nullptr;
+    sqlite3_open_v2(path.c_str(), &source, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_backup* backup = sqlite3_backup_init(_connection, "main", source, "main");
+    const int result = backup != nullptr ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
+    sqlite3_backup_finish(backup);
+    sqlite3_close(source);
+    if (result != SQLITE_DONE && result != SQLITE_BUSY && result != SQLITE_LOCKED) {
+      throw std::runtime_error(sqlite3_errmsg(_connection));
+    }
+    return result == SQLITE_DONE;
+  }
+
+ private:
+  sqlite3* _connection = nullptr;
+};
+
+// The lines logged while it lives.
+class LoggedLines {
+ public:
+  LoggedLines()
+      : _previous(setLogSink([this](std::string_view line) {
+          const std::scoped_lock lock(_mutex);
+          _lines.emplace_back(line);
+        })) {}
+  LoggedLines(const LoggedLines&) = delete;
+  LoggedLines& operator=(const LoggedLines&) = delete;
+  ~LoggedLines() { setLogSink(std::move(_previous)); }
+
+  Names lines() const {
+    const std::scoped_lock lock(_mutex);
+    return _lines;
+  }
+
+ private:
+  mutable std::mutex _mutex;
+  Names _lines;
+  LogSink _previous;
+};
+
+struct Files {
+  std::string_view name;
+  bool withLog;
+  friend void PrintTo(const Files& files, std::ostream* out) {
+    *out << files.name << (files.withLog ? " with a write-ahead log" : "");
+  }
+};
+
+// A library of four pictures, in which a writer replaces "y" with "x", in Library.cvdb alone or in both
+// ImageProxies.cvdb and Library.cvdb, one commit a file, while a load reads it. Before, "x" has a preview
+// and no version; after, "y" has no version, and in the second case "x" has its preview only then.
+class OneState : public Browsing, public WithParamInterface<Files> {
+ protected:
+  void SetUp() override {
+    const std::string project = library.addProject("Rome").uuid;
+    for (const char* name : {"a", "b", "c", "x", "y"}) library.addPhoto(name, project);
+    const std::string copies[] = {folder / "Before.cvlibrary", folder / "After.cvlibrary"};
+    for (const std::string& copy : copies) sample::write(library, copy);
+    std::vector<std::string> changed = {"Library.cvdb"};
+    if (GetParam().name != "Library.cvdb") {
+      changed.insert(changed.begin(), "ImageProxies.cvdb");
+      sample::execute(copies[0], "ImageProxies.cvdb",
+                      fmt::format("delete from LXImageProxyState where versionUuid = '{}'", uuidOf("x")));
+    }
+    sample::execute(copies[0], "Library.cvdb",
+                    fmt::format("delete from LXVersion where uuid = '{}'", uuidOf("x")));
+    sample::execute(copies[1], "Library.cvdb",
+                    fmt::format("delete from LXVersion where uuid = '{}'", uuidOf("y")));
+    for (const std::string& copy : copies) sample::reindex(copy);
+    std::filesystem::copy(copies[0], path, std::filesystem::copy_options::recursive);
+    for (const std::string& file : changed) {
+      if (GetParam().withLog) {
+        for (const std::string& copy : copies) sample::execute(copy, file, "pragma journal_mode=wal");
+      }
+      writers.push_back(std::make_unique<Writer>(sample::databaseFile(path, file), GetParam().withLog));
+      stateOf.push_back(0);
+      for (std::size_t state = 0; state < 2; ++state) {
+        sources[state].push_back(sample::databaseFile(copies[state], file));
+      }
+    }
+  }
+
+  std::string uuidOf(std::string_view name) const {
+    for (const auto& version : library.versions) {
+      if (version.name == name) return version.uuid;
+    }
+    throw std::out_of_range(std::string(name));
+  }
+
+  // Whether each file committed the state, before (0) or after (1). Notes each state that the library has.
+  bool commit(std::size_t state) {
+    bool committed = true;
+    for (std::size_t index = 0; index < writers.size(); ++index) {
+      if (writers[index]->commitContentsOf(sources[state][index])) {
+        stateOf[index] = state;
+        statesHad.insert(namesInTheState());
+      } else {
+        committed = false;
+      }
+    }
+    return committed;
+  }
+
+  Names namesInTheState() const {
+    const bool isAfterInLibrary = stateOf.back() == 1;
+    const bool xHasPreview = GetParam().name == "Library.cvdb" || stateOf.front() == 1;
+    Names names = {"a", "b", "c"};
+    if (isAfterInLibrary && xHasPreview) names.emplace_back("x");
+    if (!isAfterInLibrary) names.emplace_back("y");
+    return names;
+  }
+
+  Names shown() { return namesIn("allPhotosAlbum"); }
+
+  std::vector<std::unique_ptr<Writer>> writers;
+  std::vector<std::string> sources[2];
+  std::vector<std::size_t> stateOf;
+  std::set<Names> statesHad = {{"a", "b", "c", "y"}};
+};
+
+TEST_P(OneState, ALoadShowsTheLibraryBeforeOrAfterACommitBetweenItsReads) {
+  {
+    const LoggedLines log;
+    ASSERT_THAT(statesHad, ElementsAre(shown()));
+    EXPECT_THAT(log.lines(), Not(Contains(HasSubstr("reading it again")))) << "a library that did not change";
+  }
+  bool committed = false;
+  // No reader waits for the thread that reads the masters.
+  for (const auto& writer : writers) writer->waitsForReaders(true);
+  {
+    // The scan of the masters comes after the visible ids are read and before the versions are.
+    const StatementHook hook([&](std::string_view, std::string_view sql) {
+      if (!committed && sql.ends_with(" from LXMaster")) committed = commit(1);
+    });
+    ASSERT_NE(load(), nullptr);
+  }
+  ASSERT_TRUE(committed) << "the load no longer reads the masters";
+  EXPECT_THAT(statesHad, Contains(shown()));
+}
+
+// It commits at every read of Library.cvdb that its readers let it, the two states by turns.
+TEST_P(OneState, AWriterThatCommitsAtEveryReadIsReadPastInOneTransactionAFile) {
+  ASSERT_THAT(statesHad, ElementsAre(shown()));
+  int committed = 0;
+  const LoggedLines log;
+  {
+    const StatementHook hook([&](std::string_view file, std::string_view) {
+      if (!file.ends_with("Library.cvdb")) return;
+      if (commit((committed + 1) % 2)) ++committed;
+    });
+    ASSERT_NE(load(), nullptr);
+  }
+  EXPECT_GT(committed, 2);
+  EXPECT_THAT(log.lines(), Contains(HasSubstr("reading it again, each file in one transaction")));
+  EXPECT_THAT(statesHad, Contains(shown()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OneState,
+    Values(Files{"Library.cvdb", false}, Files{"ImageProxies.cvdb and Library.cvdb", false},
+           Files{"Library.cvdb", true}, Files{"ImageProxies.cvdb and Library.cvdb", true}),
+    [](const auto& info) {
+      return fmt::format("{}{}", info.param.name.size() > 12 ? "TwoFiles" : "LibraryFile",
+                         info.param.withLog ? "WithLog" : "");
+    });
+
+}  // namespace
+}  // namespace ombrel::test
