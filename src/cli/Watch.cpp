@@ -30,8 +30,9 @@ void reportLoad(const OMMediaManager& plugin, bool isFirst) {
     if (!failure.empty()) throw std::runtime_error(failure);
   }
   // After a failure that does not last, the last tree is still there, and is stale.
-  if (!root || !loadFailure.empty())
+  if (!root || !loadFailure.empty()) {
     return fmt::print(stderr, "ombrel: {}\n", strings::printable(loadFailure));
+  }
   fmt::print("loaded {}\n", root->mediaObjects().size());
   if (std::fflush(stdout) != 0) throw std::system_error(errno, std::generic_category(), "standard output");
 }

@@ -210,8 +210,9 @@ class Generator {
       version.faces.push_back({.faceKey = pick(_library.persons).faceKey});
       if (_recipe.namedFacesAtMost > 1 && below(_recipe.namedFacesAtMost) > 0) {
         const Id second = pick(_library.persons).faceKey;
-        if (second != version.faces.front().faceKey)
+        if (second != version.faces.front().faceKey) {
           version.faces.push_back({.faceKey = second, .rect = kSecondFace});
+        }
       }
     }
     if (percent(5)) version.faces.push_back({.faceKey = 1'000'000 + version.id});

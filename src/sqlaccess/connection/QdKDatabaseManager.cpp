@@ -114,8 +114,9 @@ DatabaseHandle QdKDatabaseManager::openHandle(int flags) {
   DatabaseHandle handle =
       flags == SQLITE_OPEN_READONLY ? openWithoutTrace(_databasePath) : openWritable(_databasePath, flags);
   _openRefusal = handle ? 0 : errno;
-  if (!handle || !binding::addListTable(handle.get()) || !gathering::addAggregate(handle.get()))
+  if (!handle || !binding::addListTable(handle.get()) || !gathering::addAggregate(handle.get())) {
     return nullptr;
+  }
   // The indexes that SQLite builds for a query, such as one for a long list in "in", stay in memory, where
   // they are quicker to build and read than in a file of their own.
   sqlite3_exec(handle.get(), "pragma temp_store=memory", nullptr, nullptr, nullptr);
