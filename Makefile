@@ -9,7 +9,7 @@ build = scripts/install-packages $(2) && cmake --preset $(1) $(3) --log-level=WA
         cmake --build build/$(1) --parallel $(JOBS) $(if $(4),--target $(4))
 run_tests = $(call build,$(1),build test) && ctest --test-dir build/$(1) --parallel $(JOBS) --output-on-failure
 
-.PHONY: all demo test test-threads bench fuzz lint format check-format clean
+.PHONY: all demo dev test test-threads bench fuzz lint format check-format clean
 .NOTPARALLEL:
 
 all: ## The release build: build/release/bin/ombrel
@@ -19,6 +19,9 @@ demo: all ## Write a sample library and print its tree
 	@rm -rf build/Demo.cvlibrary
 	@build/release/bin/ombrel-sample build/Demo.cvlibrary
 	build/release/bin/ombrel tree build/Demo.cvlibrary
+
+dev: ## Everything, tests, benchmarks and fuzzers too, compiled file by file: shows an include that a file lacks
+	@$(call build,dev,build test bench,-DOMBREL_BENCHMARKS=ON -DOMBREL_FUZZERS=ON)
 
 test: ## Every test, under the address and undefined-behaviour sanitizers
 	@$(call run_tests,asan)
