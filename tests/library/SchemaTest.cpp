@@ -18,6 +18,7 @@
 #include "sqlaccess/filter/QdModelFilter.h"
 #include "sqlaccess/index/QdRidIndex.h"
 #include "sqlaccess/index/QdRidIndexEntity.h"
+#include "sqlaccess/model/QdModel.h"
 #include "support/OpenLibrary.h"
 
 namespace ombrel::CV2012 {
