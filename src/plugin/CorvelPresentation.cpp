@@ -3,8 +3,8 @@
 #include "host/OMKeys.h"
 #include "host/OMPluginManager.h"
 #include "platform/Log.h"
+#include "plugin/Lookups.h"
 #include "plugin/Plugin.h"
-#include "plugin/Tables.h"
 
 namespace ombrel::plugin {
 namespace {

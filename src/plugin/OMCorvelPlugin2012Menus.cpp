@@ -7,8 +7,8 @@
 #include "platform/files/Paths.h"
 #include "platform/text/Strings.h"
 #include "platform/values/PropertyList.h"
+#include "plugin/Lookups.h"
 #include "plugin/OMCorvelPlugin2012.h"
-#include "plugin/Tables.h"
 #include "plugin/actions/OpenScripts.h"
 
 namespace ombrel::plugin {

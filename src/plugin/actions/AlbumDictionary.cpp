@@ -14,7 +14,7 @@
 #include "host/OMMediaBrowserPrivate.h"
 #include "platform/Log.h"
 #include "platform/values/Saturate.h"
-#include "plugin/Tables.h"
+#include "plugin/Lookups.h"
 #include "plugin/actions/PhotoDictionary.h"
 #include "plugin/groups/GroupTypes.h"
 

@@ -4,8 +4,8 @@
 
 #include "MorainDatabase/Models/Album/AlbumKinds.h"
 #include "platform/text/Strings.h"
+#include "plugin/Lookups.h"
 #include "plugin/Plugin.h"
-#include "plugin/Tables.h"
 
 namespace ombrel::plugin {
 namespace {

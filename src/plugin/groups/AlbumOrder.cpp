@@ -8,7 +8,7 @@
 #include "MorainDatabase/Models/Album/LXAlbum.h"
 #include "host/OMKeys.h"
 #include "platform/Log.h"
-#include "plugin/Tables.h"
+#include "plugin/Lookups.h"
 #include "plugin/groups/GroupWalks.h"
 
 namespace ombrel::plugin {

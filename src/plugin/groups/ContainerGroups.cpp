@@ -9,8 +9,8 @@
 #include "MorainDatabase/Models/Folder/LXFolder.h"
 #include "host/OMKeys.h"
 #include "platform/Log.h"
-#include "plugin/Tables.h"
-#include "plugin/groups/Services.h"
+#include "plugin/Lookups.h"
+#include "plugin/groups/PublishingServices.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
 
 namespace ombrel::plugin {

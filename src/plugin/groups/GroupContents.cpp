@@ -8,7 +8,7 @@
 #include "MorainDatabase/Models/Folder/LXFolder.h"
 #include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
 #include "host/OMKeys.h"
-#include "plugin/Tables.h"
+#include "plugin/Lookups.h"
 #include "plugin/groups/AlbumOrder.h"
 #include "plugin/groups/GroupWalks.h"
 

@@ -2,8 +2,8 @@
 
 #include "MorainDatabase/Models/Album/LXAlbum.h"
 #include "MorainDatabase/Models/Folder/LXFolder.h"
-#include "plugin/Tables.h"
-#include "plugin/groups/Services.h"
+#include "plugin/Lookups.h"
+#include "plugin/groups/PublishingServices.h"
 
 namespace ombrel::plugin {
 namespace {

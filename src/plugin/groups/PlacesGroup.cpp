@@ -12,7 +12,7 @@
 #include "MorainDatabase/Models/Place/LXPlace.h"
 #include "host/OMKeys.h"
 #include "platform/Log.h"
-#include "plugin/Tables.h"
+#include "plugin/Lookups.h"
 #include "plugin/catalogue/Scan.h"
 #include "plugin/groups/GroupWalks.h"
 

@@ -14,12 +14,12 @@
 #include "platform/Log.h"
 #include "platform/files/FileUrl.h"
 #include "platform/files/Files.h"
-#include "plugin/Tables.h"
+#include "plugin/Lookups.h"
 #include "plugin/groups/ContainerGroups.h"
 #include "plugin/groups/FacesGroup.h"
 #include "plugin/groups/GroupWalks.h"
 #include "plugin/groups/PlacesGroup.h"
-#include "plugin/groups/Services.h"
+#include "plugin/groups/PublishingServices.h"
 #include "plugin/groups/TideFeedGroup.h"
 
 namespace ombrel::plugin {

@@ -8,7 +8,7 @@
 #include "queries/select/LXInvertSelect.h"
 #include "queries/select/LXSelect.h"
 #include "queries/select/LXSelectGroup.h"
-#include "queries/select/Tables.h"
+#include "queries/select/TableNames.h"
 
 // The small vocabulary in which criteria are compiled. For the source files of this folder only.
 namespace ombrel::CV2012 {

@@ -13,7 +13,7 @@
 #include "platform/Log.h"
 #include "platform/values/Saturate.h"
 #include "queries/select/SelectRunner.h"
-#include "queries/select/Tables.h"
+#include "queries/select/TableNames.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
 
 namespace ombrel::CV2012 {

@@ -11,7 +11,7 @@
 #include "MorainDatabase/LXRatingIndex.h"
 #include "platform/Exception.h"
 #include "platform/Log.h"
-#include "queries/select/Tables.h"
+#include "queries/select/TableNames.h"
 #include "sqlaccess/connection/IdGathering.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/table/QdEntity.h"

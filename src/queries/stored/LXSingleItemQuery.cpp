@@ -15,7 +15,7 @@
 #include "platform/text/Strings.h"
 #include "queries/criteria/CriterionTypes.h"
 #include "queries/select/LXSelect.h"
-#include "queries/select/Tables.h"
+#include "queries/select/TableNames.h"
 #include "queries/stored/QueryKeys.h"
 #include "queries/stored/StoredCode.h"
 
