@@ -18,7 +18,7 @@
 #include "MorainDatabase/Properties/LXPropertyMgr.h"
 #include "Ratio.h"
 #include "sample/Generate.h"
-#include "sqlaccess/containers/QdKeyPathSplitter.h"
+#include "sqlaccess/containers/keypaths/QdKeyPathSplitter.h"
 #include "support/OpenLibrary.h"
 
 namespace ombrel::CV2012 {

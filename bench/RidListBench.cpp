@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Ratio.h"
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
 
 namespace ombrel::bench {
 namespace {

@@ -3,7 +3,7 @@
 #include "Fuzzing.h"
 #include "platform/Exception.h"
 #include "platform/values/KeyedArchive.h"
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
 
 using namespace ombrel;
 using namespace ombrel::QORA_CORVEL_2012;

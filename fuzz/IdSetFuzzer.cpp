@@ -1,6 +1,6 @@
 #include "Fuzzing.h"
-#include "sqlaccess/containers/QdKeyList.h"
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdKeyList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
 
 using namespace ombrel;
 using namespace ombrel::QORA_CORVEL_2012;

@@ -18,7 +18,7 @@
 #include "MorainDatabase/SchemaVersions.h"
 #include "platform/threads/Lazy.h"
 #include "sqlaccess/QdDatabase.h"
-#include "sqlaccess/containers/QdLockedSet.h"
+#include "sqlaccess/containers/locked/QdLockedSet.h"
 
 namespace ombrel::CV2012 {
 

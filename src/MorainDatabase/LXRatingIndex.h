@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "MorainDatabase/Forward.h"
-#include "sqlaccess/containers/Rid.h"
+#include "sqlaccess/containers/ids/Rid.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 class QdBoolRidIndex;

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "MorainDatabase/Forward.h"
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
 
 namespace ombrel::CV2012 {
 

@@ -8,7 +8,7 @@
 
 #include "sqlaccess/connection/ConnectionSupport.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
-#include "sqlaccess/containers/QdDispatchQueue.h"
+#include "sqlaccess/containers/queues/QdDispatchQueue.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
 #include "sqlaccess/table/QdEntity.h"
 #include "sqlaccess/utilities/QdFSReservation.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "sqlaccess/connection/QdKArgs.h"
-#include "sqlaccess/containers/Guarded.h"
-#include "sqlaccess/containers/QdLockedDictionary.h"
+#include "sqlaccess/containers/locked/Guarded.h"
+#include "sqlaccess/containers/locked/QdLockedDictionary.h"
 #include "sqlaccess/model/Models.h"
 
 namespace ombrel::QORA_CORVEL_2012 {

@@ -7,7 +7,7 @@
 
 #include <gmock/gmock.h>
 
-#include "sqlaccess/containers/QdDispatchQueue.h"
+#include "sqlaccess/containers/queues/QdDispatchQueue.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 namespace {

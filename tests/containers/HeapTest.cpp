@@ -8,7 +8,7 @@
 
 #include <gmock/gmock.h>
 
-#include "sqlaccess/containers/QdHeap.h"
+#include "sqlaccess/containers/queues/QdHeap.h"
 #include "support/Environment.h"
 
 namespace ombrel::QORA_CORVEL_2012 {

@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/Log.h"
-#include "sqlaccess/containers/QdKeyList.h"
+#include "sqlaccess/containers/ids/QdKeyList.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gmock/gmock.h>
 
-#include "sqlaccess/containers/ContainerValues.h"
+#include "sqlaccess/containers/locked/ContainerValues.h"
 #include "support/TempDir.h"
 
 namespace ombrel::QORA_CORVEL_2012 {

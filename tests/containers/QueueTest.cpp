@@ -5,9 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "sqlaccess/containers/QdQueue.h"
-#include "sqlaccess/containers/QdRidList.h"
-#include "sqlaccess/containers/QdUniqueQueue.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
+#include "sqlaccess/containers/queues/QdQueue.h"
+#include "sqlaccess/containers/queues/QdUniqueQueue.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 namespace {

@@ -9,10 +9,10 @@
 #include <gmock/gmock.h>
 
 #include "platform/values/KeyedArchive.h"
-#include "sqlaccess/containers/QdLockedRidList.h"
-#include "sqlaccess/containers/QdRidIter.h"
-#include "sqlaccess/containers/QdRidList.h"
-#include "sqlaccess/containers/Varint.h"
+#include "sqlaccess/containers/ids/QdLockedRidList.h"
+#include "sqlaccess/containers/ids/QdRidIter.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
+#include "sqlaccess/containers/ids/Varint.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 namespace {

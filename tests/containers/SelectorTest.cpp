@@ -6,8 +6,8 @@
 #include <gmock/gmock.h>
 
 #include "platform/Exception.h"
-#include "sqlaccess/containers/QdDispatchQueue.h"
-#include "sqlaccess/containers/QdSelector.h"
+#include "sqlaccess/containers/queues/QdDispatchQueue.h"
+#include "sqlaccess/containers/queues/QdSelector.h"
 #include "support/Environment.h"
 
 namespace ombrel::QORA_CORVEL_2012 {

@@ -3,8 +3,8 @@
 
 #include <gmock/gmock.h>
 
-#include "sqlaccess/containers/QdKeyPathSplitter.h"
-#include "sqlaccess/containers/QdValueSelector.h"
+#include "sqlaccess/containers/keypaths/QdKeyPathSplitter.h"
+#include "sqlaccess/containers/keypaths/QdValueSelector.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 namespace {

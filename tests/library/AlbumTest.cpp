@@ -16,7 +16,7 @@
 #include "queries/stored/LXMultiItemQuery.h"
 #include "queries/stored/LXSingleItemQuery.h"
 #include "sample/StoredQuery.h"
-#include "sqlaccess/containers/QdDispatchQueue.h"
+#include "sqlaccess/containers/queues/QdDispatchQueue.h"
 #include "support/Containers.h"
 #include "support/Environment.h"
 #include "support/OpenLibrary.h"

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "MorainDatabase/LXRatingIndex.h"
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
 #include "support/Damage.h"
 #include "support/OpenLibrary.h"
 

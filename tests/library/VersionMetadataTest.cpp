@@ -18,7 +18,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/threads/KeyValueObserving.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
-#include "sqlaccess/containers/QdDispatchQueue.h"
+#include "sqlaccess/containers/queues/QdDispatchQueue.h"
 #include "support/Environment.h"
 #include "support/FakeVolumes.h"
 #include "support/OpenLibrary.h"

@@ -14,7 +14,7 @@
 #include "MorainDatabase/Models/Version/LXVersion.h"
 #include "queries/stored/LXMultiItemQuery.h"
 #include "sample/StoredQuery.h"
-#include "sqlaccess/containers/QdDispatchQueue.h"
+#include "sqlaccess/containers/queues/QdDispatchQueue.h"
 #include "sqlaccess/model/QdUuidMapper.h"
 #include "sqlaccess/table/QdRelationshipCache.h"
 #include "support/Environment.h"

@@ -14,7 +14,7 @@
 #include "MorainDatabase/Models/Version/LXVersion.h"
 #include "MorainDatabase/Tables/Masters/LXMasterEntity.h"
 #include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
-#include "sqlaccess/containers/QdDispatchQueue.h"
+#include "sqlaccess/containers/queues/QdDispatchQueue.h"
 #include "support/Environment.h"
 #include "support/OpenLibrary.h"
 #include "support/Versions.h"

@@ -16,7 +16,7 @@
 #include "sqlaccess/connection/DatabaseFile.h"
 #include "sqlaccess/connection/FileSize.h"
 #include "sqlaccess/connection/QdSqlOperation.h"
-#include "sqlaccess/containers/QdDispatchQueue.h"
+#include "sqlaccess/containers/queues/QdDispatchQueue.h"
 #include "support/Environment.h"
 
 namespace ombrel::QORA_CORVEL_2012 {

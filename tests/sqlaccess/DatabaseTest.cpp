@@ -7,7 +7,7 @@
 
 #include "PhotoFixture.h"
 #include "sqlaccess/connection/CallSupervisor.h"
-#include "sqlaccess/containers/QdDispatchQueue.h"
+#include "sqlaccess/containers/queues/QdDispatchQueue.h"
 
 namespace ombrel::QORA_CORVEL_2012::photos {
 namespace {

@@ -1,5 +1,5 @@
 #include "PhotoFixture.h"
-#include "sqlaccess/containers/QdKeyList.h"
+#include "sqlaccess/containers/ids/QdKeyList.h"
 #include "sqlaccess/table/QdRelationshipCache.h"
 
 namespace ombrel::QORA_CORVEL_2012::photos {

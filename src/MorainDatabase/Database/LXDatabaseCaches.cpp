@@ -17,7 +17,7 @@
 #include "MorainDatabase/Models/Volume/LXVolume.h"
 #include "MorainDatabase/Models/Volume/LXVolumeCache.h"
 #include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
-#include "sqlaccess/containers/QdLockedRidList.h"
+#include "sqlaccess/containers/ids/QdLockedRidList.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
 
 namespace ombrel::CV2012 {

@@ -11,8 +11,8 @@
 
 #include "MorainDatabase/Forward.h"
 #include "platform/threads/Queues.h"
-#include "sqlaccess/containers/Guarded.h"
-#include "sqlaccess/containers/QdUniqueQueue.h"
+#include "sqlaccess/containers/locked/Guarded.h"
+#include "sqlaccess/containers/queues/QdUniqueQueue.h"
 
 namespace ombrel::CV2012 {
 

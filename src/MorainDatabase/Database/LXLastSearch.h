@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "MorainDatabase/Forward.h"
-#include "sqlaccess/containers/Guarded.h"
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
+#include "sqlaccess/containers/locked/Guarded.h"
 #include "sqlaccess/table/ReadWatch.h"
 
 namespace ombrel::CV2012 {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "MorainDatabase/Forward.h"
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
 #include "sqlaccess/model/Models.h"
 #include "sqlaccess/table/QdRelationshipCache.h"
 #include "sqlaccess/table/ReadWatch.h"

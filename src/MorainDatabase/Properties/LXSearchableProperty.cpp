@@ -17,7 +17,7 @@
 #include "MorainDatabase/Tables/Search/LXUniqueStringEntity.h"
 #include "platform/text/Strings.h"
 #include "platform/threads/Immortal.h"
-#include "sqlaccess/containers/Guarded.h"
+#include "sqlaccess/containers/locked/Guarded.h"
 
 namespace ombrel::CV2012 {
 namespace {

@@ -9,7 +9,7 @@
 #include "MorainDatabase/Forward.h"
 #include "MorainDatabase/Properties/PropertyTypes.h"
 #include "platform/values/Value.h"
-#include "sqlaccess/containers/Rid.h"
+#include "sqlaccess/containers/ids/Rid.h"
 
 namespace ombrel::CV2012 {
 

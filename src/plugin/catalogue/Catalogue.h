@@ -8,7 +8,7 @@
 #include "MorainDatabase/Models/Stack/StackPicks.h"
 #include "host/OMMediaObject.h"
 #include "plugin/catalogue/IdTable.h"
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
 
 namespace ombrel::plugin {
 

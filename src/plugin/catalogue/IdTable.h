@@ -12,7 +12,7 @@
 
 #include "platform/threads/Lazy.h"
 #include "plugin/Plugin.h"
-#include "sqlaccess/containers/Rid.h"
+#include "sqlaccess/containers/ids/Rid.h"
 
 namespace ombrel::plugin {
 

@@ -13,7 +13,7 @@
 
 #include "plugin/Plugin.h"
 #include "sqlaccess/connection/QdKResultSet.h"
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
 #include "sqlaccess/table/Columns.h"
 
 namespace ombrel::plugin {

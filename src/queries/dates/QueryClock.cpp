@@ -1,6 +1,6 @@
 #include "queries/dates/QueryClock.h"
 
-#include "sqlaccess/containers/Guarded.h"
+#include "sqlaccess/containers/locked/Guarded.h"
 
 namespace ombrel::CV2012 {
 namespace {

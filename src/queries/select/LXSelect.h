@@ -11,7 +11,7 @@
 #include "MorainDatabase/Forward.h"
 #include "platform/values/Value.h"
 #include "queries/select/LXWhereClause.h"
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
 
 namespace ombrel::CV2012 {
 

@@ -9,7 +9,7 @@
 #include "MorainDatabase/Forward.h"
 #include "platform/values/Value.h"
 #include "sqlaccess/connection/IdGathering.h"
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
 
 namespace ombrel::CV2012 {
 

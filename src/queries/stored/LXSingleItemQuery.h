@@ -12,7 +12,7 @@
 #include "MorainDatabase/Properties/PropertyTypes.h"
 #include "platform/values/Value.h"
 #include "queries/stored/LXQuery.h"
-#include "sqlaccess/containers/Guarded.h"
+#include "sqlaccess/containers/locked/Guarded.h"
 
 namespace ombrel::CV2012 {
 

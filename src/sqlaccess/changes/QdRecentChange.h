@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/time/Date.h"
-#include "sqlaccess/containers/Rid.h"
+#include "sqlaccess/containers/ids/Rid.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

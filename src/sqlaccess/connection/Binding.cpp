@@ -7,7 +7,7 @@
 
 #include <sqlite3.h>
 
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
 
 namespace ombrel::QORA_CORVEL_2012::binding {
 namespace {

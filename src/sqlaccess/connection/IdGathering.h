@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
 
 struct sqlite3;
 struct sqlite3_value;

@@ -14,8 +14,8 @@
 #include "sqlaccess/connection/ConnectionSupport.h"
 #include "sqlaccess/connection/DatabaseFile.h"
 #include "sqlaccess/connection/IdGathering.h"
-#include "sqlaccess/containers/Guarded.h"
-#include "sqlaccess/containers/QdDispatchQueue.h"
+#include "sqlaccess/containers/locked/Guarded.h"
+#include "sqlaccess/containers/queues/QdDispatchQueue.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 namespace {

@@ -25,7 +25,7 @@
 #include "sqlaccess/connection/QdKResultSet.h"
 #include "sqlaccess/connection/SqlTemplate.h"
 #include "sqlaccess/connection/SqliteHandles.h"
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
 
 namespace ombrel {
 class Operation;

@@ -7,7 +7,7 @@
 #include "sqlaccess/connection/ConnectionSupport.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/connection/QdSqlOperation.h"
-#include "sqlaccess/containers/QdDispatchQueue.h"
+#include "sqlaccess/containers/queues/QdDispatchQueue.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

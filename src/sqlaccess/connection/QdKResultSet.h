@@ -15,8 +15,8 @@
 #include "platform/values/Value.h"
 #include "sqlaccess/connection/ConnectionLock.h"
 #include "sqlaccess/connection/SqliteHandles.h"
-#include "sqlaccess/containers/QdRidList.h"
-#include "sqlaccess/containers/Rid.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
+#include "sqlaccess/containers/ids/Rid.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

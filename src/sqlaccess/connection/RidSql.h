@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "sqlaccess/containers/Rid.h"
+#include "sqlaccess/containers/ids/Rid.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

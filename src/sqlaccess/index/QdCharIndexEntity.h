@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "sqlaccess/containers/Guarded.h"
+#include "sqlaccess/containers/locked/Guarded.h"
 #include "sqlaccess/index/CharacterCodes.h"
 #include "sqlaccess/table/QdTable.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/values/Value.h"
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
 #include "sqlaccess/index/StoredRidList.h"
 
 namespace ombrel::QORA_CORVEL_2012 {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
 #include "sqlaccess/table/QdEntity.h"
 
 namespace ombrel::QORA_CORVEL_2012 {

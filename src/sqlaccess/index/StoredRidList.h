@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

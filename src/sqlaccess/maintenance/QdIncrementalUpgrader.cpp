@@ -5,7 +5,7 @@
 #include "platform/files/Paths.h"
 #include "sqlaccess/connection/ConnectionSupport.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
-#include "sqlaccess/containers/QdDispatchQueue.h"
+#include "sqlaccess/containers/queues/QdDispatchQueue.h"
 #include "sqlaccess/table/QdEntity.h"
 
 namespace ombrel::QORA_CORVEL_2012 {

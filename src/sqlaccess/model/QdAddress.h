@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/values/Value.h"
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

@@ -11,7 +11,7 @@
 
 #include "platform/threads/ShortLock.h"
 #include "platform/values/Value.h"
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
 #include "sqlaccess/model/Models.h"
 #include "sqlaccess/model/QdAddress.h"
 

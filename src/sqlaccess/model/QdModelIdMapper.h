@@ -4,8 +4,8 @@
 #include <optional>
 #include <typeindex>
 
-#include "sqlaccess/containers/Guarded.h"
-#include "sqlaccess/containers/Rid.h"
+#include "sqlaccess/containers/ids/Rid.h"
+#include "sqlaccess/containers/locked/Guarded.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "sqlaccess/containers/Guarded.h"
+#include "sqlaccess/containers/locked/Guarded.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

@@ -10,7 +10,7 @@
 
 #include "platform/threads/Lazy.h"
 #include "platform/values/Value.h"
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
 #include "sqlaccess/table/QdEntity.h"
 
 namespace ombrel::QORA_CORVEL_2012 {

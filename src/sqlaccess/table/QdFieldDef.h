@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/values/Value.h"
-#include "sqlaccess/containers/QdValueSelector.h"
+#include "sqlaccess/containers/keypaths/QdValueSelector.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

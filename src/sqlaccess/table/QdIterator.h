@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/values/Value.h"
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
 #include "sqlaccess/model/Models.h"
 #include "sqlaccess/table/QdQuery.h"
 

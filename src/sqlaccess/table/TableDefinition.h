@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/values/Value.h"
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
 #include "sqlaccess/table/Columns.h"
 #include "sqlaccess/table/QdFieldDef.h"
 

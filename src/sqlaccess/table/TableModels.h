@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "sqlaccess/containers/Guarded.h"
+#include "sqlaccess/containers/locked/Guarded.h"
 #include "sqlaccess/model/Models.h"
 #include "sqlaccess/table/TableValues.h"
 

@@ -9,7 +9,7 @@
 
 #include "sqlaccess/connection/QdKArgs.h"
 #include "sqlaccess/connection/QdSqlOperation.h"
-#include "sqlaccess/containers/QdLockedDictionary.h"
+#include "sqlaccess/containers/locked/QdLockedDictionary.h"
 #include "sqlaccess/table/TableDefinition.h"
 
 namespace ombrel::QORA_CORVEL_2012 {

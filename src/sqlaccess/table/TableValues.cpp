@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "sqlaccess/QdDatabase.h"
-#include "sqlaccess/containers/QdKeyList.h"
+#include "sqlaccess/containers/ids/QdKeyList.h"
 #include "sqlaccess/table/Collections.h"
 #include "sqlaccess/table/ReadWatch.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "MorainDatabase/Models/Album/LXAlbumRow.h"
-#include "sqlaccess/containers/Guarded.h"
+#include "sqlaccess/containers/locked/Guarded.h"
 #include "sqlaccess/model/QdQueries.h"
 
 namespace ombrel::CV2012 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorainDatabase/Forward.h"
-#include "sqlaccess/containers/Rid.h"
+#include "sqlaccess/containers/ids/Rid.h"
 
 namespace ombrel::CV2012 {
 

@@ -10,7 +10,7 @@
 #include "MorainDatabase/Tables/FaceTables.h"
 #include "platform/values/Saturate.h"
 #include "sqlaccess/connection/QdKCanceler.h"
-#include "sqlaccess/containers/QdLockedRidList.h"
+#include "sqlaccess/containers/ids/QdLockedRidList.h"
 
 namespace ombrel::CV2012 {
 namespace {

@@ -5,7 +5,7 @@
 #include "MorainDatabase/Tables/Search/LXSearchPropertyEntity.h"
 #include "platform/text/Strings.h"
 #include "sqlaccess/connection/QdKPreparedSql.h"
-#include "sqlaccess/containers/QdLockedRidList.h"
+#include "sqlaccess/containers/ids/QdLockedRidList.h"
 #include "sqlaccess/model/QdUuidCreator.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "MorainDatabase/Forward.h"
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 class QdRidIndexEntity;

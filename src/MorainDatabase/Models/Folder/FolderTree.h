@@ -11,7 +11,7 @@
 
 #include "MorainDatabase/Models/Folder/LXFolderRow.h"
 #include "platform/threads/Lazy.h"
-#include "sqlaccess/containers/Guarded.h"
+#include "sqlaccess/containers/locked/Guarded.h"
 
 namespace ombrel::CV2012 {
 

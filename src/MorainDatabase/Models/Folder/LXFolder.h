@@ -12,7 +12,7 @@
 
 #include "MorainDatabase/Models/Album/AlbumKinds.h"
 #include "MorainDatabase/Models/Folder/LXFolderRow.h"
-#include "sqlaccess/containers/Guarded.h"
+#include "sqlaccess/containers/locked/Guarded.h"
 #include "sqlaccess/model/QdQueries.h"
 
 namespace ombrel::CV2012 {

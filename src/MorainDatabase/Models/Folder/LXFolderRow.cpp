@@ -4,7 +4,7 @@
 
 #include "MorainDatabase/Models/Album/AlbumKinds.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
-#include "sqlaccess/containers/QdKeyPathSplitter.h"
+#include "sqlaccess/containers/keypaths/QdKeyPathSplitter.h"
 
 namespace ombrel::CV2012 {
 

@@ -4,7 +4,7 @@
 
 #include "platform/threads/Notifications.h"
 #include "platform/time/Calendar.h"
-#include "sqlaccess/containers/Guarded.h"
+#include "sqlaccess/containers/locked/Guarded.h"
 
 namespace ombrel::CV2012 {
 

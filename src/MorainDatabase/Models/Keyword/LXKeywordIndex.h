@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "MorainDatabase/Forward.h"
-#include "sqlaccess/containers/Guarded.h"
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
+#include "sqlaccess/containers/locked/Guarded.h"
 #include "sqlaccess/model/Models.h"
 
 namespace ombrel::QORA_CORVEL_2012 {

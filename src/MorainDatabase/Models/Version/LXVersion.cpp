@@ -5,7 +5,7 @@
 #include "MorainDatabase/LXStrings.h"
 #include "platform/UserDefaults.h"
 #include "platform/threads/Immortal.h"
-#include "sqlaccess/containers/QdLockedDictionary.h"
+#include "sqlaccess/containers/locked/QdLockedDictionary.h"
 #include "sqlaccess/model/QdUuidCreator.h"
 
 namespace ombrel::CV2012 {

@@ -15,7 +15,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/files/Paths.h"
 #include "platform/threads/Immortal.h"
-#include "sqlaccess/containers/QdLockedDictionary.h"
+#include "sqlaccess/containers/locked/QdLockedDictionary.h"
 
 namespace ombrel::CV2012 {
 namespace {

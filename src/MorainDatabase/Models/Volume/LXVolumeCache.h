@@ -8,8 +8,8 @@
 
 #include "MorainDatabase/Forward.h"
 #include "platform/threads/Lazy.h"
-#include "sqlaccess/containers/QdLockedDictionary.h"
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
+#include "sqlaccess/containers/locked/QdLockedDictionary.h"
 #include "sqlaccess/model/Models.h"
 
 namespace ombrel::CV2012 {

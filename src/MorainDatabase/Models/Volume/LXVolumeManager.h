@@ -13,7 +13,7 @@
 #include "MorainDatabase/Models/Volume/MountProbes.h"
 #include "platform/files/VolumeSource.h"
 #include "platform/threads/Notifications.h"
-#include "sqlaccess/containers/Guarded.h"
+#include "sqlaccess/containers/locked/Guarded.h"
 
 namespace ombrel::CV2012 {
 

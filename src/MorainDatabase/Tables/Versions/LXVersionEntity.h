@@ -9,7 +9,7 @@
 
 #include "MorainDatabase/Models/ModelParts.h"
 #include "MorainDatabase/Tables/LXEntity.h"
-#include "sqlaccess/containers/Guarded.h"
+#include "sqlaccess/containers/locked/Guarded.h"
 
 namespace ombrel::CV2012 {
 

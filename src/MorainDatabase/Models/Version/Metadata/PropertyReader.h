@@ -11,7 +11,7 @@
 #include "MorainDatabase/Forward.h"
 #include "MorainDatabase/Properties/PropertyTypes.h"
 #include "platform/values/Value.h"
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
 
 namespace ombrel::CV2012 {
 

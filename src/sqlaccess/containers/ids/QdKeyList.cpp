@@ -1,11 +1,11 @@
-#include "sqlaccess/containers/QdKeyList.h"
+#include "sqlaccess/containers/ids/QdKeyList.h"
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
 #include "platform/Log.h"
-#include "sqlaccess/containers/Varint.h"
+#include "sqlaccess/containers/ids/Varint.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/values/Bytes.h"
-#include "sqlaccess/containers/QdKeyPage.h"
-#include "sqlaccess/containers/QdRidList.h"
-#include "sqlaccess/containers/ResumableWalk.h"
+#include "sqlaccess/containers/ids/QdKeyPage.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
+#include "sqlaccess/containers/ids/ResumableWalk.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

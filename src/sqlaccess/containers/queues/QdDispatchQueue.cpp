@@ -1,4 +1,4 @@
-#include "sqlaccess/containers/QdDispatchQueue.h"
+#include "sqlaccess/containers/queues/QdDispatchQueue.h"
 
 #include <utility>
 

@@ -1,11 +1,11 @@
-#include "sqlaccess/containers/QdKeyPage.h"
+#include "sqlaccess/containers/ids/QdKeyPage.h"
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
 #include "platform/Log.h"
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

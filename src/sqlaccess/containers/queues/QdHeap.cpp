@@ -1,4 +1,4 @@
-#include "sqlaccess/containers/QdHeap.h"
+#include "sqlaccess/containers/queues/QdHeap.h"
 
 #include <fmt/format.h>
 

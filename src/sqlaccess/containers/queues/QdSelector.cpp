@@ -1,9 +1,9 @@
-#include "sqlaccess/containers/QdSelector.h"
+#include "sqlaccess/containers/queues/QdSelector.h"
 
 #include <fmt/format.h>
 
 #include "platform/Exception.h"
-#include "sqlaccess/containers/QdDispatchQueue.h"
+#include "sqlaccess/containers/queues/QdDispatchQueue.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

@@ -15,7 +15,7 @@
 #include "platform/Exception.h"
 #include "platform/threads/ShortLock.h"
 #include "platform/values/Value.h"
-#include "sqlaccess/containers/Elements.h"
+#include "sqlaccess/containers/locked/Elements.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

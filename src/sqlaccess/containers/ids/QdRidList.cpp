@@ -1,4 +1,4 @@
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
 
 #include <algorithm>
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/values/Value.h"
-#include "sqlaccess/containers/QdRidArray.h"
-#include "sqlaccess/containers/Rid.h"
+#include "sqlaccess/containers/ids/QdRidArray.h"
+#include "sqlaccess/containers/ids/Rid.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

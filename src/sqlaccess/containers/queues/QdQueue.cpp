@@ -1,4 +1,4 @@
-#include "sqlaccess/containers/QdQueue.h"
+#include "sqlaccess/containers/queues/QdQueue.h"
 
 #include <array>
 #include <string_view>

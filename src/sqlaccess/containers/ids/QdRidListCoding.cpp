@@ -11,8 +11,8 @@
 #include <algorithm>
 
 #include "platform/values/KeyedArchive.h"
-#include "sqlaccess/containers/QdRidList.h"
-#include "sqlaccess/containers/Varint.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
+#include "sqlaccess/containers/ids/Varint.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 namespace {

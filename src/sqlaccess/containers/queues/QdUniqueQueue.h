@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 
 #include "platform/values/Value.h"
-#include "sqlaccess/containers/Elements.h"
+#include "sqlaccess/containers/locked/Elements.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

@@ -1,4 +1,4 @@
-#include "sqlaccess/containers/ContainerValues.h"
+#include "sqlaccess/containers/locked/ContainerValues.h"
 
 namespace ombrel::QORA_CORVEL_2012::containers {
 

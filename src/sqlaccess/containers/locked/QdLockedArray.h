@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/Exception.h"
-#include "sqlaccess/containers/Elements.h"
-#include "sqlaccess/containers/Guarded.h"
+#include "sqlaccess/containers/locked/Elements.h"
+#include "sqlaccess/containers/locked/Guarded.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

@@ -1,4 +1,4 @@
-#include "sqlaccess/containers/QdRidArray.h"
+#include "sqlaccess/containers/ids/QdRidArray.h"
 
 #include <algorithm>
 #include <iterator>

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/values/Value.h"
-#include "sqlaccess/containers/Rid.h"
+#include "sqlaccess/containers/ids/Rid.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

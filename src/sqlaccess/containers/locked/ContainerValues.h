@@ -9,9 +9,9 @@
 #include "platform/text/Strings.h"
 #include "platform/values/PropertyList.h"
 #include "platform/values/Value.h"
-#include "sqlaccess/containers/QdLockedArray.h"
-#include "sqlaccess/containers/QdLockedDictionary.h"
-#include "sqlaccess/containers/QdLockedSet.h"
+#include "sqlaccess/containers/locked/QdLockedArray.h"
+#include "sqlaccess/containers/locked/QdLockedDictionary.h"
+#include "sqlaccess/containers/locked/QdLockedSet.h"
 
 // Locked containers of anything that a Value can hold, as values, texts and property-list files. Each
 // function works on one snapshot. In a keyed archive, a container is its toValue().

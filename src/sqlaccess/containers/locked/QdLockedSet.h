@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "sqlaccess/containers/Elements.h"
+#include "sqlaccess/containers/locked/Elements.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "platform/threads/ShortLock.h"
-#include "sqlaccess/containers/Elements.h"
+#include "sqlaccess/containers/locked/Elements.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

@@ -1,8 +1,8 @@
-#include "sqlaccess/containers/QdRidIter.h"
+#include "sqlaccess/containers/ids/QdRidIter.h"
 
 #include <utility>
 
-#include "sqlaccess/containers/QdLockedRidList.h"
+#include "sqlaccess/containers/ids/QdLockedRidList.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

@@ -6,8 +6,8 @@
 #include <variant>
 
 #include "platform/values/Value.h"
-#include "sqlaccess/containers/ResumableWalk.h"
-#include "sqlaccess/containers/Rid.h"
+#include "sqlaccess/containers/ids/ResumableWalk.h"
+#include "sqlaccess/containers/ids/Rid.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

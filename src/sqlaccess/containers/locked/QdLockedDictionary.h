@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "sqlaccess/containers/Elements.h"
-#include "sqlaccess/containers/Guarded.h"
+#include "sqlaccess/containers/locked/Elements.h"
+#include "sqlaccess/containers/locked/Guarded.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "sqlaccess/containers/Guarded.h"
-#include "sqlaccess/containers/QdRidList.h"
+#include "sqlaccess/containers/ids/QdRidList.h"
+#include "sqlaccess/containers/locked/Guarded.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 
