@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "platform/Log.h"
 #include "plugin/Browsing.h"
 #include "plugin/Process.h"
