@@ -36,12 +36,14 @@ QdRidList visibleVersionIds(LXDatabase& database, bool showInvisibleItems) {
 
   constexpr std::string_view kUpToDate = "fullSizePreviewUpToDate";
   QdEntity* proxies = database.imageProxyStateEntity();
+  const WholeReads proxyReads(database, kImageProxiesFileName, "LXImageProxyState");
   if (proxies && proxies->ridIndexForIndexName(kUpToDate)) {
     ids.andRids(proxies->ridIndexListForIndexName_boolValue(kUpToDate, true).get());
   } else {
     ids.andRids(proxies ? proxies->selectDistinctList_where("versionId", "fullSizePreviewUpToDate=?", {true})
                         : QdRidList());
   }
+  proxyReads.check();
   ids.orRids(LXRatingIndex::allStreamVersionIds(&database).get());
   return ids;
 }
@@ -78,7 +80,7 @@ std::vector<CataloguedVersion> catalogueRange(LXDatabase& database, const OMMedi
   made.reserve(std::min(range.idCount, kMostRoomAhead));
   const std::string sql =
       fmt::format("{} where {}", VersionReader::kSql, sqlRidRange("modelId", range.first, range.last));
-  scan(database, kLibraryFileName, sql, [&](const QdKResultSet& row) {
+  scan(database, kLibraryFileName, "LXVersion", sql, [&](const QdKResultSet& row) {
     auto version = reader.read(row, wanted);
     if (!version) return;
     OMMediaObjectRef object = factory.make(*version);
@@ -94,10 +96,14 @@ void readStackPicks(LXDatabase& database, Catalogue& catalogue) {
   for (const CataloguedVersion& version : catalogue.masterImageList.rows()) {
     if (version.object && !version.stackUuid.empty()) stackUuids.emplace(version.stackUuid);
   }
+  const WholeReads stackReads(database, kLibraryFileName, "LXStackContent");
   catalogue.stackPickUuidForStackUuid =
       LXStackContent::stackPicksForStackUuids_fromDatabase(std::move(stackUuids), &database);
+  stackReads.check();
+  const WholeReads albumPickReads(database, kLibraryFileName, "LXStackState");
   catalogue.albumPicksForStackUuidForAlbumUuid =
       LXStackState::albumPicksForStackUuidsForAlbumUuidsForDatabase(&database);
+  albumPickReads.check();
 }
 
 void addMediaObjects(LXDatabase& database, const OMMediaManager& host, OMPerfLoggerCorvel2012& perfLogger,

@@ -11,7 +11,7 @@ TextMap<Value> readNotes(LXDatabase& database) {
   TextMap<Value> notes;
   const std::string sql =
       "select attachedToUuid, note from LXNote where propertyKey='comment' or propertyKey is null";
-  scan(database, kLibraryFileName, sql, [&](const QdKResultSet& row) {
+  scan(database, kLibraryFileName, "LXNote", sql, [&](const QdKResultSet& row) {
     const auto owner = row.textForColumnIndex(0);
     const auto note = row.textForColumnIndex(1);
     if (owner && note) notes.insert_or_assign(Text(*owner), *note);
@@ -24,9 +24,11 @@ TextMap<Value> readNotes(LXDatabase& database) {
 ProjectFactsCache::ProjectFactsCache(LXDatabase& database)
     : _database(database), _notesByProjectUuid(readNotes(database)) {
   // All folders stay in their table's cache, for the lookups here and those of the tree.
+  const WholeReads folderReads(database, kLibraryFileName, "LXFolder");
   LXFolder::modelsFromDatabase_where(&database, "");
-  LXFolder::prefetchImageDateRangesForProjects(
-      LXFolder::foldersFromDatabase_withFolderType(&database, FolderType::kProject));
+  const auto projects = LXFolder::foldersFromDatabase_withFolderType(&database, FolderType::kProject);
+  folderReads.check();
+  LXFolder::prefetchImageDateRangesForProjects(projects);
 }
 
 const std::shared_ptr<const ProjectFacts>& ProjectFactsCache::forProjectUuid(

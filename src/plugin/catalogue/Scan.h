@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,15 +16,39 @@
 #include "sqlaccess/connection/QdKResultSet.h"
 #include "sqlaccess/containers/ids/QdRidList.h"
 #include "sqlaccess/table/Columns.h"
+#include "sqlaccess/table/ReadWatch.h"
 
 namespace ombrel::plugin {
 
+// The name of the exception that ends a load whose answer would lack what could not be read. Its reason is
+// the one line that says so, and names the file, and the table where there is one.
+inline constexpr std::string_view kUnreadPartException = "UnreadPartException";
+
 // Visits the rows of a query on one of the library's files, without making a model of any. It reads on a
 // connection of its own, so that scans of one file can run side by side, and throws when that does not open.
-// A missing file has no rows, and so has one that another program keeps locked, which the load notices; a
-// read that breaks off is logged, and the rows before the break stand.
-void scan(LXDatabase& database, std::string_view fileName, const std::string& sql,
+// A missing file has no rows, and so has one that another program keeps locked, which the load notices. A
+// query that does not run, or breaks off, throws an UnreadPartException that names the file and `table`:
+// the rows before the break would pass for all of them.
+void scan(LXDatabase& database, std::string_view fileName, std::string_view table, const std::string& sql,
           const std::function<void(const QdKResultSet& row)>& visit);
+
+// Watches the reads of one table that the calling thread makes through its models, for a load that needs
+// them whole. Reads of a file that the library does without, or that another program keeps locked, which
+// the load notices, pass.
+class WholeReads {
+ public:
+  WholeReads(const LXDatabase& database, std::string_view fileName, std::string_view table);
+
+  // Throws an UnreadPartException that names the file and the table when a read since construction did not
+  // run to its end.
+  void check() const;
+
+ private:
+  std::shared_ptr<QdKDatabaseManager> _connection;
+  std::string_view _table;
+  ReadWatch _reads;
+  std::uint64_t _lockTimeouts = 0;
+};
 
 // Room for about one row to each id. A damaged set can claim any size, hence the limit.
 inline std::uint64_t rowsToMakeRoomFor(const QdRidList& ids) {

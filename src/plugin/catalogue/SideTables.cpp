@@ -64,7 +64,7 @@ std::shared_ptr<const PathRoots> rootsOf(LXDatabase& database) {
 std::vector<std::string> stretchesOfRows(LXDatabase& database, std::string_view fileName,
                                          std::string_view table, std::uint64_t count) {
   std::optional<std::pair<std::int64_t, std::int64_t>> bounds;
-  scan(database, fileName,
+  scan(database, fileName, table,
        fmt::format("select min(modelId), max(modelId) from {} where typeof(modelId) = 'integer' "
                    "having count(*) = (select count(*) from {})",
                    table, table),
@@ -108,7 +108,7 @@ std::vector<SideTables::Proxy> readImageProxiesWhere(LXDatabase& database, const
   PathSplitter splitter(roots);
   std::vector<SideTables::Proxy> proxies;
   proxies.reserve(room);
-  scan(database, kImageProxiesFileName, sql, [&](const QdKResultSet& row) {
+  scan(database, kImageProxiesFileName, kProxyScan.table, sql, [&](const QdKResultSet& row) {
     const std::string_view thumbnail = row.textForColumnIndex(kThumbnailPath).value_or("");
     const auto preview =
         row.boolForColumnIndex(kIsUpToDate) ? row.textForColumnIndex(kPreviewPath) : std::nullopt;
@@ -159,15 +159,20 @@ void readMasterPathsOfVersionsWithoutPreview(LXDatabase& database, QdRidList ver
   }
   if (versionIds.isEmpty()) return;
 
+  const WholeReads versionReads(database, kLibraryFileName, "LXVersion");
   const auto masterIds = database.versionEntity()->dictionaryForKey_value_defaultValue_where(
       "modelId", "masterId", Value(), "modelId in (#?)", {versionIds});
+  versionReads.check();
   QdRidList wanted;
   for (const auto& [versionId, masterId] : masterIds) {
     wanted.setRid(static_cast<Rid>(masterId.integerValue()));
   }
   PathSplitter splitter(*tables.roots);
   std::unordered_map<Rid, RootedPath> pathsByMasterId;
-  for (const auto& master : LXMaster::modelsForIdList_fromDatabase(wanted, &database)) {
+  const WholeReads masterReads(database, kLibraryFileName, "LXMaster");
+  const auto masters = LXMaster::modelsForIdList_fromDatabase(wanted, &database);
+  masterReads.check();
+  for (const auto& master : masters) {
     pathsByMasterId.emplace(master->modelId(), splitter.split(pathToShowFor(*master).value_or("")));
   }
   for (const auto& [versionId, masterId] : masterIds) {
@@ -181,11 +186,12 @@ void readCaptions(LXDatabase& database, const QdRidList& versionIds, SideTables&
       "select versionId, stringProperty from LXIptcProperty "
       "cross join LXUniqueString on LXUniqueString.modelId = stringId where propertyKey = 'Caption/Abstract'";
   std::vector<SideTables::OfVersion<Text>> captions;
-  scan(database, kPropertiesFileName, sql, [&](const QdKResultSet& row) {
-    const auto id = idAt(row, 0);
-    if (!id || !versionIds.isSet(*id)) return;
-    if (const auto caption = row.textForColumnIndex(1)) captions.push_back({*id, *caption});
-  });
+  scan(database, kPropertiesFileName, "LXIptcProperty with LXUniqueString", sql,
+       [&](const QdKResultSet& row) {
+         const auto id = idAt(row, 0);
+         if (!id || !versionIds.isSet(*id)) return;
+         if (const auto caption = row.textForColumnIndex(1)) captions.push_back({*id, *caption});
+       });
   tables.captions = tight<IdTable<SideTables::OfVersion<Text>>>(std::move(captions));
 }
 
@@ -195,11 +201,13 @@ void readMasters(LXDatabase& database, const QdRidList& versionIds, SideTables& 
       {OMMediaType::kAudio, LXAudioFileType},
       {OMMediaType::kMovie, LXVideoFileType},
   };
+  const WholeReads typeReads(database, kLibraryFileName, "LXMaster");
   for (const auto& [mediaType, fileType] : kFileTypes) {
     if (const auto ids = database.masterEntity()->ridIndexListForIndexName_value("type", fileType)) {
       tables.masterIdsByType.emplace_back(mediaType, *ids);
     }
   }
+  typeReads.check();
 
   constexpr int kId = kMasterScan["modelId"];
   constexpr int kUuid = kMasterScan["uuid"];
@@ -211,7 +219,7 @@ void readMasters(LXDatabase& database, const QdRidList& versionIds, SideTables& 
   const MasterLocator locator(&database);
   PathSplitter splitter(*tables.roots);
   auto masters = roomFor<SideTables::Master>(versionIds);
-  scan(database, kLibraryFileName, sql, [&](const QdKResultSet& row) {
+  scan(database, kLibraryFileName, kMasterScan.table, sql, [&](const QdKResultSet& row) {
     const MasterLocation location = {row.textForColumnIndex(kImagePath).value_or(""),
                                      row.boolForColumnIndex(kIsReference),
                                      row.textForColumnIndex(kVolumeUuid)};
@@ -225,8 +233,8 @@ void readMasters(LXDatabase& database, const QdRidList& versionIds, SideTables& 
 
 void readKeywords(LXDatabase& database, SideTables& tables) {
   std::vector<SideTables::OfVersion<Rid>> assignments;
-  scan(database, kLibraryFileName, "select versionId, keywordId from LXKeywordForVersion",
-       [&](const QdKResultSet& row) {
+  scan(database, kLibraryFileName, "LXKeywordForVersion",
+       "select versionId, keywordId from LXKeywordForVersion", [&](const QdKResultSet& row) {
          const auto versionId = idAt(row, 0);
          const auto keywordId = idAt(row, 1);
          if (versionId && keywordId) assignments.push_back({*versionId, *keywordId});
@@ -236,13 +244,14 @@ void readKeywords(LXDatabase& database, SideTables& tables) {
   tables.keywordIds = tight<IdTable<SideTables::OfVersion<Rid>>>(std::move(assignments));
 
   auto names = std::make_shared<KeywordNames>();
-  scan(database, kLibraryFileName, "select modelId, name from LXKeyword", [&](const QdKResultSet& row) {
-    const auto name = row.textForColumnIndex(1);
-    const auto index = static_cast<std::uint32_t>(names->names.size());
-    if (name && names->indexById.try_emplace(row.ridForColumnIndex(0), index).second) {
-      names->names.emplace_back(*name);
-    }
-  });
+  scan(database, kLibraryFileName, "LXKeyword", "select modelId, name from LXKeyword",
+       [&](const QdKResultSet& row) {
+         const auto name = row.textForColumnIndex(1);
+         const auto index = static_cast<std::uint32_t>(names->names.size());
+         if (name && names->indexById.try_emplace(row.ridForColumnIndex(0), index).second) {
+           names->names.emplace_back(*name);
+         }
+       });
   tables.keywordNames = std::move(names);
 }
 

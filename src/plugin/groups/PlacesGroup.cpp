@@ -55,7 +55,7 @@ std::unordered_map<Rid, std::string> englishCountryNames(LXDatabase& database) {
   const std::string sql =
       "select placeId, description from LXPlaceName "
       "where placeId in (select modelId from LXPlace where type=1) and language='en'";
-  scan(database, kPropertiesFileName, sql, [&](const QdKResultSet& row) {
+  scan(database, kPropertiesFileName, "LXPlaceName with LXPlace", sql, [&](const QdKResultSet& row) {
     if (auto name = row.stringForColumnIndex(1)) {
       names.insert_or_assign(row.ridForColumnIndex(0), std::move(*name));
     }
@@ -73,7 +73,8 @@ class PlacesBuilder {
 
   void addPlaceGroupsTo(OMMediaGroup& top, PendingAttributes& attributes) {
     readPlaces();
-    scan(_tree.database, kLibraryFileName, "select versionId, placeId from LXPlaceForVersion order by rowid",
+    scan(_tree.database, kLibraryFileName, "LXPlaceForVersion",
+         "select versionId, placeId from LXPlaceForVersion order by rowid",
          [this](const QdKResultSet& row) { assign(row.ridForColumnIndex(0), row.ridForColumnIndex(1)); });
     for (const CataloguedVersion& version : _versions.rows()) {
       const Levels& levels = _placesByVersion[_versions.indexOf(version)];
@@ -106,8 +107,12 @@ class PlacesBuilder {
   using Levels = std::array<const Place*, kLevelCount>;
 
   void readPlaces() {
+    const WholeReads places(_tree.database, kPropertiesFileName, "LXPlace");
     const auto models = LXPlace::modelsFromDatabase_where(&_tree.database, "");
+    places.check();
+    const WholeReads names(_tree.database, kPropertiesFileName, "LXPlaceName");
     LXPlace::prefetchRelationships_forObjects({std::string(LXPlacePlaceNames)}, models);
+    names.check();
     for (const auto& model : models) {
       if (const auto level = lookUp(kLevelsByPlaceType, model->type())) {
         _placesById.emplace(model->modelId(), Place{model, *level});

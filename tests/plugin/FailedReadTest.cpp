@@ -1,0 +1,98 @@
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "platform/files/Files.h"
+#include "platform/values/PropertyList.h"
+#include "plugin/Browsing.h"
+#include "sample/Generate.h"
+#include "support/Environment.h"
+
+namespace ombrel::test {
+namespace {
+
+using namespace testing;
+
+// A read of the load whose result would be shown either succeeds, or the load fails with one line that names
+// what could not be read; what the library may do without is done without.
+class FailedRead : public Browsing {
+ protected:
+  FailedRead() { library = sample::demoLibrary(); }
+
+  // A fresh copy of the demo library, written once.
+  const std::string& freshLibrary() {
+    if (!files::exists(_intact.path() + "/Database")) sample::write(library, _intact.path());
+    std::filesystem::remove_all(path);
+    std::filesystem::copy(_intact.path(), path, std::filesystem::copy_options::recursive);
+    return path;
+  }
+
+  static void expectOneLine(const CommandResult& result, const std::string& text) {
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_THAT(result.err, HasSubstr(text));
+    EXPECT_EQ(std::ranges::count(result.err, '\n'), 1) << result.err;
+  }
+
+  static void skipUnlessModesHold(const CommandResult& result) {
+    if (result.status == 126) GTEST_SKIP() << "the system does not let a program give up reading any file";
+  }
+
+  const std::string& databaseFile(const char* name) {
+    _file = sample::databaseFile(path, name);
+    return _file;
+  }
+
+ private:
+  const TempDir _intact;
+  std::string _file;
+};
+
+// Each of these scans or reads of a load once answered with fewer objects, or none, and no word of why.
+TEST_F(FailedRead, ATableThatCannotBeReadFailsTheLoadWithTheFileAndTheTable) {
+  const struct {
+    const char* file;
+    const char* sql;
+    const char* named;
+  } kCases[] = {
+      {"Library.cvdb", "alter table LXVersion rename column processedHeight to gone",
+       "LXVersion cannot be read: no such column: processedHeight"},
+      {"Library.cvdb", "alter table LXMaster rename column imagePath to gone",
+       "LXMaster cannot be read: no such column: imagePath"},
+      {"ImageProxies.cvdb", "alter table LXImageProxyState rename column fullSizePreviewPath to gone",
+       "LXImageProxyState cannot be read: no such column: fullSizePreviewPath"},
+      {"ImageProxies.cvdb",
+       "drop table LXImageProxyState_RidIndexes;"
+       "alter table LXImageProxyState rename column fullSizePreviewUpToDate to gone",
+       "LXImageProxyState cannot be read"},
+      {"Properties.cvdb", "alter table LXPlace rename column defaultName to gone", "LXPlace cannot be read"},
+      {"Properties.cvdb", "alter table LXPlaceName rename column description to gone",
+       "LXPlaceName with LXPlace cannot be read"},
+      {"Properties.cvdb", "alter table LXIptcProperty rename column stringId to gone",
+       "LXIptcProperty with LXUniqueString cannot be read"},
+      {"Library.cvdb", "alter table LXKeyword rename column name to gone", "LXKeyword cannot be read"},
+      {"Library.cvdb", "alter table LXNote rename column note to gone", "LXNote cannot be read"},
+      {"Library.cvdb", "alter table LXFolder rename column folderType to gone", "LXFolder cannot be read"},
+      {"Library.cvdb", "alter table LXStackState rename column albumPick to gone",
+       "LXStackState cannot be read"},
+      {"Library.cvdb", "alter table LXPlaceForVersion rename column placeId to gone",
+       "LXPlaceForVersion cannot be read"},
+      {"Faces.db", "alter table LXFaceName rename column name to gone", "LXFaceName cannot be read"},
+  };
+  for (const auto& [file, sql, named] : kCases) {
+    SCOPED_TRACE(sql);
+    sample::execute(freshLibrary(), file, sql);
+    expectOneLine(runOmbrel({"tree", "--media-library-mode", path}), databaseFile(file) + ": " + named);
+  }
+
+  // The host's load fails with the same line, and shows no library.
+  sample::execute(freshLibrary(), "Properties.cvdb", "alter table LXPlace rename column defaultName to gone");
+  EXPECT_EQ(load(), nullptr);
+  EXPECT_EQ(plugin().loadFailure(), databaseFile("Properties.cvdb") + ": LXPlace cannot be read");
+}
+
+}  // namespace
+}  // namespace ombrel::test
