@@ -47,6 +47,9 @@ struct Unreadable {
   // The system refused what reading needs (descriptors, memory, permission, the disk): the file may be
   // sound, so doing without it would show a library that is not there.
   bool isRefused = false;
+  bool isMissing = false;
+  int systemError = 0;  // errno, where the system said why
+  int resultCode = 0;   // SQLite's, where a statement said why
 };
 
 // The primary result codes of what the system refused, as against what the file holds.
@@ -65,10 +68,13 @@ std::string withSystemReason(std::string reason, int systemError) {
 std::optional<Unreadable> whyUnreadable(QdKDatabaseManager& connection) {
   if (!connection.openAsReadOnly(true)) {
     if (const int refusal = connection.lastSystemError(); refusal != 0 && refusal != ENOENT) {
-      return Unreadable{withSystemReason("the file cannot be opened", refusal), true};
+      return Unreadable{.reason = withSystemReason("the file cannot be opened", refusal),
+                        .isRefused = true,
+                        .systemError = refusal};
     }
-    return Unreadable{files::exists(connection.databasePath()) ? "the file cannot be opened"
-                                                               : "the file is missing"};
+    const bool isMissing = !files::exists(connection.databasePath());
+    return Unreadable{.reason = isMissing ? "the file is missing" : "the file cannot be opened",
+                      .isMissing = isMissing};
   }
   // Reading a computed column runs an expression of the file's choosing, which nothing can interrupt. A table
   // of the file's may take the pragma's name; in "temp", which only this connection fills, the name can only
@@ -78,13 +84,28 @@ std::optional<Unreadable> whyUnreadable(QdKDatabaseManager& connection) {
       "from main.sqlite_master t, temp.pragma_table_xinfo(t.name, 'main') c where t.rootpage <> 0");
   if (!schema.next()) {
     const int code = connection.lastErrorCode();
-    if (code == kSqliteReadOnly) return Unreadable{"its last writer left a change unfinished"};
-    return Unreadable{withSystemReason(connection.lastErrorMessage(), connection.lastSystemError()),
-                      isRefusal(code)};
+    if (code == kSqliteReadOnly) return Unreadable{.reason = "its last writer left a change unfinished"};
+    const int systemError = connection.lastSystemError();
+    return Unreadable{.reason = withSystemReason(connection.lastErrorMessage(), systemError),
+                      .isRefused = isRefusal(code),
+                      .systemError = systemError,
+                      .resultCode = code};
   }
-  if (schema.longLongForColumnIndex(0) == 0) return Unreadable{"the file holds no tables"};
-  if (schema.longLongForColumnIndex(1) != 0) return Unreadable{"the file holds computed columns"};
+  if (schema.longLongForColumnIndex(0) == 0) return Unreadable{.reason = "the file holds no tables"};
+  if (schema.longLongForColumnIndex(1) != 0) return Unreadable{.reason = "the file holds computed columns"};
   return std::nullopt;
+}
+
+// Whether what kept the file from being read may pass by itself: the system ran short of descriptors or
+// memory, or the disk failed. A refusal for the file's sake, its mode or its contents, stays.
+bool mayPass(const Unreadable& unreadable) {
+  constexpr int kPrimaryCode = 0xff;
+  constexpr int kOutOfMemory = 7;
+  constexpr int kInputOutput = 10;
+  constexpr int kPassingErrors[] = {EMFILE, ENFILE, ENOMEM, EIO, EAGAIN, EINTR};
+  if (std::ranges::count(kPassingErrors, unreadable.systemError) > 0) return true;
+  const int code = unreadable.resultCode & kPrimaryCode;
+  return code == kOutOfMemory || (code == kInputOutput && unreadable.systemError == 0);
 }
 
 OpenedFile openFile(const std::string& path) {
@@ -92,8 +113,13 @@ OpenedFile openFile(const std::string& path) {
   if (auto unreadable = whyUnreadable(*connection)) {
     const bool isLocked = connection->lockTimeoutCount() > 0;
     return {nullptr,
-            {path, isLocked ? std::string(LXDatabase::kLockedReason) : std::move(unreadable->reason),
-             isLocked, unreadable->isRefused}};
+            {.path = path,
+             .reason = isLocked ? std::string(LXDatabase::kLockedReason) : std::move(unreadable->reason),
+             .isLocked = isLocked,
+             .isRefused = unreadable->isRefused,
+             .isMissing = unreadable->isMissing,
+             .mayPass = isLocked || mayPass(*unreadable),
+             .systemError = unreadable->systemError}};
   }
   return {std::move(connection), {}};
 }
@@ -160,8 +186,10 @@ bool LXDatabase::openDatabaseWithOptions(std::uint32_t options) {
     const auto connection = databaseManager();
     const bool isLocked = connection->lockTimeoutCount() > 0;
     _openFailure =
-        OpenFailure{connection->databasePath(),
-                    isLocked ? std::string(kLockedReason) : "its versions cannot be read", isLocked};
+        OpenFailure{.path = connection->databasePath(),
+                    .reason = isLocked ? std::string(kLockedReason) : "its versions cannot be read",
+                    .isLocked = isLocked,
+                    .mayPass = isLocked};
     closeDatabase();
     return false;
   }
@@ -171,21 +199,37 @@ bool LXDatabase::openDatabaseWithOptions(std::uint32_t options) {
 
 bool LXDatabase::createEntities() {
   const std::string directory = databaseFilesDirectoryPathForSchema(schemaMinorVersion());
+  // What the library does without, when a file does not open.
+  enum class Optional {
+    kNever,
+    // Only where it is missing: the proxies are the pictures' paths, and without them the library would
+    // pass for empty.
+    kWhenMissing,
+    // Also where it cannot be read as it is, for its mode or its contents; not where the system ran short
+    // of what reading takes, or another program holds it, which passes.
+    kUnlessItMayPass,
+  };
   constexpr struct {
     std::string_view name;
-    bool isRequired;
-  } kFiles[] = {{kLibraryFileName, true},
-                {kPropertiesFileName, true},
-                {kImageProxiesFileName, false},
-                {kFacesFileName, false}};
+    Optional optional;
+  } kFiles[] = {{kLibraryFileName, Optional::kNever},
+                {kPropertiesFileName, Optional::kNever},
+                {kImageProxiesFileName, Optional::kWhenMissing},
+                {kFacesFileName, Optional::kUnlessItMayPass}};
+  const auto isDoneWithout = [](Optional optional, const OpenFailure& failure) {
+    switch (optional) {
+      case Optional::kNever: return false;
+      case Optional::kWhenMissing: return failure.isMissing && !failure.isLocked;
+      case Optional::kUnlessItMayPass: return !failure.mayPass;
+    }
+    return false;
+  };
 
   std::vector<std::pair<std::string_view, OpenedFile>> opened;
-  for (const auto& [name, isRequired] : kFiles) {
+  for (const auto& [name, optional] : kFiles) {
     const std::string path = paths::append(directory, name);
     OpenedFile file = openFile(path);
-    // A file that another program holds, or that the system does not let this one read, is not a missing
-    // one: without it, the library would pass for empty.
-    if (!file.connection && (isRequired || file.failure.isLocked || file.failure.isRefused)) {
+    if (!file.connection && !isDoneWithout(optional, file.failure)) {
       _openFailure = file.failure;
       return false;
     }

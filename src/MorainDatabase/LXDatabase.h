@@ -60,15 +60,22 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
     std::string reason;
     // Another program kept the file locked for longer than a read waits, which may pass.
     bool isLocked = false;
-    // The system did not let the file be read (too many open files, for one), which may pass too.
+    // The system did not let the file be read (too many open files, or its mode, for two).
     bool isRefused = false;
+    bool isMissing = false;
+    // It may read another time as it is: the system ran short of descriptors or memory, the disk failed, or
+    // another program held it.
+    bool mayPass = false;
+    // errno of the call into the system that failed, where it said why; 0 otherwise.
+    int systemError = 0;
 
     std::string description() const { return path + ": " + reason; }
   };
 
-  // Needs "Library.cvdb" and "Properties.cvdb", and does without the other two files unless they are there
-  // and the system does not let them be read. Its one trace on disk
-  // is that "Thumbnails" is excluded from backups, unless the library is the sibling application's.
+  // Needs "Library.cvdb" and "Properties.cvdb". Does without "ImageProxies.cvdb" only where it is missing,
+  // and without "Faces.db" also where it cannot be read as it is, though not where that may pass. Its one
+  // trace on disk is that "Thumbnails" is excluded from backups, unless the library is the sibling
+  // application's.
   bool openDatabaseWithOptions(std::uint32_t options) override;
   // Why the last open answered false.
   const std::optional<OpenFailure>& openFailure() const { return _openFailure; }

@@ -83,13 +83,15 @@ TEST(LibraryLayout, AppendsFixedNamesToThePathAsGiven) {
   }
 }
 
+// And with an ImageProxies.cvdb that is there and cannot be read, which would leave every picture out.
 TEST(LibraryOpen, FailsAndSaysWhyWithoutARequiredFile) {
   const std::pair<std::optional<std::string>, const char*> damages[] = {
       {std::nullopt, "missing"}, {kGarbage, "not a database"}, {"", "no tables"}};
-  for (const std::string_view fileName : {"Library.cvdb", "Properties.cvdb"}) {
+  for (const std::string_view fileName : {"Library.cvdb", "Properties.cvdb", "ImageProxies.cvdb"}) {
     WrittenLibrary library(twoPhotos());
     const std::string file = library.file(fileName);
     for (const auto& [contents, reason] : damages) {
+      if (!contents && fileName == "ImageProxies.cvdb") continue;
       std::filesystem::remove(file);
       if (contents) overwrite(file, *contents);
 
@@ -135,13 +137,14 @@ TEST(LibraryOpen, ChecksTheFileWhateverNamesItsTablesTake) {
   }
 }
 
+// Faces.db may also be no database; ImageProxies.cvdb only be missing, as without it there are no previews.
 TEST(LibraryOpen, DoesWithoutFacesAndImageProxies) {
   for (const bool isGarbage : {false, true}) {
     WrittenLibrary library(twoPhotos());
     for (const std::string& file : {library.file("Faces.db"), library.file("ImageProxies.cvdb")}) {
       std::filesystem::remove(file);
-      if (isGarbage) overwrite(file, kGarbage);
     }
+    if (isGarbage) overwrite(library.file("Faces.db"), kGarbage);
     const auto database = library.open();
 
     EXPECT_EQ(database->hadFacesFile(), isGarbage);

@@ -4,7 +4,9 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,7 +71,10 @@ OMMediaObjectRef Browsing::object(const sample::Version& version, std::string_vi
   throw std::out_of_range("no object " + version.name);
 }
 
-CommandResult runOmbrel(const std::vector<std::string>& arguments, const std::string& workingDirectory) {
+namespace {
+
+CommandResult run(const std::vector<std::string>& arguments, const std::string& workingDirectory,
+                  bool heldToFileModes) {
   const TempDir streams;
   const std::string out = streams.write("out", "");
   const std::string err = streams.write("err", "");
@@ -79,14 +84,36 @@ CommandResult runOmbrel(const std::vector<std::string>& arguments, const std::st
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
   pid_t child = 0;
-  const int error = posix_spawn(&child, argv.front(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  int error = 0;
+  if (heldToFileModes) {
+    const FileDescriptor output(::open(out.c_str(), O_WRONLY | O_CLOEXEC));
+    const FileDescriptor errors(::open(err.c_str(), O_WRONLY | O_CLOEXEC));
+    // Between fork and exec only calls that are safe in a signal handler, as the test has threads. Without
+    // these two in its bounding set, the program that root runs may not pass over a file's mode.
+    child = fork();
+    if (child == 0) {
+      if (dup2(output.get(), STDOUT_FILENO) < 0 || dup2(errors.get(), STDERR_FILENO) < 0 ||
+          chdir(workingDirectory.c_str()) != 0) {
+        _exit(127);
+      }
+      if (geteuid() == 0 && (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
+                             prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0)) {
+        _exit(126);
+      }
+      execve(argv.front(), argv.data(), environ);
+      _exit(127);
+    }
+    error = child < 0 ? errno : 0;
+  } else {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
+    error = posix_spawn(&child, argv.front(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+  }
   int status = 0;
   if (error != 0 || waitpid(child, &status, 0) != child) {
     throw std::runtime_error("cannot run " + words.front());
@@ -96,6 +123,16 @@ CommandResult runOmbrel(const std::vector<std::string>& arguments, const std::st
     return std::string(charactersOf(files::read(path).value()));
   };
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, contents(out), contents(err)};
+}
+
+}  // namespace
+
+CommandResult runOmbrel(const std::vector<std::string>& arguments, const std::string& workingDirectory) {
+  return run(arguments, workingDirectory, false);
+}
+
+CommandResult runOmbrelHeldToFileModes(const std::vector<std::string>& arguments) {
+  return run(arguments, ".", true);
 }
 
 }  // namespace ombrel::test

@@ -54,5 +54,8 @@ struct CommandResult {
 
 // Runs the built command to its end.
 CommandResult runOmbrel(const std::vector<std::string>& arguments, const std::string& workingDirectory = ".");
+// The same, but the command reads no file that its mode refuses, though the test may run as root. Status 126
+// when the system does not let it give that power up.
+CommandResult runOmbrelHeldToFileModes(const std::vector<std::string>& arguments);
 
 }  // namespace ombrel::test

@@ -94,5 +94,56 @@ TEST_F(FailedRead, ATableThatCannotBeReadFailsTheLoadWithTheFileAndTheTable) {
   EXPECT_EQ(plugin().loadFailure(), databaseFile("Properties.cvdb") + ": LXPlace cannot be read");
 }
 
+// Only a missing ImageProxies.cvdb goes without saying: without it the pictures have neither previews nor
+// thumbnails. Faces.db may also be one that cannot be read as it is, which is logged.
+TEST_F(FailedRead, AnOptionalFileIsDoneWithoutOnlyWhereItMayBe) {
+  const auto missing = [&](const std::string& file) { std::filesystem::remove(file); };
+  const auto garbage = [&](const std::string& file) {
+    ASSERT_TRUE(files::write(file, bytesOf(std::string(8192, '\x5a'))));
+  };
+  const auto folderInItsPlace = [&](const std::string& file) {
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+  };
+  const auto refused = [&](const std::string& file) { ::chmod(file.c_str(), 0); };
+
+  freshLibrary();
+  missing(databaseFile("Faces.db"));
+  const CommandResult withoutFaces = runOmbrel({"tree", path});
+  ASSERT_EQ(withoutFaces.status, 0) << withoutFaces.err;
+
+  const struct {
+    const char* file;
+    std::function<void(const std::string&)> damage;
+    const char* failure;  // Null where the file is done without.
+  } kCases[] = {
+      {"ImageProxies.cvdb", missing, nullptr},
+      {"ImageProxies.cvdb", garbage, ": file is not a database"},
+      {"ImageProxies.cvdb", folderInItsPlace, ": the file cannot be opened"},
+      {"ImageProxies.cvdb", refused, ": the file cannot be opened: Permission denied"},
+      {"Faces.db", garbage, nullptr},
+      {"Faces.db", folderInItsPlace, nullptr},
+      {"Faces.db", refused, nullptr},
+  };
+  for (const auto& [file, damage, failure] : kCases) {
+    SCOPED_TRACE(testing::Message() << file << " " << (failure ? failure : "done without"));
+    freshLibrary();
+    damage(databaseFile(file));
+    const CommandResult tree = runOmbrelHeldToFileModes({"tree", path});
+    skipUnlessModesHold(tree);
+    if (failure) {
+      expectOneLine(tree, databaseFile(file) + failure);
+    } else {
+      EXPECT_EQ(tree.status, 0) << tree.err;
+      EXPECT_EQ(tree.err, "");
+    }
+    if (!failure && std::string(file) == "Faces.db") {
+      EXPECT_EQ(tree.out, withoutFaces.out);
+      EXPECT_THAT(runOmbrelHeldToFileModes({"tree", "--verbose", path}).err,
+                  HasSubstr("Doing without " + databaseFile(file) + ": "));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ombrel::test
