@@ -145,5 +145,43 @@ TEST_F(FailedRead, AnOptionalFileIsDoneWithoutOnlyWhereItMayBe) {
   }
 }
 
+// Without the file no account is switched on, and their albums are not shown; with one that cannot be read
+// it is not known which are.
+TEST_F(FailedRead, AccountsThatCannotBeReadFailTheLoad) {
+  const std::string accounts = freshLibrary() + "/Database/ActiveWebPublishingAccounts.plist";
+  ASSERT_TRUE(files::exists(accounts));
+  EXPECT_THAT(runOmbrel({"tree", path}).out, HasSubstr("TVRPublishServiceNimbara_mira"));
+  std::filesystem::remove(accounts);
+  const CommandResult none = runOmbrel({"tree", path});
+  EXPECT_EQ(none.status, 0);
+  EXPECT_THAT(none.out, Not(HasSubstr("TVRPublishServiceNimbara_mira")));
+
+  const struct {
+    const char* name;
+    std::function<void()> damage;
+  } kCases[] = {
+      {"refused", [&] { ::chmod(accounts.c_str(), 0); }},
+      {"a folder",
+       [&] {
+         std::filesystem::remove(accounts);
+         std::filesystem::create_directory(accounts);
+       }},
+      {"no property list",
+       [&] { ASSERT_TRUE(files::write(accounts, bytesOf(std::string("<plist><dict>")))); }},
+      {"no dictionary",
+       [&] {
+         ASSERT_TRUE(writePropertyList(Array{1, 2}, accounts));
+       }},
+  };
+  for (const auto& [name, damage] : kCases) {
+    SCOPED_TRACE(name);
+    freshLibrary();
+    damage();
+    const CommandResult tree = runOmbrelHeldToFileModes({"tree", path});
+    skipUnlessModesHold(tree);
+    expectOneLine(tree, accounts + ": the file cannot be read");
+  }
+}
+
 }  // namespace
 }  // namespace ombrel::test

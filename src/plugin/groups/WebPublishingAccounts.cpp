@@ -1,14 +1,46 @@
 #include "plugin/groups/WebPublishingAccounts.h"
 
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+#include <fmt/format.h>
+
 #include "MorainDatabase/Database/LXLibraryLayout.h"
+#include "platform/Exception.h"
+#include "platform/files/Files.h"
 #include "platform/files/Paths.h"
 #include "platform/values/PropertyList.h"
+#include "plugin/catalogue/Scan.h"
 
 namespace ombrel::plugin {
+namespace {
+
+// Without the file no account is switched on. One that is there and cannot be read leaves unknown which
+// albums are shown, so the load fails rather than drop them all.
+Value readAccounts(std::string_view libraryPath) {
+  const std::string path =
+      paths::append(libraryPath, CV2012::kDatabaseDirectoryName, "ActiveWebPublishingAccounts.plist");
+  if (!files::exists(path)) return Value();
+  errno = 0;
+  const auto bytes = files::read(path);
+  if (!bytes) {
+    const int error = errno;
+    throw Exception(kUnreadPartException,
+                    fmt::format("{}: the file cannot be read{}", path,
+                                error == 0 ? "" : ": " + std::generic_category().message(error)));
+  }
+  auto accounts = parsePropertyList(*bytes);
+  if (!accounts || !accounts->asDictionary()) {
+    throw Exception(kUnreadPartException,
+                    fmt::format("{}: the file cannot be read: it holds no dictionary of accounts", path));
+  }
+  return std::move(*accounts);
+}
+
+}  // namespace
 
 WebPublishingAccounts::WebPublishingAccounts(std::string_view libraryPath)
-    : _activeWebPublishingAccounts(readPropertyList(paths::append(libraryPath, CV2012::kDatabaseDirectoryName,
-                                                                  "ActiveWebPublishingAccounts.plist"))
-                                       .value_or(Value())) {}
+    : _activeWebPublishingAccounts(readAccounts(libraryPath)) {}
 
 }  // namespace ombrel::plugin

@@ -9,6 +9,7 @@
 namespace ombrel::plugin {
 
 // Which accounts of the web services the user has switched on, as the library said when this was made.
+// Making one throws when the library's file of them is there and cannot be read.
 class WebPublishingAccounts {
  public:
   explicit WebPublishingAccounts(std::string_view libraryPath);
