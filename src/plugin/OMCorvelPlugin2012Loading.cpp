@@ -64,8 +64,9 @@ std::optional<std::string> refusal(const std::optional<LibraryLocation>& locatio
         location->libraryPath(), schema->major, schema->minor, kLoadableMajorVersion,
         kOldestLoadableMinorVersion);
   }
-  // Read whole now, or the groups would be named by their keys.
-  return LXStrings::whyTableCannotBeRead();
+  // Read now. Without it the groups go by their keys, and the next load reads it again.
+  if (const auto why = LXStrings::whyTableCannotBeRead()) logLoadEvent(*why + "; names go by their keys");
+  return std::nullopt;
 }
 
 // A database that is open and the catalogue read from it; none of the catalogue when the database did not

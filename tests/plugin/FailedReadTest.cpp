@@ -183,5 +183,28 @@ TEST_F(FailedRead, AccountsThatCannotBeReadFailTheLoad) {
   }
 }
 
+// The words of the plug-in's own table are not the library's: without them the groups go by their keys, and
+// the next load reads the table again.
+TEST_F(FailedRead, AStringTableThatCannotBeReadLeavesTheKeysForThisLoad) {
+  OMMediaManager& corvel = pluginThatHasNeverLoaded();
+  const std::string table = folder / "Corvel.bundle/Resources/en/Localizable.plist";
+  const std::string kept = folder / "Localizable.plist";
+  std::filesystem::rename(table, kept);
+  std::filesystem::create_directory(table);
+
+  const CapturedLog log;
+  corvel.loadData();
+  ASSERT_NE(corvel.waitUntilLoaded(), nullptr) << corvel.loadFailure();
+  EXPECT_EQ(corvel.loadFailure(), "");
+  EXPECT_THAT(namesOf(corvel.rootMediaGroup()->childGroups()), Contains("allPlacedPhotosAlbum"));
+  EXPECT_THAT(log.lines(), Contains(HasSubstr(table + ": the file cannot be read")));
+
+  std::filesystem::remove(table);
+  std::filesystem::rename(kept, table);
+  corvel.loadData();
+  ASSERT_NE(corvel.waitUntilLoaded(), nullptr);
+  EXPECT_THAT(namesOf(corvel.rootMediaGroup()->childGroups()), Contains("Places"));
+}
+
 }  // namespace
 }  // namespace ombrel::test
