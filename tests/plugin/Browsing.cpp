@@ -1,5 +1,6 @@
 #include "plugin/Browsing.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <stdexcept>
 
