@@ -210,6 +210,34 @@ TEST_F(Fetch, OneWhoseReadFailedIsNoAnswerAndTheNextRequestReadsAgain) {
   EXPECT_TRUE(roman->isLoaded());
 }
 
+// Without the folders' stored closures the folder tree gives the search area, without the admin data a text
+// is compared by the plainest read, and without the keywords' character index their names are read: each
+// answers whole, so its failed read fails no fetch.
+TEST_F(Fetch, AReadThatAFallbackAnswersWholeFailsNoFetch) {
+  library.version(1).iptc = {{"Caption/Abstract", "A view of the forum"}};
+  library.version(1).keywordIds = {library.addKeyword("Forum").id};
+  library.addPhoto("c", library.addProject("Home").uuid);
+  sample::Album& inTrips =
+      library.addSmartAlbum("In the trips", sample::query(sample::kAll, {sample::ratedAtLeast(0)}));
+  inTrips.queryFolderUuid = trips;
+  const std::string views =
+      library.addSmartAlbum("Views", sample::query(sample::kAll, {sample::containingText("view")})).uuid;
+  const std::string forum =
+      library.addSmartAlbum("Forum", sample::query(sample::kAll, {sample::withKeyword("Forum")})).uuid;
+  writeLibrary();
+  sample::execute(path, "Library.cvdb",
+                  "drop table LXFolder_RidIndexes; drop table LXAdminData; drop table LXKeyword_CharIndex");
+
+  const std::pair<std::string, Names> expected[] = {
+      {inTrips.uuid, {"a", "b"}}, {views, {"a"}}, {forum, {"a"}}};
+  for (const auto& [smart, names] : expected) {
+    SCOPED_TRACE(smart);
+    const auto album = group(smart);
+    EXPECT_EQ(namesOf(album->mediaObjects()), names);
+    EXPECT_EQ(album->mediaObjectsProvider()->fetchFailure(), "");
+  }
+}
+
 TEST_F(Fetch, MediaTypesAreKnownWithoutAFetch) {
   const auto provider = group(album)->mediaObjectsProvider();
   EXPECT_TRUE(provider->containsMediaObjectsWithMediaTypeMask(kAudioMask | kMovieMask));
