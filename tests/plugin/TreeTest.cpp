@@ -1,6 +1,9 @@
 #include <filesystem>
 
+#include <fmt/format.h>
+
 #include "plugin/Browsing.h"
+#include "support/Damage.h"
 
 namespace ombrel::test {
 namespace {
@@ -174,6 +177,19 @@ TEST_F(Tree, TideFeedHoldsTheOwnStreamAndThenTheSharedOnes) {
   EXPECT_THAT(namesOf(group("LXTidefeedFolder")->childGroups()), ElementsAre("Mine", "Theirs"));
   host->setTideFeedLibraryId("another library");
   EXPECT_THAT(topLevel(), Not(Contains("LXTidefeedFolder")));
+}
+
+// The stream's versions are then read through the index of their projects, whose last page is damaged.
+TEST_F(Tree, AStreamThatCannotBeReadFailsTheLoadRatherThanPassForNone) {
+  for (int shot = 0; shot < 400; ++shot)
+    library.addPhoto(fmt::format("streamed {}", shot), sample::kStreamFolder);
+  attachStream();
+  writeLibrary();
+  const std::string file = sample::databaseFile(path, "Library.cvdb");
+  sample::execute(path, "Library.cvdb", "drop table LXVersion_RidIndexes");
+  damageLastPageOf(file, "LXVersion_projectUuid_imageDate_index");
+  EXPECT_EQ(load(), nullptr);
+  EXPECT_THAT(plugin().loadFailure(), HasSubstr("could not be read"));
 }
 
 TEST_F(Tree, ALibraryCanSwitchItsStreamOff) {
