@@ -238,6 +238,23 @@ TEST_F(Fetch, AReadThatAFallbackAnswersWholeFailsNoFetch) {
   }
 }
 
+// Without its deepest groups the query would select something else.
+TEST_F(Fetch, AQueryStoredTooDeepToReadFailsItsAlbum) {
+  const auto nested = [](int groups) {
+    Value deep = sample::ratedAtLeast(0);
+    for (int level = 0; level < groups; ++level) deep = sample::query(sample::kAll, Array(1, deep));
+    return deep;
+  };
+  const std::string deepest = library.addSmartAlbum("Deepest", nested(64)).uuid;
+  const std::string tooDeep = library.addSmartAlbum("Too deep", nested(65)).uuid;
+
+  EXPECT_THAT(namesOf(group(deepest)->mediaObjects()), ElementsAre("a", "b"));
+  const auto failed = group(tooDeep);
+  EXPECT_THAT(failed->mediaObjects(), IsEmpty());
+  EXPECT_THAT(failed->mediaObjectsProvider()->fetchFailure(),
+              HasSubstr(fmt::format("the objects of {} could not be read", tooDeep)));
+}
+
 TEST_F(Fetch, MediaTypesAreKnownWithoutAFetch) {
   const auto provider = group(album)->mediaObjectsProvider();
   EXPECT_TRUE(provider->containsMediaObjectsWithMediaTypeMask(kAudioMask | kMovieMask));
