@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 
 #include <fmt/format.h>
 
@@ -190,6 +191,30 @@ TEST_F(Tree, AStreamThatCannotBeReadFailsTheLoadRatherThanPassForNone) {
   damageLastPageOf(file, "LXVersion_projectUuid_imageDate_index");
   EXPECT_EQ(load(), nullptr);
   EXPECT_THAT(plugin().loadFailure(), HasSubstr("could not be read"));
+}
+
+// A subclass that is none of the known ones no longer tells a folder's own album from the others; it is the
+// folder's by its uuid all the same, and would show the folder's pictures once more.
+TEST_F(Tree, AFoldersOwnAlbumIsNoChildOfItWhateverItsSubclass) {
+  const std::string project = library.addProject("Rome").uuid;
+  library.addPhoto("Forum", project);
+  library.addPhoto("streamed", sample::kStreamFolder);
+  attachStream();
+  writeLibrary();
+  sample::execute(path, "Library.cvdb", "update LXAlbum set albumSubclass = 4294967297");
+
+  Names ids;
+  const std::function<void(const OMMediaGroups&)> walk = [&](const OMMediaGroups& groups) {
+    for (const auto& each : groups) {
+      ids.push_back(each->groupID());
+      walk(each->childGroups());
+    }
+  };
+  walk(load()->childGroups());
+  for (const std::string& own : Names{"libraryFolderImplicitAlbum", "allProjectsAlbum", project + "-album"}) {
+    EXPECT_THAT(ids, Not(Contains(own)));
+  }
+  EXPECT_THAT(namesIn("LXTidefeedFolder"), ElementsAre("streamed"));
 }
 
 TEST_F(Tree, ALibraryCanSwitchItsStreamOff) {
