@@ -16,6 +16,7 @@
 #include "sqlaccess/connection/QdKResultSet.h"
 #include "sqlaccess/index/QdRidIndexEntity.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
+#include "sqlaccess/table/ReadWatch.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -105,16 +106,29 @@ LXRatingIndex::Ids LXRatingIndex::blankMasterVersionIds() const {
 }
 
 LXRatingIndex::Ids LXRatingIndex::allStreamVersionIds(LXDatabase* database) {
-  const auto library = LXDatabase::orDefault(database);
-  QdEntity* versions = library->versionEntity();
-  const Ids inStream =
-      versions ? versions->ridIndexListForIndexName_value("projectUuid", LXFolderStreamFolderFixedUuid)
-               : nullptr;
-  if (!inStream) return nullptr;
-  auto ids = std::make_shared<QdRidList>(*inStream);
+  const LXRatingIndex* ratings = LXDatabase::orDefault(database)->ratingIndex();
+  return ratings ? ratings->streamVersionIds() : nullptr;
+}
+
+// Threads that ask at once may each read the rows; the first to finish is kept.
+LXRatingIndex::Ids LXRatingIndex::streamVersionIds() const {
+  {
+    const std::scoped_lock lock(_streamLock);
+    if (_streamVersionIds) return *_streamVersionIds;
+  }
+  QdEntity* versions = _database.versionEntity();
+  if (!versions) return nullptr;
+  const ReadWatch reads;
+  // By SQL: none of the where texts that the table answers from its stored sets.
+  auto ids = std::make_shared<QdRidList>(
+      versions->selectDistinctList_where(QdModelId, "projectUuid=?", {LXFolderStreamFolderFixedUuid}));
   ids->diffRids(versions->ridIndexListForIndexName_boolValue("isOriginal", true).get());
   ids->diffRids(versions->ridIndexListForIndexName_boolValue(QdIsInTrash, true).get());
-  return ids;
+  Ids found = ids->isEmpty() ? nullptr : std::move(ids);
+  if (!reads.complete()) return found;
+  const std::scoped_lock lock(_streamLock);
+  if (!_streamVersionIds) _streamVersionIds = std::move(found);
+  return *_streamVersionIds;
 }
 
 std::string LXRatingIndex::description() const {

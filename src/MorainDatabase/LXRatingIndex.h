@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,7 +46,9 @@ class LXRatingIndex {
   Ids allVersionIds() const { return indexForRatingOrMore(kRejected); }
   // May be null.
   Ids blankMasterVersionIds() const;
-  // The stream's versions without originals and trash, worked out at each call. Null if it never had any.
+  // The stream's versions without originals and trash; null if it has none. Its members are read from the
+  // version rows, once for the open: a stored set of them could claim any ids, and each would be taken out of
+  // every other album. A read that fails is not kept, and a ReadWatch sees it.
   static Ids allStreamVersionIds(LXDatabase* database);
 
   std::string description() const;
@@ -76,7 +80,11 @@ class LXRatingIndex {
   bool usesAdminDataSets() const;
   void markDatabaseDirty();
 
+  Ids streamVersionIds() const;
+
   LXDatabase& _database;
+  mutable std::mutex _streamLock;
+  mutable std::optional<Ids> _streamVersionIds;
   std::unique_ptr<LXMainRatingIndex> _mainRatingIndex;
   std::unique_ptr<QdBoolRidIndex> _blankMasterIndex;
 };

@@ -15,6 +15,7 @@
 #include "platform/Bundle.h"
 #include "platform/threads/Notifications.h"
 #include "sqlaccess/table/QdRelationshipCache.h"
+#include "sqlaccess/table/ReadWatch.h"
 #include "support/Environment.h"
 #include "support/OpenLibrary.h"
 #include "support/TempDir.h"
@@ -251,6 +252,16 @@ TEST(KeywordIndex, ForgetsAndRelearnsAKeyword) {
   index.addKeywordToByNameIndex(beach);
   EXPECT_EQ(idsOf(index.keywordsIndexedByName("Beach")), (Ids{kBeachInItaly, kBeachInPlaces}));
   EXPECT_EQ(index.keywordIdsThatMayContainString("bea")->asVector(), (Ids{kBeachInItaly, kBeachInPlaces}));
+}
+
+// The names are read in its place, and answer whole; the character index only narrowed what to compare.
+TEST(KeywordIndex, WithoutItsCharacterIndexAnswersWholeFromTheNames) {
+  const test::OpenLibrary library(libraryOf(kTree), "drop table LXKeyword_CharIndex");
+  const ReadWatch reads;
+  LXKeywordIndex& index = *library->keywordIndex();
+  EXPECT_EQ(idsOf(index.keywordsIndexedByName("Beach")), (Ids{kBeachInItaly, kBeachInPlaces}));
+  EXPECT_FALSE(index.keywordIdsThatMayContainString("bea"));
+  EXPECT_TRUE(reads.complete());
 }
 
 TEST(KeywordAssignments, AreReadAndCountedInTheGivenLibrary) {

@@ -320,6 +320,26 @@ TEST_F(Catalogue, WhatALoadKeepsGrowsWithTheRowsAndNotWithWhatTheStoredSetsClaim
   EXPECT_LT(bytesInUse(), honest + kClaimedIds) << "bytes kept for each claimed id";
 }
 
+// The stream's set is taken out of every other album, and claims ids that rows outside the stream hold.
+TEST_F(Catalogue, AStreamSetThatClaimsMoreIdsThanItsRowsHideNothingElseAndCostsNothingForThem) {
+  for (const char* name : {"Forum", "Colosseum", "Pantheon"}) library.addPhoto(name);
+  library.addPhoto("streamed", sample::kStreamFolder);
+  ASSERT_NE(load(), nullptr);
+  const std::size_t honest = bytesInUse();
+
+  constexpr sample::Id kClaimedIds = 1'000'000;
+  std::vector<sample::Id> claim(kClaimedIds);
+  std::iota(claim.begin(), claim.end(), 1);
+  sample::execute(
+      path, "Library.cvdb",
+      "update LXVersion_RidIndexes set ridIndex = " + sqlBlob(sample::encodedIdSet(std::move(claim))) +
+          " where indexName = 'projectUuid' and value = 'LXTidefeedFolder'");
+  ASSERT_NE(load(), nullptr);
+  EXPECT_THAT(namesIn("allPhotosAlbum"), UnorderedElementsAre("Forum", "Colosseum", "Pantheon"));
+  EXPECT_THAT(namesIn("Corvel"), UnorderedElementsAre("Forum", "Colosseum", "Pantheon"));
+  EXPECT_LT(bytesInUse(), honest + kClaimedIds) << "bytes kept for each claimed id";
+}
+
 TEST_F(Catalogue, ALibraryWithoutItsOptionalFilesStillLoads) {
   library.addPhoto("Forum", library.addProject("Rome").uuid);
   for (const char* name : {"ImageProxies.cvdb", "Faces.db"}) {

@@ -6,6 +6,7 @@
 #include <latch>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -208,6 +209,51 @@ TEST_F(Fetch, OneWhoseReadFailedIsNoAnswerAndTheNextRequestReadsAgain) {
   rename("lost", "versionId");
   EXPECT_THAT(namesOf(roman->mediaObjects()), ElementsAre("a"));
   EXPECT_TRUE(roman->isLoaded());
+}
+
+// Without the folders' stored closures the folder tree gives the search area, without the admin data a text
+// is compared by the plainest read, and without the keywords' character index their names are read: each
+// answers whole, so its failed read fails no fetch.
+TEST_F(Fetch, AReadThatAFallbackAnswersWholeFailsNoFetch) {
+  library.version(1).iptc = {{"Caption/Abstract", "A view of the forum"}};
+  library.version(1).keywordIds = {library.addKeyword("Forum").id};
+  library.addPhoto("c", library.addProject("Home").uuid);
+  sample::Album& inTrips =
+      library.addSmartAlbum("In the trips", sample::query(sample::kAll, {sample::ratedAtLeast(0)}));
+  inTrips.queryFolderUuid = trips;
+  const std::string views =
+      library.addSmartAlbum("Views", sample::query(sample::kAll, {sample::containingText("view")})).uuid;
+  const std::string forum =
+      library.addSmartAlbum("Forum", sample::query(sample::kAll, {sample::withKeyword("Forum")})).uuid;
+  writeLibrary();
+  sample::execute(path, "Library.cvdb",
+                  "drop table LXFolder_RidIndexes; drop table LXAdminData; drop table LXKeyword_CharIndex");
+
+  const std::pair<std::string, Names> expected[] = {
+      {inTrips.uuid, {"a", "b"}}, {views, {"a"}}, {forum, {"a"}}};
+  for (const auto& [smart, names] : expected) {
+    SCOPED_TRACE(smart);
+    const auto album = group(smart);
+    EXPECT_EQ(namesOf(album->mediaObjects()), names);
+    EXPECT_EQ(album->mediaObjectsProvider()->fetchFailure(), "");
+  }
+}
+
+// Without its deepest groups the query would select something else.
+TEST_F(Fetch, AQueryStoredTooDeepToReadFailsItsAlbum) {
+  const auto nested = [](int groups) {
+    Value deep = sample::ratedAtLeast(0);
+    for (int level = 0; level < groups; ++level) deep = sample::query(sample::kAll, Array(1, deep));
+    return deep;
+  };
+  const std::string deepest = library.addSmartAlbum("Deepest", nested(64)).uuid;
+  const std::string tooDeep = library.addSmartAlbum("Too deep", nested(65)).uuid;
+
+  EXPECT_THAT(namesOf(group(deepest)->mediaObjects()), ElementsAre("a", "b"));
+  const auto failed = group(tooDeep);
+  EXPECT_THAT(failed->mediaObjects(), IsEmpty());
+  EXPECT_THAT(failed->mediaObjectsProvider()->fetchFailure(),
+              HasSubstr(fmt::format("the objects of {} could not be read", tooDeep)));
 }
 
 TEST_F(Fetch, MediaTypesAreKnownWithoutAFetch) {

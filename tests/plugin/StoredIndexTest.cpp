@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 
 #include "plugin/Browsing.h"
 #include "sample/Generate.h"
+#include "support/Damage.h"
 
 namespace ombrel::test {
 namespace {
@@ -55,24 +57,28 @@ Names firstColumn(const std::string& file, const std::string& sql) {
   return column;
 }
 
-// The demo library in one place, in which each case first puts a damaged copy of it, so that every dump
-// names the same paths.
-class StoredIndexes : public testing::TestWithParam<StoredSets> {
+// The demo library, with a smart album that searches one folder and a picture in the stream, in one place, in
+// which each case first puts a damaged copy of it, so that every dump names the same paths.
+class IntactDemo : public testing::Test {
  protected:
   void SetUp() override {
     records.minorVersion = 220;
+    const auto trips =
+        std::ranges::find(records.folders, std::optional<std::string>("Trips"), &sample::Folder::name);
+    ASSERT_NE(trips, records.folders.end());
+    records.addSmartAlbum("Good ones of our trips", sample::query(sample::kAll, {sample::ratedAtLeast(2)}))
+        .queryFolderUuid = trips->uuid;
+    records.addPhoto("streamed", sample::kStreamFolder);
     sample::write(records, intact / "Photos.cvlibrary");
     std::filesystem::copy(intact.path(), here.path(), std::filesystem::copy_options::recursive);
     expected = dump();
     ASSERT_EQ(expected.status, 0) << expected.err;
   }
 
-  std::string file() const { return sample::databaseFile(library, GetParam().file); }
-
-  void damage(const std::string& sql) {
+  void damage(const std::string& file, const std::string& sql) {
     std::filesystem::remove_all(library);
     std::filesystem::copy(intact / "Photos.cvlibrary", library, std::filesystem::copy_options::recursive);
-    sample::execute(library, GetParam().file, sql);
+    sample::execute(library, file, sql);
   }
 
   CommandResult dump() const {
@@ -80,15 +86,16 @@ class StoredIndexes : public testing::TestWithParam<StoredSets> {
         {"dump", library, "--media-library-mode", "--tidefeed", records.databaseUuid, "--verbose"});
   }
 
-  // What the intact library shows, with no file changed, and one warning for each of the indexes.
-  void expectTheIntactLibrary(const Names& indexNames) const {
+  // What the intact library shows, with no file changed, and one warning for each of the table's indexes.
+  // Answers what the dump logged.
+  std::string expectTheIntactLibrary(std::string_view table, const Names& indexNames) const {
     const auto before = contentsOfTree(library);
     const CommandResult damaged = dump();
     EXPECT_EQ(damaged.status, 0) << damaged.err;
     EXPECT_TRUE(damaged.out == expected.out);
     EXPECT_TRUE(contentsOfTree(library) == before);
     for (const std::string& name : indexNames) {
-      const std::string warning = fmt::format("{}: the row-id index {} ", GetParam().table, name);
+      const std::string warning = fmt::format("{}: the row-id index {} ", table, name);
       std::size_t count = 0;
       for (std::size_t at = damaged.err.find(warning); at != std::string::npos;
            at = damaged.err.find(warning, at + 1)) {
@@ -96,6 +103,7 @@ class StoredIndexes : public testing::TestWithParam<StoredSets> {
       }
       EXPECT_EQ(count, 1U) << warning;
     }
+    return damaged.err;
   }
 
   sample::Library records = sample::demoLibrary();
@@ -105,7 +113,28 @@ class StoredIndexes : public testing::TestWithParam<StoredSets> {
   CommandResult expected;
 };
 
-TEST_P(StoredIndexes, WithoutTheirTableOrWithSetsThatDoNotDecodeTheRowsGiveTheSameLibrary) {
+// The upgrade entries only choose which column or index a text criterion reads; unread, they leave it to the
+// plainest read, which answers the same. Only what the admin data names is gone: the last viewed event, and
+// the library's uuid, by which the TideFeed is attached.
+TEST_F(IntactDemo, WithoutItsAdminDataTheLibraryIsTheSameButForWhatItNames) {
+  damage("Library.cvdb",
+         "delete from LXAdminData where propertyName in ('lastEmptyEventUuid', 'databaseUuid')");
+  expected = dump();
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  damage("Library.cvdb", "drop table LXAdminData");
+  expectTheIntactLibrary("LXAdminData", {});
+}
+
+class StoredIndexes : public IntactDemo, public testing::WithParamInterface<StoredSets> {
+ protected:
+  std::string file() const { return sample::databaseFile(library, GetParam().file); }
+  void damage(const std::string& sql) { IntactDemo::damage(GetParam().file, sql); }
+  std::string expectTheIntactLibrary(const Names& indexNames) const {
+    return IntactDemo::expectTheIntactLibrary(GetParam().table, indexNames);
+  }
+};
+
+TEST_P(StoredIndexes, WithoutTheirTableWithSetsThatDoNotDecodeOrOnADamagedPageTheRowsGiveTheSameLibrary) {
   const StoredSets& sets = GetParam();
   const Names names = sets.nameColumn
                           ? firstColumn(file(), fmt::format("select distinct {} from {} order by 1",
@@ -126,6 +155,19 @@ TEST_P(StoredIndexes, WithoutTheirTableOrWithSetsThatDoNotDecodeTheRowsGiveTheSa
     damage(fmt::format("update {} set {} = x'01ff' where {} = '{}'", sets.table, sets.setColumn,
                        sets.nameColumn, name));
     expectTheIntactLibrary({name});
+  }
+  if (!names.empty()) {
+    SCOPED_TRACE("a damaged page");
+    // Rows of no index fill the first pages, so that the stored sets lie on the last one, past the seek.
+    damage(
+        fmt::format("with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) "
+                    "insert into {0} (modelId) select 1000000 + i from n; "
+                    "update {0} set modelId = modelId + 2000000 where modelId < 1000000",
+                    sets.table));
+    damageLastPageOf(file(), sets.table);
+    // The page may hold the sets of some of the indexes only.
+    EXPECT_THAT(expectTheIntactLibrary({}),
+                testing::HasSubstr(fmt::format("{}: the row-id index ", sets.table)));
   }
 }
 

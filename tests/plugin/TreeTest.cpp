@@ -1,6 +1,10 @@
 #include <filesystem>
+#include <functional>
+
+#include <fmt/format.h>
 
 #include "plugin/Browsing.h"
+#include "support/Damage.h"
 
 namespace ombrel::test {
 namespace {
@@ -174,6 +178,43 @@ TEST_F(Tree, TideFeedHoldsTheOwnStreamAndThenTheSharedOnes) {
   EXPECT_THAT(namesOf(group("LXTidefeedFolder")->childGroups()), ElementsAre("Mine", "Theirs"));
   host->setTideFeedLibraryId("another library");
   EXPECT_THAT(topLevel(), Not(Contains("LXTidefeedFolder")));
+}
+
+// The stream's versions are then read through the index of their projects, whose last page is damaged.
+TEST_F(Tree, AStreamThatCannotBeReadFailsTheLoadRatherThanPassForNone) {
+  for (int shot = 0; shot < 400; ++shot)
+    library.addPhoto(fmt::format("streamed {}", shot), sample::kStreamFolder);
+  attachStream();
+  writeLibrary();
+  const std::string file = sample::databaseFile(path, "Library.cvdb");
+  sample::execute(path, "Library.cvdb", "drop table LXVersion_RidIndexes");
+  damageLastPageOf(file, "LXVersion_projectUuid_imageDate_index");
+  EXPECT_EQ(load(), nullptr);
+  EXPECT_THAT(plugin().loadFailure(), HasSubstr("could not be read"));
+}
+
+// A subclass that is none of the known ones no longer tells a folder's own album from the others; it is the
+// folder's by its uuid all the same, and would show the folder's pictures once more.
+TEST_F(Tree, AFoldersOwnAlbumIsNoChildOfItWhateverItsSubclass) {
+  const std::string project = library.addProject("Rome").uuid;
+  library.addPhoto("Forum", project);
+  library.addPhoto("streamed", sample::kStreamFolder);
+  attachStream();
+  writeLibrary();
+  sample::execute(path, "Library.cvdb", "update LXAlbum set albumSubclass = 4294967297");
+
+  Names ids;
+  const std::function<void(const OMMediaGroups&)> walk = [&](const OMMediaGroups& groups) {
+    for (const auto& each : groups) {
+      ids.push_back(each->groupID());
+      walk(each->childGroups());
+    }
+  };
+  walk(load()->childGroups());
+  for (const std::string& own : Names{"libraryFolderImplicitAlbum", "allProjectsAlbum", project + "-album"}) {
+    EXPECT_THAT(ids, Not(Contains(own)));
+  }
+  EXPECT_THAT(namesIn("LXTidefeedFolder"), ElementsAre("streamed"));
 }
 
 TEST_F(Tree, ALibraryCanSwitchItsStreamOff) {

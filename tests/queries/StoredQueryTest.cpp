@@ -8,6 +8,7 @@
 #include "queries/stored/LXMultiItemQuery.h"
 #include "queries/stored/LXSingleItemQuery.h"
 #include "sample/StoredQuery.h"
+#include "sqlaccess/table/ReadWatch.h"
 #include "support/Environment.h"
 
 namespace ombrel::CV2012 {
@@ -62,20 +63,33 @@ TEST(StoredQuery, OlderKeysCountOnlyWithoutTheNewerOnes) {
   EXPECT_EQ(newer->preConversionIgnoreStackGroupings(), std::nullopt);
 }
 
-TEST(StoredQuery, SkipsWhatIsNoSubqueryAndBoundsTheDepth) {
+// A query whose deepest groups were left out would select something else, so one that is too deep is none.
+TEST(StoredQuery, SkipsWhatIsNoSubqueryAndIsNoneWhenTooDeep) {
   const auto query =
       group(sample::query(sample::kAll, {sample::flagged(), 7, "text", Dictionary{{"queryType", 5}},
                                          Dictionary{{"queryClassName", "LXAlbum"}},
                                          Dictionary{{"queryClassName", 3}}, sample::ratedAtLeast(1)}));
   EXPECT_THAT(typesIn(*query), ElementsAre(kFlagged, kRating));
 
-  Value deep = sample::flagged();
-  for (int level = 0; level < 500; ++level) deep = sample::query(sample::kAll, Array(1, deep));
-  int depth = 0;
-  for (auto level = group(deep); level; ++depth) {
-    level = std::dynamic_pointer_cast<LXMultiItemQuery>(level->subqueryWithType(kAlbumQuery));
+  const auto nested = [](int groups) {
+    Value deep = sample::flagged();
+    for (int level = 0; level < groups; ++level) deep = sample::query(sample::kAll, Array(1, deep));
+    return deep;
+  };
+  {
+    const ReadWatch reads;
+    int depth = 0;
+    for (auto level = group(nested(LXMultiItemQuery::kMaxDepth)); level; ++depth) {
+      level = std::dynamic_pointer_cast<LXMultiItemQuery>(level->subqueryWithType(kAlbumQuery));
+    }
+    EXPECT_EQ(depth, LXMultiItemQuery::kMaxDepth);
+    EXPECT_TRUE(reads.complete());
   }
-  EXPECT_EQ(depth, LXMultiItemQuery::kMaxDepth);
+  for (const int groups : {LXMultiItemQuery::kMaxDepth + 1, 500}) {
+    const ReadWatch reads;
+    EXPECT_EQ(group(nested(groups)), nullptr) << groups;
+    EXPECT_FALSE(reads.complete()) << groups;
+  }
 }
 
 TEST(StoredQuery, UpgradesKeysAndImportGroupNamesAndCopiesThemAll) {

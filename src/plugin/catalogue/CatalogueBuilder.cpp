@@ -55,14 +55,16 @@ struct IdRange {
   std::uint64_t idCount = 0;
 };
 
-// The visible ids cut into ranges of about equal width.
+// The visible ids cut into at most `count` ranges of about equal width, each of which starts at or below the
+// last id: one past it would wrap round to the lowest ids.
 std::vector<IdRange> idRanges(const QdRidList& ids, std::uint64_t count) {
   const Rid first = ids.firstRid();
-  const Rid width = (ids.lastRid() - first) / count + 1;
+  const Rid span = ids.lastRid() - first;
+  const Rid width = span / count + 1;
   std::vector<IdRange> ranges;
-  for (std::uint64_t index = 0; index < count; ++index) {
+  for (std::uint64_t index = 0; index < count && index * width <= span; ++index) {
     const Rid start = first + index * width;
-    ranges.push_back({start, std::min(ids.lastRid(), start + width - 1)});
+    ranges.push_back({start, start + std::min(width - 1, ids.lastRid() - start)});
   }
   for (const Rid id : ids) ++ranges[(id - first) / width].idCount;
   return ranges;

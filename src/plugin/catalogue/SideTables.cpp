@@ -24,6 +24,7 @@
 #include "plugin/catalogue/Scan.h"
 #include "plugin/loading/LibraryLocation.h"
 #include "plugin/loading/OMPerfLoggerCorvel2012.h"
+#include "sqlaccess/connection/RidSql.h"
 
 namespace ombrel::plugin {
 namespace {
@@ -58,9 +59,8 @@ std::shared_ptr<const PathRoots> rootsOf(LXDatabase& database) {
   return std::make_shared<const PathRoots>(folders);
 }
 
-// The conditions that cut a table into `count` stretches of row ids, which together hold every row once: the
-// first takes all below the second's start, the last all from its start on. One stretch for a table whose row
-// ids are not all integers, or that has no rows.
+// The conditions that cut a table into at most `count` stretches of row ids, which together hold every row
+// once. One stretch for a table whose row ids are not all integers, or that has no rows.
 std::vector<std::string> stretchesOfRows(LXDatabase& database, std::string_view fileName,
                                          std::string_view table, std::uint64_t count) {
   std::optional<std::pair<std::int64_t, std::int64_t>> bounds;
@@ -73,23 +73,8 @@ std::vector<std::string> stretchesOfRows(LXDatabase& database, std::string_view 
          const auto highest = row.intNumberForColumnIndex(1);
          if (lowest && highest) bounds = {*lowest, *highest};
        });
-  if (!bounds || count < 2) return {"1"};
-  // In unsigned arithmetic, which wraps where the signed would overflow; every start lies within the bounds.
-  const auto lowest = static_cast<std::uint64_t>(bounds->first);
-  const std::uint64_t width = (static_cast<std::uint64_t>(bounds->second) - lowest) / count + 1;
-  std::vector<std::string> stretches;
-  for (std::uint64_t index = 1; index <= count; ++index) {
-    const auto start = static_cast<std::int64_t>(lowest + (index - 1) * width);
-    const auto end = static_cast<std::int64_t>(lowest + index * width);
-    if (index == 1) {
-      stretches.push_back(fmt::format("modelId < {}", end));
-    } else if (index == count) {
-      stretches.push_back(fmt::format("not (modelId < {})", start));
-    } else {
-      stretches.push_back(fmt::format("modelId >= {} and modelId < {}", start, end));
-    }
-  }
-  return stretches;
+  return bounds ? sqlRowIdStretches("modelId", bounds->first, bounds->second, count)
+                : std::vector<std::string>{"1"};
 }
 
 std::vector<SideTables::Proxy> readImageProxiesWhere(LXDatabase& database, const std::string& where,

@@ -1,6 +1,9 @@
 #include "plugin/groups/TideFeedGroup.h"
 
+#include <string_view>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/LXStrings.h"
@@ -8,11 +11,15 @@
 #include "MorainDatabase/Models/Folder/LXFolder.h"
 #include "host/OMKeys.h"
 #include "host/OMPluginManager.h"
+#include "platform/Exception.h"
 #include "plugin/groups/GroupWalks.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
+#include "sqlaccess/table/ReadWatch.h"
 
 namespace ombrel::plugin {
 namespace {
+
+constexpr std::string_view kReadFailedException = "ReadFailedException";
 
 bool tideFeedAttachedToThisLibrary(const TreeContext& tree) {
   const std::string uuid = tree.database.uuid();
@@ -25,11 +32,18 @@ bool isSwitchedOffInLibrary(LXDatabase& database) {
              .value_or(0) != 0;
 }
 
-// Answers the stream's key photo; none when there is no stream.
+// Answers the stream's key photo; none when there is no stream. Raises when the stream could not be read,
+// which is not to say that there is none; a read that met a lock is left to end the load as after any lock.
 GroupContents::KeyPhoto addOwnStream(const TreeContext& tree, OMMediaGroup& tideFeed) {
+  const ReadWatch reads;
   const auto folder = LXFolder::modelForUuid_fromDatabase(LXFolderStreamFolderFixedUuid, &tree.database);
   const auto album = folder ? folder->implicitAlbum() : nullptr;
   OMMediaObjects objects = album ? tree.contents.mediaObjectsForAlbum(*album) : OMMediaObjects();
+  if (!reads.complete() && !tree.library.fileLockedSince()) {
+    throw Exception(kReadFailedException,
+                    fmt::format("{}: the objects of {} could not be read", tree.database.libraryPath(),
+                                album ? album->uuid() : LXFolderStreamFolderFixedUuid));
+  }
   if (objects.empty()) return std::nullopt;
 
   const auto& newerEnd =

@@ -36,6 +36,7 @@ class PendingAttributes {
 struct TreeContext {
   TreeContext(OMMediaManager& mediaManager, const LoadedLibrary& library)
       : host(mediaManager),
+        library(library),
         database(*library.database),
         catalogue(library.catalogue),
         perfLogger(*library.perfLogger),
@@ -62,6 +63,7 @@ struct TreeContext {
   bool isCanceled() const { return host.isCancelLoadRequestPending(); }
 
   OMMediaManager& host;
+  const LoadedLibrary& library;
   LXDatabase& database;
   const Catalogue& catalogue;
   OMPerfLoggerCorvel2012& perfLogger;

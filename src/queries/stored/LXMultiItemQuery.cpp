@@ -11,6 +11,7 @@
 #include "queries/stored/LXSingleItemQuery.h"
 #include "queries/stored/QueryKeys.h"
 #include "queries/stored/StoredCode.h"
+#include "sqlaccess/table/ReadWatch.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -76,7 +77,9 @@ LXMultiItemQuery::~LXMultiItemQuery() {
 std::shared_ptr<LXMultiItemQuery> LXMultiItemQuery::initWithInfoDictionary(const Value& dictionary) {
   const Dictionary* entries = dictionary.asDictionary();
   if (!entries || entries->empty()) return std::make_shared<LXMultiItemQuery>(QueryItemType::kAlbumQuery);
-  return read(dictionary, 1);
+  auto query = read(dictionary, 1);
+  if (!query) ReadWatch::noteIncompleteRead();
+  return query;
 }
 
 std::shared_ptr<LXMultiItemQuery> LXMultiItemQuery::read(const Value& dictionary, int depth) {
@@ -102,8 +105,10 @@ std::shared_ptr<LXMultiItemQuery> LXMultiItemQuery::read(const Value& dictionary
     const auto className = entry[kClassName].asText();
     if (className == kSingleItemClassName) {
       query->adopt(LXSingleItemQuery::initWithInfoDictionary(entry), kAtEnd);
-    } else if (className == kMultiItemClassName && depth < kMaxDepth) {
-      query->adopt(read(entry, depth + 1), kAtEnd);
+    } else if (className == kMultiItemClassName) {
+      auto subquery = depth < kMaxDepth ? read(entry, depth + 1) : nullptr;
+      if (!subquery) return nullptr;
+      query->adopt(subquery, kAtEnd);
     }
   }
   return query;

@@ -21,11 +21,12 @@ class LXMultiItemQuery final : public LXQuery {
  public:
   using Subqueries = std::vector<std::shared_ptr<LXQuery>>;
 
-  // Groups that are stored deeper than this are left out.
+  // How deep groups may be stored, the outermost counting as one.
   static constexpr int kMaxDepth = 64;
 
-  // Never null: what is missing or of the wrong kind reads as its default, and anything but a dictionary with
-  // entries as the default album query.
+  // What is missing or of the wrong kind reads as its default, and anything but a dictionary with entries as
+  // the default album query. Null when groups are stored deeper than kMaxDepth, and a ReadWatch then sees a
+  // failed read: the query without them would select something else.
   static std::shared_ptr<LXMultiItemQuery> initWithInfoDictionary(const Value& dictionary);
   static std::shared_ptr<LXMultiItemQuery> initWithDefaultForAlbumWithRating(bool isRatingEnabled);
   // Empty and disabled; but the album query is enabled and holds the default criteria, all disabled.
@@ -100,6 +101,7 @@ class LXMultiItemQuery final : public LXQuery {
   void remapModelIds(const ModelIdMap& newIds) override;
 
  private:
+  // Null when too deep.
   static std::shared_ptr<LXMultiItemQuery> read(const Value& dictionary, int depth);
   void _buildDefaultAlbumQuery();
   void adopt(const std::shared_ptr<LXQuery>& subquery, std::size_t index);

@@ -49,6 +49,8 @@ QdCharIndexEntity::QdCharIndexEntity(std::string tableName,
 // read could deadlock with a caller that is inside a row loop.
 void QdCharIndexEntity::loadCharIndexes() {
   if (_isLoaded) return;
+  // An index that does not load only narrows nothing: its readers compare every string, and answer whole.
+  const ReadWatch::Excused excused;
   const ReadWatch reads;
   const ModelsOf<QdCharIndex> indexes = modelsWhere({});
   _isDamaged = std::ranges::any_of(indexes, &QdCharIndex::isDamaged);

@@ -202,6 +202,8 @@ void QdRidIndex::updateIndex_forValue_forFieldName(const QdModel& model, const V
 }
 
 void QdRidIndex::loadIndex() {
+  // The rows answer in place of an index that does not load, and their own reads count as ever.
+  const ReadWatch::Excused excused;
   const ReadWatch reads;
   auto stored = _indexEntity->ridIndexesByValueForIndexName(_indexName);
   // The sets that were not read would hide their rows, and a save would write over them.

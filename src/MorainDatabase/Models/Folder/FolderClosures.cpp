@@ -29,6 +29,8 @@ void FolderClosure::loadIndexes() {
 
   Closures stored;
   if (const auto table = indexEntity()) {
+    // The folder tree answers in place of sets that do not load, and its own reads count as ever.
+    const ReadWatch::Excused excused;
     const ReadWatch reads;
     auto sets = table->ridIndexesByValueForIndexName(_indexName);
     if (!sets || !reads.complete()) {

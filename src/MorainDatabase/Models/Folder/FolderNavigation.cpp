@@ -155,6 +155,13 @@ void LXFolder::clearAlbumsCache() {
 
 // ---- Children as the user sees them
 
+// By its subclass, or by its uuid where the subclass is none that is known: either way the folder shows its
+// pictures itself, and they would show twice.
+bool LXFolder::isOwnAlbum(const LXAlbum& album) const {
+  return album.isImplicitSmartAlbum() ||
+         (!implicitAlbumUuid().empty() && album.uuid() == implicitAlbumUuid());
+}
+
 Containers LXFolder::arrangedChildrenIgnoringHiddenFlag_includeTrash(bool ignoreHidden,
                                                                      bool includeTrash) const {
   const auto isShown = [&](const LXContainer& child, bool evenIfHidden) {
@@ -165,7 +172,7 @@ Containers LXFolder::arrangedChildrenIgnoringHiddenFlag_includeTrash(bool ignore
     if (isShown(*folder, ignoreHidden)) children.push_back(folder);
   }
   for (const auto& album : albums()) {
-    if (album->isImplicitSmartAlbum() || (album->isMagic() && isTopLevelAlbumsFolder())) continue;
+    if (isOwnAlbum(*album) || (album->isMagic() && isTopLevelAlbumsFolder())) continue;
     if (album->albumType() == AlbumType::kKeepsake && LXGlobals::isCorvelApp()) continue;
     if (isShown(*album, ignoreHidden || album->uuid() == LXEventFilterBarAlbumName)) {
       children.push_back(album);
@@ -186,8 +193,8 @@ bool LXFolder::arrangedChildrenIsEmpty() const {
     return child->isInTrash() == isInTrash() && !child->isHidden();
   };
   return std::ranges::none_of(directChildFolders(), isShown) &&
-         std::ranges::none_of(
-             albums(), [&](const auto& album) { return isShown(album) && !album->isImplicitSmartAlbum(); });
+         std::ranges::none_of(albums(),
+                              [&](const auto& album) { return isShown(album) && !isOwnAlbum(*album); });
 }
 
 Containers LXFolder::arrangeChildrenWithCustomOrder(const Containers& children) const {

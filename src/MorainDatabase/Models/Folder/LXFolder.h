@@ -88,7 +88,8 @@ class LXFolder final : public LXFolderRow, public QdQueries<LXFolder> {
   }
   Containers arrangedChildrenIgnoringHiddenFlag_includeTrash(bool ignoreHidden, bool includeTrash) const;
   Containers arrangedChildrenLimitedToUuids(const Set& uuids) const;
-  // By trash state, hidden flag and implicitness alone: builtin albums and keepsakes are no exception.
+  // By trash state, hidden flag and the folder's own album alone: builtin albums and keepsakes are no
+  // exception.
   bool arrangedChildrenIsEmpty() const;
   Containers arrangeChildrenWithCustomOrder(const Containers& children) const;
   // Never null. Include LXCustomSortOrder.h to use it.
@@ -324,6 +325,8 @@ class LXFolder final : public LXFolderRow, public QdQueries<LXFolder> {
   // Null while the folder is detached.
   std::shared_ptr<FolderTree> tree() const;
   static void _filterHiddenIfEmptyFrom(Folders& projects);
+  // The album whose pictures are the folder's own, which is none of its children.
+  bool isOwnAlbum(const LXAlbum& album) const;
 
   Cached<std::string> _masterLocation;
   Guarded<std::int64_t> _pendingMasterCount{0};

@@ -134,6 +134,9 @@ FieldNames LXSearchPropertyEntity::declaredOf(FieldNames names) const {
 bool LXSearchPropertyEntity::doneWithPropertyRidIndexUpgrade() const {
   if (const bool* known = _doneWithRidIndexUpgrade.peek()) return *known;
   QdAdminDataEntity* adminData = database()->adminDataEntity();
+  // Unfinished work only keeps the rows from the index, and they answer whole; the caller has no failure to
+  // see.
+  const ReadWatch::Excused excused;
   const ReadWatch reads;
   const bool isDone = !adminData || !adminData->stringPropertyForArea_propertyName(kUpgradeArea, tableName());
   return reads.complete() && _doneWithRidIndexUpgrade.offer(isDone);

@@ -45,6 +45,8 @@ std::string LXUniqueStringEntity::searchFormOf(std::string_view text) { return s
 bool LXUniqueStringEntity::readOnce(Upgrade& upgrade) {
   if (upgrade.isKnown) return false;
   QdAdminDataEntity* adminData = database()->adminDataEntity();
+  // Unfinished work only chooses the plainer read, which answers whole; the caller has no failure to see.
+  const ReadWatch::Excused excused;
   const ReadWatch reads;
   const auto stored = adminData
                           ? adminData->blobPropertyForArea_propertyName(kUpgradeArea, upgrade.adminDataName)
