@@ -69,12 +69,14 @@ OMMediaObjectRef Browsing::object(const sample::Version& version, std::string_vi
   throw std::out_of_range("no object " + version.name);
 }
 
-CommandResult runOmbrel(const std::vector<std::string>& arguments, const std::string& workingDirectory) {
+CommandResult runOmbrel(const std::vector<std::string>& arguments, const std::string& workingDirectory,
+                        const std::vector<std::string>& through) {
   const TempDir streams;
   const std::string out = streams.write("out", "");
   const std::string err = streams.write("err", "");
   std::vector<std::string> words = arguments;
   words.insert(words.begin(), buildPath("bin/ombrel"));
+  words.insert(words.begin(), through.begin(), through.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);

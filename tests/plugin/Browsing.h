@@ -52,7 +52,9 @@ struct CommandResult {
   std::string err;
 };
 
-// Runs the built command to its end.
-CommandResult runOmbrel(const std::vector<std::string>& arguments, const std::string& workingDirectory = ".");
+// Runs the built command to its end; through another program, if given, that takes the command's words after
+// its own.
+CommandResult runOmbrel(const std::vector<std::string>& arguments, const std::string& workingDirectory = ".",
+                        const std::vector<std::string>& through = {});
 
 }  // namespace ombrel::test
