@@ -248,8 +248,9 @@ OMCorvelPlugin2012::Built OMCorvelPlugin2012::readAndBuild(
   auto root = rootGroup(TreeContext(*this, library), location, schema, faceRectangles);
   perfLogger->recordRootGroupTime(buildStart);
   // What could not be read would be missing from the tree.
-  if (auto lockedFile = library.fileLockedSince())
+  if (auto lockedFile = library.fileLockedSince()) {
     return failedForNow(replacement, location, lockedLine(*lockedFile));
+  }
   replacement.publish();
   defaultDatabase.keep();
   return {.root = std::move(root)};
