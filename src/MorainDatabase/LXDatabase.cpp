@@ -15,7 +15,6 @@
 #include "platform/files/Files.h"
 #include "platform/files/Paths.h"
 #include "platform/threads/Immortal.h"
-#include "sqlaccess/connection/DataVersion.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/model/QdUuidCreator.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
@@ -26,15 +25,10 @@ namespace {
 
 constexpr std::string_view kTouchedByArea = "touchedBy";
 constexpr std::string_view kReaderExceptionName = "LXDatabaseReader";
+constexpr int kSqliteNoMemory = 7;
 constexpr int kSqliteReadOnly = 8;
+constexpr int kSqliteIoError = 10;
 constexpr int kSqliteCantOpen = 14;
-// Starts the read transaction that a deferred one only announces.
-constexpr const char* kFirstRead = "select count(*) from sqlite_master";
-
-// Those that a load reads before it builds its tree: Faces.db is read only for the tree.
-constexpr std::string_view kFilesReadInOneTransaction[] = {kLibraryFileName, kPropertiesFileName,
-                                                           kImageProxiesFileName};
-
 // A connection, or why there is none.
 struct OpenedFile {
   std::shared_ptr<QdKDatabaseManager> connection;
@@ -49,14 +43,27 @@ struct Unreadable {
   bool isRefused = false;
   bool isMissing = false;
   int systemError = 0;  // errno, where the system said why
-  int resultCode = 0;   // SQLite's, where a statement said why
+  bool mayPass = false;
 };
+
+constexpr int kPrimaryCode = 0xff;
 
 // The primary result codes of what the system refused, as against what the file holds.
 bool isRefusal(int resultCode) {
-  constexpr int kPrimaryCode = 0xff;
-  constexpr int kRefusals[] = {3 /* PERM */, 7 /* NOMEM */, 10 /* IOERR */, kSqliteCantOpen};
+  constexpr int kRefusals[] = {3 /* PERM */, kSqliteNoMemory, kSqliteIoError, kSqliteCantOpen};
   return std::ranges::count(kRefusals, resultCode & kPrimaryCode) > 0;
+}
+
+// A refusal that may not last. A companion of the file ("-wal", "-shm") that a writer removed between the
+// look and the open is missing only until the next look.
+bool mayPass(int resultCode, int systemError, const std::string& path) {
+  switch (resultCode & kPrimaryCode) {
+    case kSqliteNoMemory: return true;
+    case kSqliteIoError: return systemError == 0 || files::mayPass(systemError);
+    case kSqliteCantOpen:
+      return files::mayPass(systemError) || (systemError == ENOENT && files::exists(path));
+    default: return files::mayPass(systemError);
+  }
 }
 
 std::string withSystemReason(std::string reason, int systemError) {
@@ -70,7 +77,8 @@ std::optional<Unreadable> whyUnreadable(QdKDatabaseManager& connection) {
     if (const int refusal = connection.lastSystemError(); refusal != 0 && refusal != ENOENT) {
       return Unreadable{.reason = withSystemReason("the file cannot be opened", refusal),
                         .isRefused = true,
-                        .systemError = refusal};
+                        .systemError = refusal,
+                        .mayPass = files::mayPass(refusal)};
     }
     const bool isMissing = !files::exists(connection.databasePath());
     return Unreadable{.reason = isMissing ? "the file is missing" : "the file cannot be opened",
@@ -89,23 +97,11 @@ std::optional<Unreadable> whyUnreadable(QdKDatabaseManager& connection) {
     return Unreadable{.reason = withSystemReason(connection.lastErrorMessage(), systemError),
                       .isRefused = isRefusal(code),
                       .systemError = systemError,
-                      .resultCode = code};
+                      .mayPass = isRefusal(code) && mayPass(code, systemError, connection.databasePath())};
   }
   if (schema.longLongForColumnIndex(0) == 0) return Unreadable{.reason = "the file holds no tables"};
   if (schema.longLongForColumnIndex(1) != 0) return Unreadable{.reason = "the file holds computed columns"};
   return std::nullopt;
-}
-
-// Whether what kept the file from being read may pass by itself: the system ran short of descriptors or
-// memory, or the disk failed. A refusal for the file's sake, its mode or its contents, stays.
-bool mayPass(const Unreadable& unreadable) {
-  constexpr int kPrimaryCode = 0xff;
-  constexpr int kOutOfMemory = 7;
-  constexpr int kInputOutput = 10;
-  constexpr int kPassingErrors[] = {EMFILE, ENFILE, ENOMEM, EIO, EAGAIN, EINTR};
-  if (std::ranges::count(kPassingErrors, unreadable.systemError) > 0) return true;
-  const int code = unreadable.resultCode & kPrimaryCode;
-  return code == kOutOfMemory || (code == kInputOutput && unreadable.systemError == 0);
 }
 
 OpenedFile openFile(const std::string& path) {
@@ -118,7 +114,7 @@ OpenedFile openFile(const std::string& path) {
              .isLocked = isLocked,
              .isRefused = unreadable->isRefused,
              .isMissing = unreadable->isMissing,
-             .mayPass = isLocked || mayPass(*unreadable),
+             .mayPass = isLocked || unreadable->mayPass,
              .systemError = unreadable->systemError}};
   }
   return {std::move(connection), {}};
@@ -171,7 +167,6 @@ bool LXDatabase::openDatabaseWithOptions(std::uint32_t options) {
   setReadOnly(true);
   setIsVault((options & kOpenAsVault) != 0);
   if (!createEntities()) return false;
-  if (_beginsReadTransactions) beginReadTransactions();
 
   if (!adminDataEntity()->closedCleanly()) recomputeNextModelIds();
   loadUuid();
@@ -266,10 +261,6 @@ int LXDatabase::testDatabaseAccess() const {
 }
 
 std::shared_ptr<QdKDatabaseManager> LXDatabase::openReaderForName(std::string_view fileName) const {
-  if (_readsInOneTransaction) {
-    const auto reader = _readersInOneTransaction.find(fileName);
-    return reader != _readersInOneTransaction.end() ? reader->second : nullptr;
-  }
   const auto first = databaseManagerForName(fileName);
   if (!first) return nullptr;
   auto reader = first->newSibling();
@@ -277,58 +268,14 @@ std::shared_ptr<QdKDatabaseManager> LXDatabase::openReaderForName(std::string_vi
   const auto unreadable = whyUnreadable(*reader);
   if (!unreadable) return reader;
   if (reader->lockTimeoutCount() > lockTimeouts) return nullptr;  // counted as the first connection's
-  throw Exception(kReaderExceptionName, fmt::format("{}: another connection to read it does not open: {}",
-                                                    reader->databasePath(), unreadable->reason));
+  throw Exception(unreadable->mayPass ? kPassingReadFailure : kReaderExceptionName,
+                  fmt::format("{}: another connection to read it does not open: {}", reader->databasePath(),
+                              unreadable->reason));
 }
 
-// Each file's transaction holds the file as it was when it began: one without a write-ahead log by a shared
-// lock, under which nothing can commit to it; one with a log by a snapshot, while others commit. They begin
-// one after another, so together they hold a state that the library had once the last has begun, unless
-// another program committed to a file with a log in between, which a further connection to that file, asked
-// before and after, tells. (Asked while a writer waits for a shared lock, a file without a log would not
-// answer until the writer gave up.) That is tried a few times, for a writer that commits without pause.
-void LXDatabase::beginReadTransactions() {
-  constexpr int kTries = 3;
-  for (int tries = 1; tries <= kTries; ++tries) {
-    std::vector<std::pair<std::shared_ptr<QdKDatabaseManager>, std::optional<std::int64_t>>> watches;
-    for (const std::string_view name : kFilesReadInOneTransaction) {
-      const auto connection = databaseManagerForName(name);
-      const bool hasLog = connection && connection->stringForQuery("pragma journal_mode") == "wal";
-      if (auto watch = hasLog ? openReaderForName(name) : nullptr) {
-        const auto version = dataVersion(*watch);
-        watches.emplace_back(std::move(watch), version);
-      }
-    }
-    for (const std::string_view name : kFilesReadInOneTransaction) {
-      const auto connection = databaseManagerForName(name);
-      auto& reader = _readersInOneTransaction[name];
-      if (!reader && connection) reader = openReaderForName(name);
-      for (const auto& each : {connection, reader}) {
-        if (each && each->beginDeferredTransaction()) each->execute(kFirstRead);
-      }
-    }
-    _readsInOneTransaction = true;
-    if (std::ranges::all_of(watches, [](const auto& watch) {
-          return watch.second && dataVersion(*watch.first) == watch.second;
-        })) {
-      return;
-    }
-    if (tries < kTries) endReadTransactions();
-  }
-  logMessage(fmt::format("{} changed while its read transactions began", libraryPath()));
-}
-
-void LXDatabase::endReadTransaction(std::string_view fileName) {
-  const auto reader = _readersInOneTransaction.find(fileName);
-  for (const auto& each : {databaseManagerForName(fileName),
-                           reader != _readersInOneTransaction.end() ? reader->second : nullptr}) {
-    if (each && each->inTransaction()) each->rollback();
-  }
-}
-
-void LXDatabase::endReadTransactions() {
-  _readsInOneTransaction = false;
-  for (const std::string_view name : kFilesReadInOneTransaction) endReadTransaction(name);
+bool LXDatabase::lastFailureMayPass(const QdKDatabaseManager& connection) {
+  const int code = connection.lastErrorCode();
+  return isRefusal(code) && mayPass(code, connection.lastSystemError(), connection.databasePath());
 }
 
 // ---- Closing

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -52,6 +51,11 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   static constexpr std::uint32_t kOpenWithNewUuid = 0x100;
   static constexpr std::uint32_t kOpenAsVault = 0x200;
 
+  // The name of the exception of a read that failed for what may pass (OpenFailure): its connection did not
+  // open, or its statement broke off.
+  static constexpr std::string_view kPassingReadFailure = "LXDatabasePassingRead";
+  // Whether the last failure of a statement on `connection` may pass by itself, as OpenFailure's may.
+  static bool lastFailureMayPass(const QdKDatabaseManager& connection);
   // Why a file could not be read while another program kept it locked.
   static constexpr std::string_view kLockedReason = "another program keeps the file locked";
 
@@ -63,8 +67,9 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
     // The system did not let the file be read (too many open files, or its mode, for two).
     bool isRefused = false;
     bool isMissing = false;
-    // It may read another time as it is: the system ran short of descriptors or memory, the disk failed, or
-    // another program held it.
+    // What kept the file from being read may pass by itself: a lock, a want of descriptors or memory, an
+    // error of the disk, a companion file that went while it was opened. A load that failed so is tried
+    // again.
     bool mayPass = false;
     // errno of the call into the system that failed, where it said why; 0 otherwise.
     int systemError = 0;
@@ -81,16 +86,6 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   const std::optional<OpenFailure>& openFailure() const { return _openFailure; }
   // Lets the queued work finish first, and removes the lock file if that names this process.
   void closeDatabase() override;
-
-  // Set before the open: then Library.cvdb, Properties.cvdb and ImageProxies.cvdb are each read in one read
-  // transaction on their first connection and on one further reader, which openReaderForName() answers
-  // every time, from the open until endReadTransactions(), and all of them together in one state. A scan of
-  // a file then waits for the one before it. (While another program waits to commit to a file without a
-  // write-ahead log, a new read of that file would wait for the transactions, which wait for the read.)
-  void setReadsInOneTransaction(bool inOne) { _beginsReadTransactions = inOne; }
-  // Lets the file change again, and its later reads see the changes.
-  void endReadTransaction(std::string_view fileName);
-  void endReadTransactions();
 
   bool hadFacesFile() const { return _hadFacesFile; }
   bool isCorrupt() const;
@@ -298,7 +293,6 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   void dropCaches();
 
   bool createEntities();
-  void beginReadTransactions();
   void registerTables();
   void loadUuid();
 
@@ -307,10 +301,6 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   Guarded<std::string> _applicationIdentifier;
   std::atomic<bool> _isTavrinLibrary = false;
   bool _hadFacesFile = false;
-  bool _beginsReadTransactions = false;
-  // Written only while the database opens and when the load ends its transactions, when nothing reads.
-  std::atomic<bool> _readsInOneTransaction = false;
-  std::map<std::string_view, std::shared_ptr<QdKDatabaseManager>> _readersInOneTransaction;
   std::atomic<bool> _startupTasksBegan = false;
 
   std::mutex _closeLock;

@@ -1,14 +1,20 @@
 #include "cli/Commands.h"
 
 #include <stdexcept>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "cli/Dump.h"
+#include "host/OMHostSettings.h"
 #include "host/OMKeys.h"
 #include "host/QORAPMRContext.h"
+#include "platform/files/FileChanges.h"
 #include "platform/files/FileUrl.h"
+#include "platform/files/Files.h"
+#include "platform/files/Paths.h"
 #include "platform/text/Strings.h"
 
 namespace ombrel::cli {
@@ -31,10 +37,48 @@ void fetchChildrenFirst(OMMediaGroup& group) {
   fetchedObjects(group);
 }
 
+constexpr int kMostReads = 3;
+
+// What the plug-in reads of a library, in the folders where a library of any version keeps it: its four
+// database files and its version file.
+std::vector<std::string> filesRead(const std::string& library) {
+  std::vector<std::string> paths;
+  for (const std::string_view folder : {"Database", "Database/cvdb"}) {
+    for (const std::string_view name :
+         {"Library.cvdb", "Properties.cvdb", "ImageProxies.cvdb", "Faces.db", "DataModelVersion.plist"}) {
+      paths.push_back(paths::append(library, folder, name));
+    }
+  }
+  return paths;
+}
+
+std::string libraryOf(const OMMediaGroup& root) {
+  return pathOfFileUrl(root.url().value_or("")).value_or("");
+}
+
+// Loads and reads what `read` reads of the tree, again while a file of the library moved meanwhile. Answers
+// the root group of the read that saw no change.
+template <class Read>
+OMMediaGroupRef inOneState(const Browser& browser, const Read& read) {
+  std::string library = browser.libraryFolder();
+  for (int reads = 1;; ++reads) {
+    files::FileChanges changes(filesRead(library));
+    auto root = browser.load();
+    read(root);
+    // Until a load has told, the library is the command's guess; then the one that the plug-in loaded.
+    const std::string loaded = libraryOf(*root);
+    const bool watchedIt = files::resolvingSymlinks(loaded) == files::resolvingSymlinks(library);
+    if (watchedIt && !changes.haveChanged()) return root;
+    if (reads == kMostReads) {
+      throw std::runtime_error(
+          fmt::format("{}: the library changed during each of {} reads", loaded, kMostReads));
+    }
+    library = loaded;
+  }
+}
+
 OMMediaGroupRef loadAndFetch(const Browser& browser) {
-  auto root = browser.load();
-  fetchChildrenFirst(*root);
-  return root;
+  return inOneState(browser, [](const OMMediaGroupRef& root) { fetchChildrenFirst(*root); });
 }
 
 void printBranch(OMMediaGroup& group, std::size_t depth) {
@@ -65,6 +109,19 @@ Browser::Browser(Options options) : _options(std::move(options)) {
   _plugin->setExtendedAttributes({{OMTavrinShowInvisibleItemsAttributeKey, _options.showInvisible}});
 }
 
+std::string Browser::libraryFolder() const {
+  std::string named = _options.library.value_or("");
+  if (named.empty()) {
+    const Dictionary preferences = _host.sharedPreferences();
+    const auto libraries = preferences[OMQuilloPrefsCorvelKey].elements();
+    const std::string entry(libraries.empty() ? "" : libraries.front().asText().value_or(""));
+    named = pathOfFileUrl(entry).value_or(entry);
+  }
+  // A preference may name the library's data file, in its folder.
+  if (!named.empty() && !files::isDirectory(named)) named = std::string(paths::deletingLastComponent(named));
+  return paths::absolute(named);
+}
+
 OMMediaGroupRef Browser::load() const {
   _plugin->loadData();
   auto root = _plugin->waitUntilLoaded();
@@ -75,14 +132,16 @@ OMMediaGroupRef Browser::load() const {
 void printTree(const Browser& browser) { printBranch(*loadAndFetch(browser), 0); }
 
 void printList(const Browser& browser) {
-  const auto root = browser.load();
-  const auto group = findGroup(browser.plugin(), browser.options().groupID);
-  if (!group) {
-    throw std::runtime_error(fmt::format("{}: no such group: {}",
-                                         pathOfFileUrl(root->url().value_or("")).value_or(""),
-                                         browser.options().groupID));
-  }
-  for (const auto& object : fetchedObjects(*group)) {
+  OMMediaObjects objects;
+  inOneState(browser, [&](const OMMediaGroupRef& root) {
+    const auto group = findGroup(browser.plugin(), browser.options().groupID);
+    if (!group) {
+      throw std::runtime_error(
+          fmt::format("{}: no such group: {}", libraryOf(*root), browser.options().groupID));
+    }
+    objects = fetchedObjects(*group);
+  });
+  for (const auto& object : objects) {
     fmt::print("{}\t{}\t{}\t{}\n", printable(object->objectID()), static_cast<int>(object->mediaType()),
                printable(object->name().value_or("")), printable(object->path().value_or("")));
   }

@@ -6,7 +6,9 @@
 
 #include "host/OMPluginManager.h"
 
-// A command prints its results on standard output, and throws when it fails.
+// A command prints its results on standard output, and throws when it fails. What tree, list and dump print
+// is one state of the library: its files are watched from before the load to the end of the last fetch, and
+// when any of them moved meanwhile, all is read again, a few times at most.
 namespace ombrel::cli {
 
 struct Options {
@@ -27,6 +29,8 @@ class Browser {
   OMMediaManager& plugin() const { return *_plugin; }
   // Answers the root group, or throws the reason why there is none.
   OMMediaGroupRef load() const;
+  // The folder that the options or the preferences name, as far as the command can tell before a load.
+  std::string libraryFolder() const;
 
  private:
   Options _options;

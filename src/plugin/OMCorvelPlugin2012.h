@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/OMPathWatcher.h"
+#include "platform/time/Date.h"
 #include "plugin/CorvelPresentation.h"
 #include "plugin/loading/CurrentLibrary.h"
 #include "plugin/loading/LibraryLocation.h"
@@ -19,6 +20,7 @@
 
 namespace ombrel::plugin {
 
+class FaceRectangles;
 class OMPerfLoggerCorvel2012;
 
 // The principal class: presents the one library that the host's preferences name. It finds and gates the
@@ -99,23 +101,29 @@ class OMCorvelPlugin2012 final : public CorvelPresentation, private OMPathObserv
   void _addOpenInTavrinToMenu_forMediaGroup_mediaObject(OMMenu& menu, const OMMediaGroupRef& group,
                                                         const OMMediaObjectRef& object) const;
 
-  // The tree; else, when the load failed only because another program kept a file locked, that file, and
-  // whether the library of the last load, which is this same one, stays as it was.
+  // The tree; else, when the load failed for what may pass by itself (another program kept a file locked,
+  // the library changed during each read, the system refused a file for a while), that failure as one line,
+  // and whether the library of the last load, which is this same one, stays as it was.
   struct Built {
     OMMediaGroupRef root;
-    std::optional<std::string> lockedFile;
+    std::optional<std::string> passingFailure;
     bool keepsLastLoad = false;
   };
 
   OMMediaGroupRef performLoadData() override;
+  // Sets the modification date before it lets the loading lock go.
   Built openAndBuild(const LibraryLocation& location, SchemaVersion schema,
-                     const std::shared_ptr<OMPerfLoggerCorvel2012>& perfLogger);
-  // A lock keeps the library of the last load only if this load would have read that same library again; a
-  // library that is not yet shown is not stood in for by another one.
-  Built lockedOut(CurrentLibrary::Replacement& replacement, const LibraryLocation& location,
-                  std::string lockedFile);
+                     const std::shared_ptr<OMPerfLoggerCorvel2012>& perfLogger,
+                     std::optional<Date> changeDate);
+  Built readAndBuild(const LibraryLocation& location, SchemaVersion schema,
+                     const std::shared_ptr<OMPerfLoggerCorvel2012>& perfLogger,
+                     FaceRectangles* faceRectangles);
+  // A failure that may pass keeps the library of the last load only if this load would have read that same
+  // library again; a library that is not yet shown is not stood in for by another one.
+  Built failedForNow(CurrentLibrary::Replacement& replacement, const LibraryLocation& location,
+                     std::string failure);
   // Keeps the tree of the last load, if asked, and loads again later without waiting for a change.
-  void retryWhenUnlocked(const std::string& lockedFile, bool keepsTree);
+  void retryLater(std::string failure, bool keepsTree);
   void _finishedLoading(const OMMediaGroups& topLevelGroups) override;
 
   mutable std::mutex _mutex;  // Guards the three fields below.
@@ -136,7 +144,7 @@ class OMCorvelPlugin2012 final : public CorvelPresentation, private OMPathObserv
   OMMediaGroupOperationCanceler _queryCanceler;
   CurrentLibrary _currentLibrary;
   LockRetries _lockRetries;
-  int _lockedLoadsInARow = 0;  // Belongs to the loading thread.
+  int _failedLoadsInARow = 0;  // Of those that are tried again. Belongs to the loading thread.
   // Grows with each load and unload. A retry that finds it grown since it was scheduled leaves it to them.
   std::atomic<std::uint64_t> _loadEpoch = 0;
 };

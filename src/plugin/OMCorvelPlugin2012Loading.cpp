@@ -10,6 +10,7 @@
 #include "MorainDatabase/Models/Volume/LXVolumeManager.h"
 #include "MorainDatabase/SchemaVersions.h"
 #include "host/OMPluginManager.h"
+#include "platform/Exception.h"
 #include "platform/files/Files.h"
 #include "plugin/OMCorvelPlugin2012.h"
 #include "plugin/catalogue/CatalogueBuilder.h"
@@ -20,9 +21,9 @@
 namespace ombrel::plugin {
 namespace {
 
-// The read of a library in which each file is read in one read transaction: after this many less one that a
-// writer changed while they read, as one that commits more often than a load can read would.
-constexpr int kReadsUntilOneTransaction = 3;
+// A library is read at most this many times in one load: after as many reads that a writer changed, as one
+// that commits more often than a load can read would, the load ends as after a lock, and is tried again.
+constexpr int kMostReads = 3;
 
 // The database keeps these two bits, but neither changes how it opens: it is always read-only.
 constexpr std::uint32_t kOpenOptions = 0x10 | 0x20;
@@ -53,16 +54,25 @@ class DefaultDatabase {
   bool _isTaken = false;
 };
 
-// Why the library cannot be loaded; none when it can.
-std::optional<std::string> refusal(const std::optional<LibraryLocation>& location,
-                                   std::optional<SchemaVersion> schema) {
-  if (!location) return fmt::format("{}: the preferences name no library", OMQuilloPrefsPath());
-  if (!schema) return location->whyNoSchemaVersion();
+// Why the library cannot be loaded, and whether that may pass by itself; none when it can be.
+struct Refusal {
+  std::string reason;
+  bool mayPass = false;
+};
+
+std::optional<Refusal> refusal(const std::optional<LibraryLocation>& location,
+                               std::optional<SchemaVersion> schema) {
+  if (!location) return Refusal{fmt::format("{}: the preferences name no library", OMQuilloPrefsPath())};
+  if (!schema) {
+    int systemError = 0;
+    std::string reason = location->whyNoSchemaVersion(&systemError);
+    return Refusal{std::move(reason), files::mayPass(systemError)};
+  }
   if (!schema->isLoadable()) {
-    return fmt::format(
+    return Refusal{fmt::format(
         "{}: a library of version {}.{} cannot be loaded (only {}.{} and later minor versions can)",
         location->libraryPath(), schema->major, schema->minor, kLoadableMajorVersion,
-        kOldestLoadableMinorVersion);
+        kOldestLoadableMinorVersion)};
   }
   // Read now. Without it the groups go by their keys, and the next load reads it again.
   if (const auto why = LXStrings::whyTableCannotBeRead()) logLoadEvent(*why + "; names go by their keys");
@@ -70,49 +80,75 @@ std::optional<std::string> refusal(const std::optional<LibraryLocation>& locatio
 }
 
 // A database that is open and the catalogue read from it; none of the catalogue when the database did not
-// open, or when the load was cancelled, which leaves no database either.
+// open or the read failed for what may pass, which that failure then says; no database either when the load
+// was cancelled.
 struct ReadLibrary {
   std::shared_ptr<LXDatabase> database;
   std::optional<Catalogue> catalogue;
   Instant catalogueStart;
+  std::optional<std::string> passingFailure;
 };
 
+std::string lockedLine(const std::string& file) {
+  return fmt::format("{}: {}", file, LXDatabase::kLockedReason);
+}
+
 // What is read up to the end of the catalogue, from the open on, shows one state of the library: the reads
-// begin again when anything was committed to its files meanwhile (ChangeWatch.h).
+// begin again when anything was committed to its files meanwhile (ChangeWatch.h), a few times at most. No
+// read holds a file for longer than its own statements do. A read that failed while the files changed failed
+// for the change: a companion file that a writer removed, for one.
 ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
                           DefaultDatabase& defaultDatabase, OMPerfLoggerCorvel2012& perfLogger,
                           const std::function<Catalogue(LXDatabase&)>& build,
                           const std::function<bool()>& isCancelled) {
-  ReadLibrary read;
-  for (int reads = 1; !read.catalogue; ++reads) {
+  const std::string directory =
+      LXLibraryLayout(location.libraryPath()).databaseFilesDirectoryPathForSchema(schema.minor);
+  for (int reads = 1;; ++reads) {
     const Instant openStart = now();
-    const bool inOneTransaction = reads == kReadsUntilOneTransaction;
-    std::optional<ChangeWatch> changes;
-    if (!inOneTransaction) {
-      changes.emplace(
-          LXLibraryLayout(location.libraryPath()).databaseFilesDirectoryPathForSchema(schema.minor));
-    }
-    read.database = std::make_shared<LXDatabase>(location.libraryPath());
+    ChangeWatch changes(directory);
+    ReadLibrary read{.database = std::make_shared<LXDatabase>(location.libraryPath())};
     read.database->setSchemaMinorVersion(schema.minor);
-    read.database->setReadsInOneTransaction(inOneTransaction);
-    if (!read.database->openDatabaseWithOptions(kOpenOptions)) return read;
-    defaultDatabase.take(read.database);
-    LXVolumeManager::sharedInstance().updateAllVolumesForDatabase(read.database.get());
-    perfLogger.recordOpenDatabaseTime(openStart);
-    read.catalogueStart = now();
-    read.catalogue = build(*read.database);
-    read.database->endReadTransactions();
-    // A read that gave up on a lock is tried again later in any case.
-    const bool metALock = LoadedLibrary{.database = read.database}.fileLockedSince().has_value();
-    if (changes && !metALock && changes->hasChanged()) {
-      logLoadEvent(
-          fmt::format("{} changed while it was read; reading it again{}", location.libraryPath(),
-                      reads + 1 == kReadsUntilOneTransaction ? ", each file in one transaction" : ""));
-      read.catalogue.reset();
-      if (isCancelled()) return {};
+    if (read.database->openDatabaseWithOptions(kOpenOptions)) {
+      defaultDatabase.take(read.database);
+      LXVolumeManager::sharedInstance().updateAllVolumesForDatabase(read.database.get());
+      perfLogger.recordOpenDatabaseTime(openStart);
+      read.catalogueStart = now();
+      try {
+        read.catalogue = build(*read.database);
+      } catch (const std::exception& error) {
+        if (!changes.hasChanged()) {
+          const auto* failure = dynamic_cast<const Exception*>(&error);
+          if (!failure || failure->name() != LXDatabase::kPassingReadFailure) {
+            read.database->closeDatabase();
+            throw;
+          }
+          read.passingFailure = std::string(failure->reason());
+        }
+      }
+      // A read that gave up on a lock is tried again later in any case.
+      if (auto lockedFile = LoadedLibrary{.database = read.database}.fileLockedSince()) {
+        read.passingFailure = lockedLine(*lockedFile);
+      }
+    } else if (const auto& failure = read.database->openFailure(); failure && failure->isLocked) {
+      read.passingFailure = lockedLine(failure->path);
     }
+    const bool changed = !read.passingFailure && changes.hasChanged();
+    if (read.passingFailure || !changed || reads == kMostReads) {
+      if (read.passingFailure || changed) read.catalogue.reset();
+      if (!read.catalogue) read.database->closeDatabase();
+      if (changed) {
+        logLoadEvent(fmt::format("{} changed during each of {} reads; it is read again later",
+                                 location.libraryPath(), kMostReads));
+        read.passingFailure = fmt::format("{}: the library changed during each of {} reads",
+                                          location.libraryPath(), kMostReads);
+      }
+      return read;
+    }
+    read.catalogue.reset();
+    read.database->closeDatabase();
+    logLoadEvent(fmt::format("{} changed while it was read; reading it again", location.libraryPath()));
+    if (isCancelled()) return {};
   }
-  return read;
 }
 
 }  // namespace
@@ -136,24 +172,23 @@ OMMediaGroupRef OMCorvelPlugin2012::performLoadData() {
 
   Built built;
   const auto schema = location ? location->readSchemaVersion() : std::nullopt;
-  if (auto reason = refusal(location, schema)) {
-    setLoadFailure(std::move(*reason));
+  if (auto refused = refusal(location, schema)) {
+    if (refused->mayPass) {
+      built = {.passingFailure = std::move(refused->reason),
+               .keepsLastLoad = _currentLibrary.isAt(location->libraryPath())};
+      if (!built.keepsLastLoad) setModificationDate(Date::distantPast());
+    } else {
+      setLoadFailure(std::move(refused->reason));
+    }
   } else {
     gateWasPassed = true;
     setCorvelApplicationVersion("3.2");
-    built = openAndBuild(*location, *schema, perfLogger);
-    // The date stays as it was after a lock, so that the data still counts as stale; with no library left,
-    // it is that of no data.
-    if (!built.lockedFile) {
-      setModificationDate(changeDate.value_or(Date::distantPast()));
-    } else if (!built.keepsLastLoad) {
-      setModificationDate(Date::distantPast());
-    }
+    built = openAndBuild(*location, *schema, perfLogger, changeDate);
   }
-  if (built.lockedFile) {
-    retryWhenUnlocked(*built.lockedFile, built.keepsLastLoad);
+  if (built.passingFailure) {
+    retryLater(std::move(*built.passingFailure), built.keepsLastLoad);
   } else {
-    _lockedLoadsInARow = 0;
+    _failedLoadsInARow = 0;
   }
   perfLogger->recordTotalTime(start);
   perfLogger->dumpTimes();
@@ -162,7 +197,7 @@ OMMediaGroupRef OMCorvelPlugin2012::performLoadData() {
 
 OMCorvelPlugin2012::Built OMCorvelPlugin2012::openAndBuild(
     const LibraryLocation& location, SchemaVersion schema,
-    const std::shared_ptr<OMPerfLoggerCorvel2012>& perfLogger) {
+    const std::shared_ptr<OMPerfLoggerCorvel2012>& perfLogger, std::optional<Date> changeDate) {
   const bool mediaLibraryMode = pluginManager().mediaLibraryMode();
   FaceRectangles faceRectangles;
   if (mediaLibraryMode && schema.minor < kSchemaChange_LXVersionFaceContentFaceRect) {
@@ -171,20 +206,36 @@ OMCorvelPlugin2012::Built OMCorvelPlugin2012::openAndBuild(
 
   const std::scoped_lock loadingLock(
       OMPluginManager::loadLockForIdentifier(OMTavrin9Corvel31LoadingLockIdentifier));
+  Built built = readAndBuild(location, schema, perfLogger, mediaLibraryMode ? &faceRectangles : nullptr);
+  // After a failure that may pass the date stays as it was, so that the data still counts as stale; with no
+  // library left, it is that of no data.
+  if (!built.passingFailure) {
+    setModificationDate(changeDate.value_or(Date::distantPast()));
+  } else if (!built.keepsLastLoad) {
+    setModificationDate(Date::distantPast());
+  }
+  return built;
+}
+
+OMCorvelPlugin2012::Built OMCorvelPlugin2012::readAndBuild(
+    const LibraryLocation& location, SchemaVersion schema,
+    const std::shared_ptr<OMPerfLoggerCorvel2012>& perfLogger, FaceRectangles* faceRectangles) {
   if (isCancelLoadRequestPending()) return {};  // The volume may have gone while this waited.
   // The library of the last load serves until this one has succeeded, and is closed only then.
   CurrentLibrary::Replacement replacement(_currentLibrary);
   DefaultDatabase defaultDatabase;
-  auto [database, catalogue, buildStart] = readCatalogue(
+  auto [database, catalogue, buildStart, passingFailure] = readCatalogue(
       location, schema, defaultDatabase, *perfLogger,
       [&](LXDatabase& opened) { return buildCatalogue(opened, *this, _showInvisibleItems(), *perfLogger); },
       [this] { return isCancelLoadRequestPending(); });
   if (!database) return {};
+  if (passingFailure) return failedForNow(replacement, location, std::move(*passingFailure));
   if (!catalogue) {
     const auto& failure = database->openFailure();
-    if (failure && failure->isLocked) return lockedOut(replacement, location, failure->path);
-    setLoadFailure(fmt::format("{}: the database does not open{}", location.libraryPath(),
-                               failure ? ": " + failure->description() : ""));
+    std::string reason = fmt::format("{}: the database does not open{}", location.libraryPath(),
+                                     failure ? ": " + failure->description() : "");
+    if (failure && failure->mayPass) return failedForNow(replacement, location, std::move(reason));
+    setLoadFailure(std::move(reason));
     replacement.publish();  // That there is no library.
     return {};
   }
@@ -194,31 +245,29 @@ OMCorvelPlugin2012::Built OMCorvelPlugin2012::openAndBuild(
       .perfLogger = perfLogger,
   });
   if (isCancelLoadRequestPending()) return {};
-  auto root =
-      rootGroup(TreeContext(*this, library), location, schema, mediaLibraryMode ? &faceRectangles : nullptr);
+  auto root = rootGroup(TreeContext(*this, library), location, schema, faceRectangles);
   perfLogger->recordRootGroupTime(buildStart);
   // What could not be read would be missing from the tree.
   if (auto lockedFile = library.fileLockedSince()) {
-    return lockedOut(replacement, location, std::move(*lockedFile));
+    return failedForNow(replacement, location, lockedLine(*lockedFile));
   }
   replacement.publish();
   defaultDatabase.keep();
   return {.root = std::move(root)};
 }
 
-OMCorvelPlugin2012::Built OMCorvelPlugin2012::lockedOut(CurrentLibrary::Replacement& replacement,
-                                                        const LibraryLocation& location,
-                                                        std::string lockedFile) {
+OMCorvelPlugin2012::Built OMCorvelPlugin2012::failedForNow(CurrentLibrary::Replacement& replacement,
+                                                           const LibraryLocation& location,
+                                                           std::string failure) {
   const bool keepsLastLoad = _currentLibrary.isAt(location.libraryPath());
   if (!keepsLastLoad) replacement.publishNothing();
-  return {.lockedFile = std::move(lockedFile), .keepsLastLoad = keepsLastLoad};
+  return {.passingFailure = std::move(failure), .keepsLastLoad = keepsLastLoad};
 }
 
-void OMCorvelPlugin2012::retryWhenUnlocked(const std::string& lockedFile, bool keepsTree) {
-  std::string failure = fmt::format("{}: {}", lockedFile, LXDatabase::kLockedReason);
+void OMCorvelPlugin2012::retryLater(std::string failure, bool keepsTree) {
   keepsTree ? setLoadFailureKeepingTree(std::move(failure)) : setLoadFailure(std::move(failure));
   const std::uint64_t epoch = _loadEpoch;
-  _lockRetries.schedule(++_lockedLoadsInARow, [this, epoch] {
+  _lockRetries.schedule(++_failedLoadsInARow, [this, epoch] {
     if (_loadEpoch == epoch) _loadDataIfNeeded();
   });
 }

@@ -75,12 +75,13 @@ OMMediaObjectRef Browsing::object(const sample::Version& version, std::string_vi
 namespace {
 
 CommandResult run(const std::vector<std::string>& arguments, const std::string& workingDirectory,
-                  bool heldToFileModes) {
+                  const std::vector<std::string>& through, bool heldToFileModes) {
   const TempDir streams;
   const std::string out = streams.write("out", "");
   const std::string err = streams.write("err", "");
   std::vector<std::string> words = arguments;
   words.insert(words.begin(), buildPath("bin/ombrel"));
+  words.insert(words.begin(), through.begin(), through.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -128,12 +129,13 @@ CommandResult run(const std::vector<std::string>& arguments, const std::string& 
 
 }  // namespace
 
-CommandResult runOmbrel(const std::vector<std::string>& arguments, const std::string& workingDirectory) {
-  return run(arguments, workingDirectory, false);
+CommandResult runOmbrel(const std::vector<std::string>& arguments, const std::string& workingDirectory,
+                        const std::vector<std::string>& through) {
+  return run(arguments, workingDirectory, through, false);
 }
 
 CommandResult runOmbrelHeldToFileModes(const std::vector<std::string>& arguments) {
-  return run(arguments, ".", true);
+  return run(arguments, ".", {}, true);
 }
 
 }  // namespace ombrel::test

@@ -52,8 +52,10 @@ struct CommandResult {
   std::string err;
 };
 
-// Runs the built command to its end.
-CommandResult runOmbrel(const std::vector<std::string>& arguments, const std::string& workingDirectory = ".");
+// Runs the built command to its end; through another program, if given, that takes the command's words after
+// its own.
+CommandResult runOmbrel(const std::vector<std::string>& arguments, const std::string& workingDirectory = ".",
+                        const std::vector<std::string>& through = {});
 // The same, but the command reads no file that its mode refuses, though the test may run as root. Status 126
 // when the system does not let it give that power up.
 CommandResult runOmbrelHeldToFileModes(const std::vector<std::string>& arguments);

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "platform/files/FileUrl.h"
 #include "platform/files/Files.h"
@@ -115,6 +116,17 @@ TEST_F(Command, EachFailureIsOneLineWithThePathAndTheReason) {
   ASSERT_TRUE(files::write(sample::databaseFile(path, "Library.cvdb"), bytesOf(std::string(5000, 'x'))));
   expectFailure(runOmbrel({"tree", path}), path, "does not open");
 
+  // A folder on the way that cannot be entered hides whether a library is there. The system lets its
+  // administrator in anywhere, so that one runs the command as nobody.
+  const bool isAdministrator = ::geteuid() == 0;
+  if (!isAdministrator) std::filesystem::permissions(folder.path(), std::filesystem::perms::none);
+  const CommandResult refused = runOmbrel(
+      {"tree", path}, ".",
+      isAdministrator ? Names{"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}
+                      : Names{});
+  std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
+  expectFailure(refused, path, "Permission denied");
+
   for (const Names& words : {Names{}, Names{"show", path}, Names{"list"}, Names{"list", path},
                              Names{"tree", "--what"}, Names{"tree", path, path}}) {
     EXPECT_EQ(runOmbrel(words).status, 2) << PrintToString(words);
@@ -142,6 +154,48 @@ TEST_F(Command, AFileThatAnotherProgramKeepsLockedIsNamed) {
 
 // Ids of versions and strings in both halves of SQLite's signed 64 bits, across the sign and at its ends, are
 // shown as the same library with small positive ones is, in every group.
+// Another program commits while the command fetches a smart album, after the load has read the catalogue: it
+// takes the picture's keyword away, and with it the picture from the album. The dump then prints the state
+// after, whole; a writer that commits at every fetch makes each command that fetches fail with one line.
+TEST_F(Command, WhatIsPrintedIsOneStateThoughAWriterCommitsDuringTheFetches) {
+  auto& photo = library.addPhoto("a", library.addProject("Trip").uuid);
+  const sample::Id rome = library.addKeyword("Rome").id;
+  photo.keywordIds = {rome};
+  const std::string roman =
+      library.addSmartAlbum("Roman", sample::query(sample::kAll, {sample::withKeyword("Rome")})).uuid;
+  writeLibrary();
+  const ScopedVariable preload("LD_PRELOAD", buildPath("lib/libcommit-at-statement.so"));
+  const ScopedVariable at("OMBREL_TEST_COMMIT_AT", "from LXKeyword where parentId in");
+  const ScopedVariable into("OMBREL_TEST_COMMIT_INTO", sample::databaseFile(path, "Library.cvdb"));
+  const std::string removal = "delete from LXKeywordForVersion";
+  {
+    const ScopedVariable commits("OMBREL_TEST_COMMIT_SQL", removal);
+    const CommandResult dump = runOmbrel({"dump", path});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    const Json parsed = Json::parse(dump.out);
+    EXPECT_THAT(parsed["objects"]["version-1"]["properties"]["OMMediaObjectKeywordsKey"],
+                ElementsAre("Trip"));
+    const auto& groups = parsed["root"]["children"];
+    const auto album =
+        std::find_if(groups.begin(), groups.end(), [&](const Json& group) { return group["id"] == roman; });
+    ASSERT_NE(album, groups.end());
+    EXPECT_THAT((*album)["objects"], IsEmpty());
+  }
+  sample::execute(
+      path, "Library.cvdb",
+      fmt::format("insert into LXKeywordForVersion (versionId, keywordId) values ({}, {})", photo.id, rome));
+  const ScopedVariable commits(
+      "OMBREL_TEST_COMMIT_SQL",
+      fmt::format("{}\ninsert into LXKeywordForVersion (versionId, keywordId) values ({}, {})", removal,
+                  photo.id, rome));
+  const ScopedVariable everyTime("OMBREL_TEST_COMMITS", "1000");
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"tree", path}, {"list", path, roman}, {"dump", path}}) {
+    SCOPED_TRACE(command.front());
+    expectFailure(runOmbrel(command), path, "the library changed during each of 3 reads");
+  }
+}
+
 TEST_F(Command, IdsAnywhereInSixtyFourBitsShowAsSmallPositiveOnesDo) {
   constexpr sample::Id kHigh = sample::Id(1) << 32;
   constexpr sample::Id kTop = sample::Id(1) << 63;  // -2^63 to SQLite

@@ -2,6 +2,7 @@
 #include <functional>
 #include <limits>
 #include <mutex>
+#include <random>
 #include <set>
 #include <string>
 #include <string_view>
@@ -10,8 +11,11 @@
 #include <sqlite3.h>
 
 #include "platform/Log.h"
+#include "platform/files/Files.h"
 #include "plugin/Browsing.h"
+#include "plugin/Process.h"
 #include "sample/Writer.h"
+#include "support/Inbox.h"
 
 namespace ombrel::test {
 namespace {
@@ -139,7 +143,8 @@ class OneState : public Browsing, public WithParamInterface<Files> {
     for (const char* name : {"a", "b", "c", "x", "y"}) library.addPhoto(name, project);
     const std::string copies[] = {folder / "Before.cvlibrary", folder / "After.cvlibrary"};
     for (const std::string& copy : copies) sample::write(library, copy);
-    std::vector<std::string> changed = {"Library.cvdb"};
+    std::vector<std::string>& changed = changedFiles;
+    changed = {"Library.cvdb"};
     if (GetParam().name != "Library.cvdb") {
       changed.insert(changed.begin(), "ImageProxies.cvdb");
       sample::execute(copies[0], "ImageProxies.cvdb",
@@ -195,6 +200,7 @@ class OneState : public Browsing, public WithParamInterface<Files> {
 
   Names shown() { return namesIn("allPhotosAlbum"); }
 
+  std::vector<std::string> changedFiles;  // In the order in which they are committed.
   std::vector<std::unique_ptr<Writer>> writers;
   std::vector<std::string> sources[2];
   std::vector<std::size_t> stateOf;
@@ -221,21 +227,112 @@ TEST_P(OneState, ALoadShowsTheLibraryBeforeOrAfterACommitBetweenItsReads) {
   EXPECT_THAT(statesHad, Contains(shown()));
 }
 
-// It commits at every read of Library.cvdb that its readers let it, the two states by turns.
-TEST_P(OneState, AWriterThatCommitsAtEveryReadIsReadPastInOneTransactionAFile) {
+// It commits at every read of Library.cvdb that its readers let it, the two states by turns, so that the
+// library changes during each read: the load gives up after a few, keeps what it showed, as stale, and is
+// tried again. No read holds a file between its statements: once the catalogue has read the side tables, and
+// before the check, nothing of this process keeps the writer from committing to Library.cvdb and
+// ImageProxies.cvdb.
+TEST_P(OneState, AWriterThatCommitsDuringEveryReadIsNeverHeldUpAndTheLoadIsTriedAgain) {
+  const ScopedDefault quickRetries("MediaBrowserLockRetryDelay", 0.01);
   ASSERT_THAT(statesHad, ElementsAre(shown()));
+  const OMMediaGroupRef tree = plugin().rootMediaGroup();
+  const Date loadedDate = plugin().modificationDate();
+  Inbox<std::string> failures;
+  const auto observation = plugin().addLoadObserver([&] { failures.put(plugin().loadFailure()); });
   int committed = 0;
-  const LoggedLines log;
+  int heldUp = 0;
   {
-    const StatementHook hook([&](std::string_view file, std::string_view) {
+    const LoggedLines log;
+    const StatementHook hook([&](std::string_view file, std::string_view sql) {
       if (!file.ends_with("Library.cvdb")) return;
-      if (commit((committed + 1) % 2)) ++committed;
+      if (commit((committed + 1) % 2)) {
+        ++committed;
+      } else if (sql.starts_with("select albumUuid,stackUuid,albumPick from LXStackState")) {
+        ++heldUp;
+      }
+    });
+    plugin().loadData();
+    EXPECT_EQ(failures.take(), path + ": the library changed during each of 3 reads");
+    EXPECT_EQ(plugin().rootMediaGroup(), tree);
+    EXPECT_EQ(plugin().modificationDate(), loadedDate);
+    EXPECT_THAT(log.lines(), Contains(HasSubstr("reading it again")));
+  }
+  EXPECT_GT(committed, 2);
+  EXPECT_EQ(heldUp, 0);
+  // The writer has stopped: a retry shows the state that it left.
+  while (!failures.take().empty()) continue;
+  EXPECT_NE(plugin().rootMediaGroup(), tree);
+  EXPECT_THAT(namesOf(plugin().mediaObjects()), UnorderedElementsAreArray(namesInTheState()));
+}
+
+// Nobody has the files open when the load begins, so those with a log are read without locks. Then another
+// program opens them, commits the other state and closes them, which folds the log into the file and
+// removes it, all within the tick of the file's date, which the test sets back.
+TEST_P(OneState, AWriterThatComesCommitsAndGoesDuringAReadIsNoticedThoughTheFileKeepsItsDate) {
+  writers.clear();
+  std::vector<std::unique_ptr<Process>> visitors;
+  for (const std::string& file : changedFiles) {
+    visitors.push_back(std::make_unique<Process>("sqlite-writer", Names{sample::databaseFile(path, file)}));
+  }
+  bool visited = false;
+  {
+    const StatementHook hook([&](std::string_view, std::string_view sql) {
+      if (visited || !sql.ends_with(" from LXMaster")) return;
+      visited = true;
+      for (std::size_t index = 0; index < visitors.size(); ++index) {
+        const std::string file = sample::databaseFile(path, changedFiles[index]);
+        const auto before = std::filesystem::last_write_time(file);
+        for (const std::string& step : {"copy " + sources[1][index], std::string("close")}) {
+          visitors[index]->send(step);
+          ASSERT_EQ(visitors[index]->nextLine(), "done") << step;
+        }
+        std::filesystem::last_write_time(file, before);
+        stateOf[index] = 1;
+        statesHad.insert(namesInTheState());
+      }
     });
     ASSERT_NE(load(), nullptr);
   }
-  EXPECT_GT(committed, 2);
-  EXPECT_THAT(log.lines(), Contains(HasSubstr("reading it again, each file in one transaction")));
+  ASSERT_TRUE(visited) << "the load no longer reads the masters";
   EXPECT_THAT(statesHad, Contains(shown()));
+}
+
+// A writer opens Library.cvdb and commits after the load has noted the files, and closes it between the look
+// that finds its log and the first read of the load's connection: what the look found is gone.
+TEST_P(OneState, ALogThatGoesBetweenTheLookAndTheReadIsAChangeAndNotARefusal) {
+  if (!GetParam().withLog) GTEST_SKIP() << "only a file with a log has one beside it";
+  writers.clear();
+  Process visitor("sqlite-writer", {sample::databaseFile(path, "Library.cvdb")});
+  int step = 0;
+  {
+    const StatementHook hook([&](std::string_view file, std::string_view sql) {
+      if (!file.ends_with("Library.cvdb")) return;
+      // The second is of the load's connection, which has read nothing yet.
+      if ((step == 0 && sql == "pragma data_version") || (step == 1 && sql == "pragma temp_store=memory")) {
+        visitor.send(step++ == 0 ? "copy " + sources[0].back() : "close");
+        ASSERT_EQ(visitor.nextLine(), "done");
+      }
+    });
+    ASSERT_NE(load(), nullptr) << plugin().loadFailure();
+  }
+  EXPECT_EQ(step, 2);
+  EXPECT_THAT(statesHad, Contains(shown()));
+}
+
+using Watched = Browsing;
+
+// A damaged ImageProxies.cvdb gives no data version, when the load notes its files as when it checks them:
+// that is no change, and no reason to read again.
+TEST_F(Watched, AFileIsAskedTheSameWayBeforeAndAfterARead) {
+  library.addPhoto("a");
+  writeLibrary();
+  std::mt19937 noise(24);
+  std::string damage(8192, '\0');
+  for (char& byte : damage) byte = static_cast<char>(noise());
+  ASSERT_TRUE(files::write(sample::databaseFile(path, "ImageProxies.cvdb"), bytesOf(damage)));
+  const LoggedLines log;
+  load();
+  EXPECT_THAT(log.lines(), Not(Contains(HasSubstr("changed"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(

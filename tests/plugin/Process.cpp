@@ -1,7 +1,9 @@
 #include "plugin/Process.h"
 
 #include <csignal>
+#include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include <fcntl.h>
@@ -83,6 +85,13 @@ std::optional<std::string> Process::nextLine(std::chrono::milliseconds patience)
     }
     if (read(_output.get(), &character, 1) != 1) return std::nullopt;
     if (character == '\n') return line;
+  }
+}
+
+void Process::send(std::string_view line) const {
+  const std::string text = std::string(line) + '\n';
+  if (!_input.writeAll(bytesOf(text))) {
+    throw std::runtime_error("the line did not go");
   }
 }
 

@@ -26,6 +26,8 @@ class Process {
   // Of its standard output and error, without the line end; none when it has ended. Throws when none comes
   // within the patience.
   std::optional<std::string> nextLine(std::chrono::milliseconds patience = kPatience);
+  // A line on its standard input.
+  void send(std::string_view line) const;
   void closeInput() { _input = {}; }
   void signal(int number) const;
   // Its status; -1 for a signal.

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <malloc.h>
+#include <sqlite3.h>
 
 #include "platform/files/FileUrl.h"
 #include "platform/files/Paths.h"
@@ -173,6 +174,42 @@ TEST_F(Watching, AWriterThatHoldsAFileLockedKeepsThePreviousTreeUntilTheRetryAft
     EXPECT_THAT(plugin().mediaObjects(), SizeIs(count + 1)) << file;
     EXPECT_EQ(plugin().modificationDate(), files::modificationDate(shared));
   }
+}
+
+// Lets SQLite in this process have no more memory than it has now, while it lives.
+class NoMoreMemoryForSqlite {
+ public:
+  NoMoreMemoryForSqlite() : _previous(sqlite3_hard_heap_limit64(-1)) {
+    sqlite3_hard_heap_limit64(sqlite3_memory_used());
+  }
+  NoMoreMemoryForSqlite(const NoMoreMemoryForSqlite&) = delete;
+  NoMoreMemoryForSqlite& operator=(const NoMoreMemoryForSqlite&) = delete;
+  ~NoMoreMemoryForSqlite() { sqlite3_hard_heap_limit64(_previous); }
+
+ private:
+  const sqlite3_int64 _previous;
+};
+
+// A failure that may pass keeps the tree and its date, as stale, and is tried again without a further change.
+TEST_F(Watching, ALoadThatRanOutOfMemoryKeepsThePreviousTreeAndIsTriedAgain) {
+  const ScopedDefault quickRetries("MediaBrowserLockRetryDelay", 0.01);
+  const auto watcher = loadWithManualWatcher();
+  const OMMediaGroupRef tree = plugin().rootMediaGroup();
+  const Date loadedDate = plugin().modificationDate();
+  ASSERT_EQ(Process("add-pictures", {path, "1"}).wait(), 0);
+  Inbox<std::string> failures;
+  const auto observation = plugin().addLoadObserver([&] { failures.put(plugin().loadFailure()); });
+  {
+    const NoMoreMemoryForSqlite few;
+    watcher->report(shared);
+    EXPECT_THAT(failures.take(), AnyOf(HasSubstr("out of memory"), HasSubstr("Cannot allocate memory")));
+    // Before the limit goes, since a retry that succeeds may follow at once.
+    EXPECT_EQ(plugin().rootMediaGroup(), tree);
+    EXPECT_EQ(plugin().modificationDate(), loadedDate);
+  }
+  while (!failures.take().empty()) continue;
+  EXPECT_THAT(plugin().mediaObjects(), SizeIs(2));
+  EXPECT_EQ(plugin().modificationDate(), files::modificationDate(shared));
 }
 
 // The user has chosen the other library: the one before does not stand in for it while it is locked.

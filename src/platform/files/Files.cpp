@@ -47,6 +47,11 @@ FileDescriptor open(std::string_view path, int flags) {
 
 }  // namespace
 
+bool mayPass(int systemError) {
+  constexpr int kPassing[] = {EMFILE, ENFILE, ENOMEM, ENOBUFS, EIO, EAGAIN, EINTR};
+  return std::ranges::count(kPassing, systemError) > 0;
+}
+
 bool exists(std::string_view path) { return statusOf(path).has_value(); }
 
 bool isDirectory(std::string_view path) {

@@ -36,6 +36,10 @@ class FileDescriptor {
 // Symbolic links are followed. A path with a zero byte in it names no file.
 namespace files {
 
+// Whether what the system refused (an errno) may be granted later without a change to the files: too few
+// descriptors, memory or buffers, an error of the disk, a call that would have waited.
+bool mayPass(int systemError);
+
 bool exists(std::string_view path);
 bool isDirectory(std::string_view path);
 bool isRegularFile(std::string_view path);

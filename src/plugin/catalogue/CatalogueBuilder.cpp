@@ -111,7 +111,6 @@ void readStackPicks(LXDatabase& database, Catalogue& catalogue) {
 void addMediaObjects(LXDatabase& database, const OMMediaManager& host, OMPerfLoggerCorvel2012& perfLogger,
                      Catalogue& catalogue) {
   std::optional tables = readSideTables(database, catalogue.versionIdList, perfLogger);
-  database.endReadTransaction(kPropertiesFileName);  // The catalogue reads no more of it.
 
   Instant start = now();
   ProjectFactsCache projects(database);

@@ -9,10 +9,13 @@
 namespace ombrel::plugin {
 namespace {
 
+// `mayPass`: the read broke off for what may pass, want of memory or an error of the disk, and may read to
+// its end next time.
 [[noreturn]] void failToRead(const QdKDatabaseManager& connection, std::string_view table,
-                             std::string_view reason) {
-  throw Exception(kUnreadPartException, fmt::format("{}: {} cannot be read{}{}", connection.databasePath(),
-                                                    table, reason.empty() ? "" : ": ", reason));
+                             std::string_view reason, bool mayPass) {
+  throw Exception(mayPass ? LXDatabase::kPassingReadFailure : kUnreadPartException,
+                  fmt::format("{}: {} cannot be read{}{}", connection.databasePath(), table,
+                              reason.empty() ? "" : ": ", reason));
 }
 
 }  // namespace
@@ -31,7 +34,8 @@ void scan(LXDatabase& database, std::string_view fileName, std::string_view tabl
   while (rows.next()) visit(rows);
   // The cursor keeps the connection to itself, and so its last error, until it closes.
   if (!rows.finished() && connection->lockTimeoutCount() == lockTimeouts) {
-    failToRead(*connection, table, connection->lastErrorMessage());
+    failToRead(*connection, table, connection->lastErrorMessage(),
+               LXDatabase::lastFailureMayPass(*connection));
   }
 }
 
@@ -42,7 +46,7 @@ WholeReads::WholeReads(const LXDatabase& database, std::string_view fileName, st
 
 void WholeReads::check() const {
   if (_connection && !_reads.complete() && _connection->lockTimeoutCount() == _lockTimeouts) {
-    failToRead(*_connection, _table, "");
+    failToRead(*_connection, _table, "", false);
   }
 }
 

@@ -10,33 +10,27 @@
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 
 namespace ombrel::plugin {
-namespace {
-
-ChangeWatch::FileStamp stampOf(const std::string& path) {
-  const std::string file = files::resolvingSymlinks(path);
-  return {files::size(file), files::modificationDate(file), files::exists(file + "-wal"),
-          files::exists(file + "-shm")};
-}
-
-}  // namespace
 
 ChangeWatch::ChangeWatch(const std::string& directory) {
+  std::vector<std::string> paths;
   for (const std::string_view name : {kLibraryFileName, kPropertiesFileName, kImageProxiesFileName}) {
-    File& file = _files.emplace_back(File{.path = paths::append(directory, name)});
-    if (!files::exists(file.path)) continue;
-    file.stamp = stampOf(file.path);
-    file.connection = std::make_shared<QdKDatabaseManager>(file.path);
+    paths.push_back(paths::append(directory, name));
+  }
+  _onDisk.emplace(paths);  // First, so that nothing comes unnoticed between it and the data versions.
+  for (const std::string& path : paths) {
+    File& file = _files.emplace_back();
+    if (!files::exists(path)) continue;
+    file.connection = std::make_shared<QdKDatabaseManager>(path);
     if (file.connection->openAsReadOnly(true)) file.version = dataVersion(*file.connection);
   }
 }
 
 ChangeWatch::~ChangeWatch() = default;
 
-bool ChangeWatch::hasChanged() const {
-  return std::ranges::any_of(_files, [](const File& file) {
-    if (!file.connection) return files::exists(file.path);
-    return !file.version || stampOf(file.path) != file.stamp || dataVersion(*file.connection) != file.version;
-  });
+bool ChangeWatch::hasChanged() {
+  return _onDisk->haveChanged() || std::ranges::any_of(_files, [](const File& file) {
+           return file.connection && dataVersion(*file.connection) != file.version;
+         });
 }
 
 }  // namespace ombrel::plugin

@@ -72,12 +72,16 @@ std::optional<SchemaVersion> LibraryLocation::readSchemaVersion() const {
                        (*versions)[kDatabaseMinorVersionKey].integerValue()};
 }
 
-std::string LibraryLocation::whyNoSchemaVersion() const {
+std::string LibraryLocation::whyNoSchemaVersion(int* systemError) const {
   const std::string file = libraryPath().empty() ? "" : versionFilePath();
   errno = 0;
-  if (file.empty() || !files::exists(file) || files::read(file) || errno == 0) {
+  // A folder on the way that cannot be entered hides whether the file is there.
+  const bool isThere = !file.empty() && (files::exists(file) || (errno != ENOENT && errno != ENOTDIR));
+  if (!isThere || (errno == 0 && files::read(file)) || errno == 0) {
+    if (systemError != nullptr) *systemError = 0;
     return fmt::format("{}: no library there", libraryPath());
   }
+  if (systemError != nullptr) *systemError = errno;
   return fmt::format("{}: the file cannot be read: {}", file, std::generic_category().message(errno));
 }
 

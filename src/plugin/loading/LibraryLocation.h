@@ -40,8 +40,9 @@ class LibraryLocation {
 
   // None when the library's version file cannot be read. A version that the file lacks is 0.
   std::optional<SchemaVersion> readSchemaVersion() const;
-  // Why that answered none: that no library is there, or what kept its version file from being read.
-  std::string whyNoSchemaVersion() const;
+  // Why that answered none, as one line: that no library is there, or what kept its version file from being
+  // read, such as a folder on the way that cannot be entered. The errno of the failed read, else 0.
+  std::string whyNoSchemaVersion(int* systemError = nullptr) const;
 
   friend bool operator==(const LibraryLocation&, const LibraryLocation&) = default;
 

@@ -31,7 +31,8 @@ DatabaseHandle openForReading(const std::string& path, std::string_view options)
                                      SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   DatabaseHandle database(opened);  // even a failed open makes one
   if (result != SQLITE_OK) {
-    const int refusal = sqlite3_system_errno(opened);
+    const int systemError = sqlite3_system_errno(opened);
+    const int refusal = systemError == 0 && (result & 0xff) == SQLITE_NOMEM ? ENOMEM : systemError;
     database.reset();
     errno = refusal;
   }
