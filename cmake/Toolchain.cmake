@@ -37,3 +37,23 @@ find_program(CCACHE ccache)
 if(CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE})
 endif()
+
+# ombrel_link_defined(<shared library or module>)
+#
+# Links it so that a symbol that its own code uses and nothing defines fails the link, not its load. A
+# sanitizer build links its runtime into each executable, which then provides the sanitizer calls of the
+# shared objects that it loads; there a shared object is linked as usual, and its objects once more, against
+# the shared form of the runtime, only to check them: build/<preset>/defined/ holds what that writes.
+function(ombrel_link_defined target)
+  if(NOT OMBREL_SANITIZERS)
+    target_link_options(${target} PRIVATE LINKER:-z,defs)
+    return()
+  endif()
+  get_target_property(libraries ${target} LINK_LIBRARIES)
+  add_library(${target}-defined MODULE $<TARGET_OBJECTS:${target}>)
+  target_link_libraries(${target}-defined PRIVATE ${libraries})
+  target_link_options(${target}-defined PRIVATE -shared-libsan LINKER:-z,defs)
+  set_target_properties(${target}-defined PROPERTIES LINKER_LANGUAGE CXX
+                        LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/defined)
+  set_property(GLOBAL APPEND PROPERTY OMBREL_LINK_CHECKS ${target}-defined)
+endfunction()
