@@ -39,7 +39,8 @@ fuzz: ## Each fuzzer for FUZZ_SECONDS
 
 lint: check-format ## Formatting and clang-tidy
 	@scripts/install-packages build test && cmake --preset asan >/dev/null
-	@run-clang-tidy-16 -p build/asan -j $(JOBS) -quiet '$(CURDIR)/(build/asan/)?src/'
+	@run-clang-tidy-16 -p build/asan -j $(JOBS) -quiet \
+	  '$(CURDIR)/(build/asan/)?(src|tests)/(?!layers/|generator/CMakeFiles/generated_sources\.dir/)'
 
 format:
 	@scripts/install-packages lint && clang-format-16 -i $(SOURCES)

@@ -64,7 +64,7 @@ class Menus : public Browsing {
                                 propertyListXml(Dictionary{{"CFBundleShortVersionString", version}}).value());
   }
   std::shared_ptr<Sibling> addSibling() const {
-    const auto sibling = std::make_shared<Sibling>(OMPluginContext{*host, Bundle::main()});
+    auto sibling = std::make_shared<Sibling>(OMPluginContext{*host, Bundle::main()});
     host->addPlugin(OMTavrinPluginIdentifier, sibling);
     return sibling;
   }

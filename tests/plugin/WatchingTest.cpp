@@ -73,7 +73,7 @@ class Watching : public Browsing {
   }
   // A plug-in that has loaded the library of the preference file, and whose further loads are counted.
   std::shared_ptr<ManualWatcher> loadWithManualWatcher() {
-    const auto watcher = std::make_shared<ManualWatcher>();
+    auto watcher = std::make_shared<ManualWatcher>();
     host->setPathWatcher(watcher);
     prefer(urlOf(writeLibrary()));
     host->loadPlugin(OMPluginManager::installedBundlePath("Corvel"));
