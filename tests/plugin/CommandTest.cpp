@@ -12,10 +12,10 @@
 #include "platform/files/FileUrl.h"
 #include "platform/files/Files.h"
 #include "platform/values/PropertyList.h"
-#include "plugin/Browsing.h"
-#include "plugin/Process.h"
 #include "sample/Generate.h"
 #include "sample/StoredQuery.h"
+#include "support/plugin/Browsing.h"
+#include "support/plugin/Process.h"
 
 namespace ombrel::test {
 namespace {

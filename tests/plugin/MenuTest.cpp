@@ -2,7 +2,7 @@
 
 #include "platform/text/Strings.h"
 #include "platform/values/PropertyList.h"
-#include "plugin/Browsing.h"
+#include "support/plugin/Browsing.h"
 
 namespace ombrel::test {
 namespace {

@@ -10,8 +10,8 @@
 #include <sqlite3.h>
 
 #include "platform/Log.h"
-#include "plugin/Browsing.h"
 #include "sample/Writer.h"
+#include "support/plugin/Browsing.h"
 
 namespace ombrel::test {
 namespace {

@@ -8,8 +8,8 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
-#include "plugin/Browsing.h"
 #include "sample/Generate.h"
+#include "support/plugin/Browsing.h"
 
 namespace ombrel::test {
 namespace {

@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "plugin/Browsing.h"
+#include "support/plugin/Browsing.h"
 
 namespace ombrel::test {
 namespace {

@@ -12,10 +12,10 @@
 #include "platform/text/Strings.h"
 #include "platform/threads/KeyValueObserving.h"
 #include "platform/values/PropertyList.h"
-#include "plugin/Browsing.h"
-#include "plugin/Process.h"
 #include "sample/Generate.h"
 #include "support/Inbox.h"
+#include "support/plugin/Browsing.h"
+#include "support/plugin/Process.h"
 
 namespace ombrel::test {
 namespace {
