@@ -9,7 +9,7 @@ build = scripts/install-packages $(2) && cmake --preset $(1) $(3) --log-level=WA
         cmake --build build/$(1) --parallel $(JOBS) $(if $(4),--target $(4))
 run_tests = $(call build,$(1),build test) && ctest --test-dir build/$(1) --parallel $(JOBS) --output-on-failure
 
-.PHONY: all demo dev test test-threads bench fuzz lint format check-format clean
+.PHONY: all demo dev test test-threads bench fuzz unreached lint format check-format clean
 .NOTPARALLEL:
 
 all: ## The release build: build/release/bin/ombrel
@@ -37,9 +37,15 @@ fuzz: ## Each fuzzer for FUZZ_SECONDS
 	@$(call build,fuzz,build test,,fuzzers)
 	@scripts/run-fuzzers build/fuzz $(FUZZ_SECONDS)
 
+unreached: ## The functions of the layers inside the plug-in that its module leaves out: build/unreached/unreached.txt
+	@$(call build,unreached,build,,plugin)
+	@scripts/list-unreached build/unreached >build/unreached/unreached.txt
+	@head -n 1 build/unreached/unreached.txt && echo "Listed in build/unreached/unreached.txt"
+
 lint: check-format ## Formatting and clang-tidy
 	@scripts/install-packages build test && cmake --preset asan >/dev/null
-	@run-clang-tidy-16 -p build/asan -j $(JOBS) -quiet '$(CURDIR)/(build/asan/)?src/'
+	@run-clang-tidy-16 -p build/asan -j $(JOBS) -quiet \
+	  '$(CURDIR)/(build/asan/)?(src|tests)/(?!layers/|generator/CMakeFiles/generated_sources\.dir/)'
 
 format:
 	@scripts/install-packages lint && clang-format-16 -i $(SOURCES)

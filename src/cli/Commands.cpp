@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -21,6 +22,16 @@ namespace ombrel::cli {
 namespace {
 
 using strings::printable;
+
+// The host's name of a media type, as `list` prints it; the number of one that it has no name for.
+std::string mediaTypeName(OMMediaType type) {
+  switch (type) {
+    case OMMediaType::kAudio: return "audio";
+    case OMMediaType::kImage: return "image";
+    case OMMediaType::kMovie: return "movie";
+  }
+  return std::to_string(static_cast<int>(type));
+}
 
 // A fetch that failed, or was cancelled, has not given the group all of its objects.
 OMMediaObjects fetchedObjects(OMMediaGroup& group) {
@@ -142,7 +153,7 @@ void printList(const Browser& browser) {
     objects = fetchedObjects(*group);
   });
   for (const auto& object : objects) {
-    fmt::print("{}\t{}\t{}\t{}\n", printable(object->objectID()), static_cast<int>(object->mediaType()),
+    fmt::print("{}\t{}\t{}\t{}\n", printable(object->objectID()), mediaTypeName(object->mediaType()),
                printable(object->name().value_or("")), printable(object->path().value_or("")));
   }
 }

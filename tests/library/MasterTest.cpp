@@ -41,7 +41,7 @@ TEST(Master, ModelsAndPlainRowsAgreeOnWhereAFileIs) {
   const std::string online = records.addVolume("Disk");
   const std::string absent = records.addVolume("Absent");
   enum Base { kNone, kAsStored, kMasters, kDisk };
-  const struct {
+  const struct {  // NOLINT(clang-analyzer-optin.performance.Padding): a table, in the order that it reads
     std::string imagePath;
     bool isReference;
     std::string volume;

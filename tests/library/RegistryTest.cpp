@@ -14,7 +14,8 @@
 namespace ombrel::CV2012 {
 namespace {
 
-void useTheSharedRegistry() {
+// One story from the opening to the close, told in a process of its own.
+void useTheSharedRegistry() {  // NOLINT(readability-function-size)
   sample::Library records;
   records.addPhoto("p");
   test::WrittenLibrary files(records);

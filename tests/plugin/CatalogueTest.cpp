@@ -20,8 +20,8 @@
 #endif
 
 #include "platform/files/Files.h"
-#include "plugin/Browsing.h"
 #include "sample/Writer.h"
+#include "support/plugin/Browsing.h"
 
 namespace ombrel::test {
 namespace {

@@ -13,10 +13,10 @@
 #include "platform/files/FileUrl.h"
 #include "platform/files/Files.h"
 #include "platform/values/PropertyList.h"
-#include "plugin/Browsing.h"
-#include "plugin/Process.h"
 #include "sample/Generate.h"
 #include "sample/StoredQuery.h"
+#include "support/plugin/Browsing.h"
+#include "support/plugin/Process.h"
 
 namespace ombrel::test {
 namespace {
@@ -46,8 +46,8 @@ TEST_F(Command, TreeAndListPrintWhatIsThereAndNothingThatATerminalWouldObey) {
               HasSubstr("\n  Trips (2)  " + trips.uuid + "\n    Ro\uFFFD[2Jme (2)  " + rome.uuid + "\n"));
 
   EXPECT_EQ(runOmbrel({"list", "./My Photos.cvlibrary/", trips.uuid}, folder.path()).out,
-            "version-1\t2\tForum\t" + path + "/Previews/version-1/Forum.jpg\n" +
-                "version-2\t2\ttwo\uFFFDcolumns\t" + path + "/Previews/b.jpg\n");
+            "version-1\timage\tForum\t" + path + "/Previews/version-1/Forum.jpg\n" +
+                "version-2\timage\ttwo\uFFFDcolumns\t" + path + "/Previews/b.jpg\n");
 }
 
 TEST_F(Command, DumpIsJsonOfEveryGroupAndObject) {
@@ -103,7 +103,7 @@ TEST_F(Command, EachFailureIsOneLineWithThePathAndTheReason) {
   const auto written = [&](int major, int minor) {
     sample::Library other(minor);
     other.majorVersion = major;
-    const std::string otherPath = folder / std::to_string(major * 1000 + minor);
+    std::string otherPath = folder / std::to_string(major * 1000 + minor);
     sample::write(other, otherPath);
     return otherPath;
   };

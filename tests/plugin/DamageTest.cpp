@@ -11,8 +11,8 @@
 #include "platform/files/Files.h"
 #include "platform/files/Paths.h"
 #include "platform/text/Strings.h"
-#include "plugin/Browsing.h"
 #include "sample/Generate.h"
+#include "support/plugin/Browsing.h"
 
 namespace ombrel::test {
 namespace {

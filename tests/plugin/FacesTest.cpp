@@ -1,6 +1,6 @@
 #include "platform/files/Files.h"
 #include "platform/values/PropertyList.h"
-#include "plugin/Browsing.h"
+#include "support/plugin/Browsing.h"
 
 namespace ombrel::test {
 namespace {

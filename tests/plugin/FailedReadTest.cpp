@@ -8,9 +8,9 @@
 
 #include "platform/files/Files.h"
 #include "platform/values/PropertyList.h"
-#include "plugin/Browsing.h"
 #include "sample/Generate.h"
 #include "support/Environment.h"
+#include "support/plugin/Browsing.h"
 
 namespace ombrel::test {
 namespace {

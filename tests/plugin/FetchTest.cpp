@@ -11,9 +11,9 @@
 #include <fmt/format.h>
 
 #include "platform/Log.h"
-#include "plugin/Browsing.h"
-#include "plugin/Process.h"
 #include "support/Inbox.h"
+#include "support/plugin/Browsing.h"
+#include "support/plugin/Process.h"
 
 namespace ombrel::test {
 namespace {

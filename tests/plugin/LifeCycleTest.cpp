@@ -5,8 +5,8 @@
 #include "host/QORAPMRContext.h"
 #include "platform/UserDefaults.h"
 #include "platform/files/Files.h"
-#include "plugin/Browsing.h"
 #include "support/FakeVolumes.h"
+#include "support/plugin/Browsing.h"
 
 namespace ombrel::test {
 namespace {

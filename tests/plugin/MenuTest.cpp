@@ -2,7 +2,7 @@
 
 #include "platform/text/Strings.h"
 #include "platform/values/PropertyList.h"
-#include "plugin/Browsing.h"
+#include "support/plugin/Browsing.h"
 
 namespace ombrel::test {
 namespace {
@@ -64,7 +64,7 @@ class Menus : public Browsing {
                                 propertyListXml(Dictionary{{"CFBundleShortVersionString", version}}).value());
   }
   std::shared_ptr<Sibling> addSibling() const {
-    const auto sibling = std::make_shared<Sibling>(OMPluginContext{*host, Bundle::main()});
+    auto sibling = std::make_shared<Sibling>(OMPluginContext{*host, Bundle::main()});
     host->addPlugin(OMTavrinPluginIdentifier, sibling);
     return sibling;
   }

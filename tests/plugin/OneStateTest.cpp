@@ -12,10 +12,10 @@
 
 #include "platform/Log.h"
 #include "platform/files/Files.h"
-#include "plugin/Browsing.h"
-#include "plugin/Process.h"
 #include "sample/Writer.h"
 #include "support/Inbox.h"
+#include "support/plugin/Browsing.h"
+#include "support/plugin/Process.h"
 
 namespace ombrel::test {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <gmock/gmock.h>
 
-#include "plugin/Process.h"
 #include "sample/Generate.h"
 #include "sample/Writer.h"
 #include "support/TempDir.h"
+#include "support/plugin/Process.h"
 
 namespace ombrel::test {
 namespace {

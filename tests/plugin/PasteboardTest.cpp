@@ -2,8 +2,8 @@
 #include <set>
 
 #include "platform/values/PropertyList.h"
-#include "plugin/Browsing.h"
 #include "sample/Generate.h"
+#include "support/plugin/Browsing.h"
 
 namespace ombrel::test {
 namespace {

@@ -9,9 +9,9 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
-#include "plugin/Browsing.h"
 #include "sample/Generate.h"
 #include "support/Damage.h"
+#include "support/plugin/Browsing.h"
 
 namespace ombrel::test {
 namespace {

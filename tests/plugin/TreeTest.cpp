@@ -3,8 +3,8 @@
 
 #include <fmt/format.h>
 
-#include "plugin/Browsing.h"
 #include "support/Damage.h"
+#include "support/plugin/Browsing.h"
 
 namespace ombrel::test {
 namespace {

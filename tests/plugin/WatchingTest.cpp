@@ -13,10 +13,10 @@
 #include "platform/text/Strings.h"
 #include "platform/threads/KeyValueObserving.h"
 #include "platform/values/PropertyList.h"
-#include "plugin/Browsing.h"
-#include "plugin/Process.h"
 #include "sample/Generate.h"
 #include "support/Inbox.h"
+#include "support/plugin/Browsing.h"
+#include "support/plugin/Process.h"
 
 namespace ombrel::test {
 namespace {
@@ -74,7 +74,7 @@ class Watching : public Browsing {
   }
   // A plug-in that has loaded the library of the preference file, and whose further loads are counted.
   std::shared_ptr<ManualWatcher> loadWithManualWatcher() {
-    const auto watcher = std::make_shared<ManualWatcher>();
+    auto watcher = std::make_shared<ManualWatcher>();
     host->setPathWatcher(watcher);
     prefer(urlOf(writeLibrary()));
     host->loadPlugin(OMPluginManager::installedBundlePath("Corvel"));

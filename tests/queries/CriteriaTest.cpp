@@ -74,6 +74,10 @@ TEST_F(Criteria, MissingValuesDropOutAndUnusableComparisonsSelectNothing) {
       {criterion(41, 5, "", 0), kDropsOut},
       {criterion(7, 5, "", "Keyword"), kDropsOut},
       {query(sample::kExceptAll, {criterion(99, 5)}), {1, 2}},
+      {query(sample::kAny, {sample::ratedAtLeast(1)}, 2), {2}},
+      {query(sample::kExceptAll, {sample::ratedAtLeast(1)}, 31), {1}},
+      {query(sample::kAny, {sample::ratedAtLeast(1)}, 5), kDropsOut},
+      {query(sample::kExceptAny, {sample::ratedAtLeast(1)}, 5), {1, 2}},
       {query(sample::kAny, {criterion(10, 5, "Headline", 1), sample::ratedAtLeast(1)}), {2}},
   });
 }

@@ -21,11 +21,11 @@ constexpr int kRowCount = 60;
 
 struct Item : QdModel {
   template <auto Member>
-  static void set(Item& item, Value value) {
-    item.*Member = std::move(value);
+  static void set(Item& item, const Value& value) {
+    item.*Member = value;
   }
   template <auto Member>
-  static void setText(Item& item, std::optional<Text> text) {
+  static void setText(Item& item, const std::optional<Text>& text) {
     item.*Member = text;
   }
   template <auto Member>
@@ -47,7 +47,7 @@ auto textColumn(std::string_view name) {
 }
 
 struct ItemTable : QdTable<Item> {
-  ItemTable(std::string name, const std::shared_ptr<QdKDatabaseManager>& file, QdDatabase* database,
+  ItemTable(const std::string& name, const std::shared_ptr<QdKDatabaseManager>& file, QdDatabase* database,
             std::string_view idColumn = QdModelId)
       : QdTable(name, file, database) {
     setRidIndexEntity(std::make_shared<QdRidIndexEntity>(name + "_RidIndexes", file, database));
@@ -68,8 +68,9 @@ struct ItemTable : QdTable<Item> {
 };
 
 struct OwnerIndexedTable : ItemTable {
-  OwnerIndexedTable(std::string name, const std::shared_ptr<QdKDatabaseManager>& file, QdDatabase* database)
-      : ItemTable(std::move(name), file, database, "ownerId") {}
+  OwnerIndexedTable(const std::string& name, const std::shared_ptr<QdKDatabaseManager>& file,
+                    QdDatabase* database)
+      : ItemTable(name, file, database, "ownerId") {}
 };
 
 struct Clause {

@@ -238,8 +238,9 @@ TEST_F(Cursor, GathersAColumnAsItsRowsReadAndNothingOfAFailedQuery) {
     for (auto rows = db->query(sql); rows.next();) {
       if (rows.isNullForColumnIndex(0)) continue;
       ids.setRid(rows.ridForColumnIndex(0));
-      if (!rows.isNullForColumnIndex(1))
+      if (!rows.isNullForColumnIndex(1)) {
         pairs.emplace_back(rows.ridForColumnIndex(0), rows.ridForColumnIndex(1));
+      }
     }
     return std::pair(ids, pairs);
   };
@@ -260,8 +261,9 @@ TEST_F(Cursor, GathersAColumnAsItsRowsReadAndNothingOfAFailedQuery) {
   EXPECT_FALSE(failing.next() || failing.finished());
   QdKCanceler canceler;
   const auto cancel = [](sqlite3_context* call, int, sqlite3_value** cells) {
-    if (sqlite3_value_int64(cells[0]) == 100)
+    if (sqlite3_value_int64(cells[0]) == 100) {
       static_cast<QdKCanceler*>(sqlite3_user_data(call))->setCanceled(true);
+    }
     sqlite3_result_int64(call, sqlite3_value_int64(cells[0]));
   };
   sqlite3_create_function(db->db(), "cancel", 1, SQLITE_UTF8, &canceler, cancel, nullptr, nullptr);

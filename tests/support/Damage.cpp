@@ -41,8 +41,9 @@ void damageLastPageOf(const std::string& databaseFile, std::string_view btree) {
     throw std::logic_error(fmt::format("{} has one page only", btree));
   }
   std::size_t last = 0;
-  for (std::size_t byte = 0; byte < 4; ++byte)
+  for (std::size_t byte = 0; byte < 4; ++byte) {
     last = last << 8 | bytes.at(header + kRightmostChildOffset + byte);
+  }
   bytes.at((last - 1) * pageSize) = 0xFF;  // no kind of page
   if (!files::write(databaseFile, bytes)) throw std::runtime_error("cannot write " + databaseFile);
 }

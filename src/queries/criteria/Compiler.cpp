@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "queries/criteria/Builders.h"
 #include "queries/criteria/Criteria.h"
 #include "queries/criteria/CriterionTypes.h"
@@ -8,43 +10,45 @@
 namespace ombrel::CV2012 {
 namespace {
 
-using enum QueryItemType;
-
-LXSelectPtr criteriaGroup(const LXMultiItemQuery& query, LXDatabase* database) {
-  const bool takesAny = Clause::conjunctionForMatchType(query.matchType()) == Clause::Conjunction::kOr;
-  auto group = LXSelectGroup::groupWithCombine_subQueries(takesAny ? Combine::kUnion : Combine::kIntersect);
-  for (const auto& subquery : query.enabledSubqueries()) {
-    if (const auto* inner = dynamic_cast<const LXMultiItemQuery*>(subquery.get())) {
-      group->addSubQuery(LXSelect::selectFromFilter(*inner, database));
-    } else if (const auto* criterion = dynamic_cast<const LXSingleItemQuery*>(subquery.get())) {
-      group->addSubQuery(LXSelect::selectFromSingleItemQuery(*criterion, database));
-    }
-  }
-  return group->isEmpty() ? nullptr : group;
-}
-
-LXSelectPtr keywordGroup(const LXMultiItemQuery& query) {
-  if (query.allowsSubqueries()) return LXKeywordSelect::selectFromFilter(query);
-  return invertedIf(query.matchType() == MatchType::kNotExists,
-                    selectOf("versionId", tables::kKeywordForVersion));
+// "Except any" and "except all" take the versions that the group would not select.
+LXSelectPtr exceptedBy(const LXMultiItemQuery& query, LXSelectPtr select) {
+  const bool excepts =
+      query.matchType() == MatchType::kExceptAny || query.matchType() == MatchType::kExceptAll;
+  return excepts ? LXInvertSelect::invertSelect(std::move(select)) : select;
 }
 
 }  // namespace
 
+namespace criteria {
+
+LXSelectPtr itemsGroup(const Group& group) {
+  const LXMultiItemQuery& query = group.query;
+  const bool takesAny = Clause::conjunctionForMatchType(query.matchType()) == Clause::Conjunction::kOr;
+  auto items = LXSelectGroup::groupWithCombine_subQueries(takesAny ? Combine::kUnion : Combine::kIntersect);
+  for (const auto& subquery : query.enabledSubqueries()) {
+    if (const auto* inner = dynamic_cast<const LXMultiItemQuery*>(subquery.get())) {
+      items->addSubQuery(LXSelect::selectFromFilter(*inner, group.database));
+    } else if (const auto* criterion = dynamic_cast<const LXSingleItemQuery*>(subquery.get())) {
+      items->addSubQuery(LXSelect::selectFromSingleItemQuery(*criterion, group.database));
+    }
+  }
+  return exceptedBy(query, items->isEmpty() ? nullptr : items);
+}
+
+LXSelectPtr keywordGroup(const Group& group) {
+  const LXMultiItemQuery& query = group.query;
+  if (query.allowsSubqueries()) return exceptedBy(query, LXKeywordSelect::selectFromFilter(query));
+  return exceptedBy(query, invertedIf(query.matchType() == MatchType::kNotExists,
+                                      selectOf("versionId", tables::kKeywordForVersion)));
+}
+
+}  // namespace criteria
+
 LXSelectPtr LXSelect::selectFromFilter(const LXMultiItemQuery& query, LXDatabase* database) {
   if (!query.isEnabled()) return nullptr;
-  LXSelectPtr select;
-  switch (query.type()) {
-    case kImportGroups: return criteria::importGroups(query);
-    case kKeywords: select = keywordGroup(query); break;
-    case kAlbumQuery:
-    case kImageDates:
-    case kLatitudeAndLongitude: select = criteriaGroup(query, database); break;
-    default: break;
-  }
-  const bool excepts =
-      query.matchType() == MatchType::kExceptAny || query.matchType() == MatchType::kExceptAll;
-  return excepts ? LXInvertSelect::invertSelect(select) : select;
+  const auto compile = criterionType(query.type()).compileGroup;
+  // A group of a type that is no group selects nothing of its own, and "except" makes that everything.
+  return compile ? compile({query, database}) : exceptedBy(query, nullptr);
 }
 
 LXSelectPtr LXSelect::selectFromSingleItemQuery(const LXSingleItemQuery& query, LXDatabase* database) {

@@ -17,6 +17,11 @@ struct Criterion {
   LXDatabase* database;
 };
 
+struct Group {
+  const LXMultiItemQuery& query;
+  LXDatabase* database;
+};
+
 // What a version's own row says.
 LXSelectPtr rating(const Criterion& criterion);
 LXSelectPtr flagged(const Criterion& criterion);
@@ -32,7 +37,7 @@ LXSelectPtr fileSize(const Criterion& criterion);
 LXSelectPtr fileStatus(const Criterion& criterion);
 LXSelectPtr fileType(const Criterion& criterion);
 LXSelectPtr audio(const Criterion& criterion);
-LXSelectPtr importGroups(const LXMultiItemQuery& group);
+LXSelectPtr importGroups(const Group& group);
 
 // What holds it.
 LXSelectPtr album(const Criterion& criterion);
@@ -50,6 +55,10 @@ LXSelectPtr statistics(const Criterion& criterion);
 LXSelectPtr mapRectangle(const Criterion& criterion);
 LXSelectPtr placeName(const Criterion& criterion);
 LXSelectPtr placeUuids(const Criterion& criterion);
+
+// Groups: what their items select, all or any of them, or what the keywords named in them select.
+LXSelectPtr itemsGroup(const Group& group);
+LXSelectPtr keywordGroup(const Group& group);
 
 // Who is in it, and any text at all.
 LXSelectPtr faces(const Criterion& criterion);

@@ -102,49 +102,52 @@ CriterionType criterionType(QueryItemType type) {
   using enum Completion;
   using namespace criteria;
   switch (type) {
-    case kNone: return {nullptr, anythingChanged, kNever};
-    case kAlbumQuery: return {nullptr, anythingChanged, kByQualifier};
-    case kImageDates: return {nullptr, changedAt<"exifProperties.ImageDate">, kByQualifier};
-    case kImportGroups: return {nullptr, changedAt<"basicProperties.ImportGroup">, kByQualifier};
-    case kKeywords: return {nullptr, changedAt<"iptcProperties.Keywords">, kByQualifier};
-    case kRating: return {rating, ratingChanged, kByQualifier};
-    case kDate: return {date, changedAt<"exifProperties.ImageDate">, kByQualifier};
-    case kKeyword: return {nullptr, changedAt<"iptcProperties.Keywords">, kFirstValue};
-    case kImportGroup: return {nullptr, changedAt<"basicProperties.ImportGroup">, kFirstValue};
-    case kExifProperty: return {exifProperty, changedIn<"exifProperties">, kByQualifier};
-    case kIptcProperty: return {iptcProperty, changedIn<"iptcProperties">, kByQualifier};
-    case kText: return {anyText, changedWhere<&ChangedPath::isSearchableText>, kByQualifier};
+    case kNone: return {nullptr, nullptr, anythingChanged, kNever};
+    case kAlbumQuery: return {nullptr, itemsGroup, anythingChanged, kByQualifier};
+    case kImageDates: return {nullptr, itemsGroup, changedAt<"exifProperties.ImageDate">, kByQualifier};
+    case kImportGroups:
+      return {nullptr, importGroups, changedAt<"basicProperties.ImportGroup">, kByQualifier};
+    case kKeywords: return {nullptr, keywordGroup, changedAt<"iptcProperties.Keywords">, kByQualifier};
+    case kRating: return {rating, nullptr, ratingChanged, kByQualifier};
+    case kDate: return {date, nullptr, changedAt<"exifProperties.ImageDate">, kByQualifier};
+    case kKeyword: return {nullptr, nullptr, changedAt<"iptcProperties.Keywords">, kFirstValue};
+    case kImportGroup: return {nullptr, nullptr, changedAt<"basicProperties.ImportGroup">, kFirstValue};
+    case kExifProperty: return {exifProperty, nullptr, changedIn<"exifProperties">, kByQualifier};
+    case kIptcProperty: return {iptcProperty, nullptr, changedIn<"iptcProperties">, kByQualifier};
+    case kText: return {anyText, nullptr, changedWhere<&ChangedPath::isSearchableText>, kByQualifier};
     case kOtherProperty:
-      return {otherProperty, changedIn<"customInfo", "basicProperties", "badges">, kByQualifier};
-    case kFullText: return {anyText, changedWhere<&ChangedPath::isSearchableText>, kByQualifier};
+      return {otherProperty, nullptr, changedIn<"customInfo", "basicProperties", "badges">, kByQualifier};
+    case kFullText: return {anyText, nullptr, changedWhere<&ChangedPath::isSearchableText>, kByQualifier};
     case kLimitedText:
-      return {anyText,
+      return {anyText, nullptr,
               changedAt<"iptcProperties.Keywords", "iptcProperties.Caption/Abstract",
                         "basicProperties.VersionName", "basicProperties.FileName",
                         "basicProperties.ProjectName", "exifProperties.CaptureYear">,
               kByQualifier};
-    case kFileStatus: return {fileStatus, changedWhere<&ChangedPath::isFileStatus>, kFirstValue};
-    case kAdjustments: return {adjustments, changedWhere<&ChangedPath::isAdjustment>, kByQualifier};
-    case kNotes: return {notes, anythingChanged, kByQualifier};  // not narrowed to the notes
-    case kColorLabel: return {colorLabel, changedAt<"basicProperties.ColorLabel">, kByQualifier};
-    case kStatistics: return {statistics, changedIn<"statistics">, kByQualifier};
-    case kFlagged: return {flagged, changedAt<"isFlagged">, kByQualifier};
-    case kFileType: return {fileType, changedAt<"master">, kByQualifier};
-    case kMapRectangle: return {mapRectangle, changedWhere<&ChangedPath::isCoordinate>, kByQualifier};
-    case kLatitudeAndLongitude: return {nullptr, changedWhere<&ChangedPath::isCoordinate>, kByQualifier};
-    case kPlaceName: return {placeName, changedAt<"versionPlacesChanged">, kByQualifier};
-    case kPlaceUuids: return {placeUuids, changedAt<"versionPlacesChanged">, kByQualifier};
-    case kFaces: return {faces, changedAt<"versionFacesChanged">, kByQualifier};
-    case kFaceKeys: return {faceKeys, changedAt<"versionFacesChanged">, kByQualifier};
-    case kAudio: return {audio, changedAt<"attachmentsChanged">, kByQualifier};
-    case kAlbum: return {album, anythingButPlacesOrFacesChanged, kByQualifier};
-    case kProject: return {project, anythingButPlacesOrFacesChanged, kByQualifier};
-    case kVersionIds: return {versionIds, anythingButPlacesOrFacesChanged, kByQualifier};
-    case kHidden: return {hidden, changedAt<"isHidden">, kByQualifier};
-    case kEditState: return {editState, changedAt<"editState">, kByQualifier};
-    case kPublishedAlbums: return {publishedAlbums, changedAt<"webSharingChanged">, kByQualifier};
+    case kFileStatus: return {fileStatus, nullptr, changedWhere<&ChangedPath::isFileStatus>, kFirstValue};
+    case kAdjustments: return {adjustments, nullptr, changedWhere<&ChangedPath::isAdjustment>, kByQualifier};
+    case kNotes: return {notes, nullptr, anythingChanged, kByQualifier};  // not narrowed to the notes
+    case kColorLabel: return {colorLabel, nullptr, changedAt<"basicProperties.ColorLabel">, kByQualifier};
+    case kStatistics: return {statistics, nullptr, changedIn<"statistics">, kByQualifier};
+    case kFlagged: return {flagged, nullptr, changedAt<"isFlagged">, kByQualifier};
+    case kFileType: return {fileType, nullptr, changedAt<"master">, kByQualifier};
+    case kMapRectangle:
+      return {mapRectangle, nullptr, changedWhere<&ChangedPath::isCoordinate>, kByQualifier};
+    case kLatitudeAndLongitude:
+      return {nullptr, itemsGroup, changedWhere<&ChangedPath::isCoordinate>, kByQualifier};
+    case kPlaceName: return {placeName, nullptr, changedAt<"versionPlacesChanged">, kByQualifier};
+    case kPlaceUuids: return {placeUuids, nullptr, changedAt<"versionPlacesChanged">, kByQualifier};
+    case kFaces: return {faces, nullptr, changedAt<"versionFacesChanged">, kByQualifier};
+    case kFaceKeys: return {faceKeys, nullptr, changedAt<"versionFacesChanged">, kByQualifier};
+    case kAudio: return {audio, nullptr, changedAt<"attachmentsChanged">, kByQualifier};
+    case kAlbum: return {album, nullptr, anythingButPlacesOrFacesChanged, kByQualifier};
+    case kProject: return {project, nullptr, anythingButPlacesOrFacesChanged, kByQualifier};
+    case kVersionIds: return {versionIds, nullptr, anythingButPlacesOrFacesChanged, kByQualifier};
+    case kHidden: return {hidden, nullptr, changedAt<"isHidden">, kByQualifier};
+    case kEditState: return {editState, nullptr, changedAt<"editState">, kByQualifier};
+    case kPublishedAlbums: return {publishedAlbums, nullptr, changedAt<"webSharingChanged">, kByQualifier};
   }
-  return {nullptr, anythingChanged, kByQualifier};
+  return {nullptr, nullptr, anythingChanged, kByQualifier};
 }
 
 #pragma GCC diagnostic pop

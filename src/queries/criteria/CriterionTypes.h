@@ -10,7 +10,8 @@ namespace ombrel::CV2012 {
 
 namespace criteria {
 struct Criterion;
-}
+struct Group;
+}  // namespace criteria
 
 // A change to one property of a version, as a criterion is asked whether it can change its result.
 struct VersionChange {
@@ -27,11 +28,13 @@ enum class Completion : std::uint8_t {
   kByQualifier,  // those that its qualifier compares with
 };
 
-// What the code knows of one type of query item. CriterionTypes.cpp has the row of each type, in a switch
-// without a default: a type of QueryItemType without its row does not compile.
+// What the code knows of one type of query item, a criterion or a group of them. CriterionTypes.cpp has the
+// row of each type, in a switch without a default: a type of QueryItemType without its row does not compile.
 struct CriterionType {
   // Null for a type that is compiled only as a group or inside one.
   LXSelectPtr (*compile)(const criteria::Criterion& criterion);
+  // Null for a type that is not a group. It reads the group's match type itself.
+  LXSelectPtr (*compileGroup)(const criteria::Group& group);
   // Whether the change can change the result of a criterion of this type.
   bool (*affectedBy)(const VersionChange& change);
   Completion completion;

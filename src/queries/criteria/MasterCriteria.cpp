@@ -84,7 +84,8 @@ LXSelectPtr audio(const Criterion& criterion) {
   return invertedIfNegative(criterion.qualifier, versionsWhere(Predicate::inSelect("masterUuid", masters)));
 }
 
-LXSelectPtr importGroups(const LXMultiItemQuery& group) {
+LXSelectPtr importGroups(const Group& importGroups) {
+  const LXMultiItemQuery& group = importGroups.query;
   const auto subqueries = group.enabledSubqueries();
   if (subqueries.empty()) return nullptr;
   Array names;

@@ -33,6 +33,7 @@ class QdLockedSet {
   QdLockedSet(std::initializer_list<T> objects) { addObjectsFromArray(objects); }
   QdLockedSet(const QdLockedSet& other) : _members(other.copy()) {}
   QdLockedSet& operator=(const QdLockedSet& other) {
+    if (this == &other) return *this;
     setSet(other.copy());
     return *this;
   }

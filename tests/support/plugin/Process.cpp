@@ -1,4 +1,4 @@
-#include "plugin/Process.h"
+#include "support/plugin/Process.h"
 
 #include <csignal>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "plugin/Browsing.h"
+#include "support/plugin/Browsing.h"
 
 #include <cerrno>
 #include <filesystem>
