@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <iterator>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include "platform/text/Strings.h"
 
 namespace ombrel::cli {
 namespace {
@@ -121,15 +125,34 @@ class DumpWriter {
 
   void text(std::string_view characters) {
     const auto standsForItself = [](char c) { return c >= ' ' && c <= '~' && c != '"' && c != '\\'; };
-    if (!std::ranges::all_of(characters, standsForItself)) {
-      constexpr int kOneLine = -1;
-      constexpr bool kAsciiOnly = true;
-      return raw(nlohmann::json(characters)
-                     .dump(kOneLine, ' ', kAsciiOnly, nlohmann::json::error_handler_t::replace));
+    if (std::ranges::all_of(characters, standsForItself)) {
+      raw("\"");
+      raw(characters);
+      return raw("\"");
+    }
+    if (strings::isValidUtf8(characters)) return raw(escaped(characters));
+    // A byte that is no part of a UTF-8 character, as a path keeps it to name its file, is the escape of a
+    // lone surrogate: 0x80 to 0xFF are \udc80 to \udcff, as Python's "surrogateescape" reads them. So the
+    // JSON stays valid, and the bytes can be had back.
+    raw("\"");
+    while (!characters.empty()) {
+      const std::size_t valid = strings::validUtf8PrefixLength(characters);
+      const std::string quoted = escaped(characters.substr(0, valid));
+      raw(std::string_view(quoted).substr(1, quoted.size() - 2));
+      characters.remove_prefix(valid);
+      if (!characters.empty()) {
+        fmt::format_to(std::back_inserter(_buffer), "\\udc{:02x}", static_cast<unsigned char>(characters[0]));
+        characters.remove_prefix(1);
+      }
     }
     raw("\"");
-    raw(characters);
-    raw("\"");
+  }
+
+  // In quotes, with every character beyond ASCII as its escape.
+  static std::string escaped(std::string_view utf8) {
+    constexpr int kOneLine = -1;
+    constexpr bool kAsciiOnly = true;
+    return nlohmann::json(utf8).dump(kOneLine, ' ', kAsciiOnly, nlohmann::json::error_handler_t::strict);
   }
 
   void raw(std::string_view characters) {

@@ -4,6 +4,8 @@
 
 #include "MorainDatabase/Forward.h"
 #include "host/OMLog.h"
+#include "platform/text/Strings.h"
+#include "platform/values/Text.h"
 
 // What every part of the plug-in shares.
 namespace ombrel::plugin {
@@ -19,6 +21,12 @@ inline constexpr std::string_view kKeyPhotoUuidKey = "KeyPhotoUuid";
 inline constexpr std::string_view kKeywordTextKey = "keywordNamesAsString";
 inline constexpr std::string_view kModelIdKey = "modelId";
 inline constexpr std::string_view kProjectDateKey = "projectDate";
+
+// A text of the library as the host shows it. The library stores bytes: those that are no part of a UTF-8
+// character are shown as U+FFFD. Paths and IDs keep their bytes, and are never passed through here.
+inline Text shownText(std::string_view stored) {
+  return strings::isValidUtf8(stored) ? Text(stored) : Text(strings::validUtf8(stored));
+}
 
 inline void logLoadEvent(std::string_view text) { OMLogDef(text, OMLogMask::kLoading, kPluginClassName); }
 

@@ -21,6 +21,9 @@ TEST(Strings, HandleCompositionCaseAndDamage) {
   EXPECT_EQ(strings::lowercased("AZ@["), "az@[");
   EXPECT_TRUE(strings::equalIgnoringCase("CAF\u00C9", "cafe\u0301"));
   EXPECT_EQ(strings::validUtf8("a\xFF\xC3"), "a\uFFFD\uFFFD");
+  EXPECT_EQ(strings::validUtf8PrefixLength("Caf\u00E9\xE9\u00E9"), 5);
+  EXPECT_EQ(strings::validUtf8PrefixLength("\xED\xA0\x80"), 0) << "an encoded surrogate is no character";
+  EXPECT_EQ(strings::validUtf8PrefixLength("plain"), 5);
   EXPECT_EQ(strings::printable("a\x1B[2J\t\u009Bé"), "a\uFFFD[2J\uFFFD\uFFFDé");
 }
 

@@ -1,4 +1,6 @@
 #include <ranges>
+#include <string_view>
+#include <utility>
 
 #include <fmt/core.h>
 #include <sqlite3.h>
@@ -6,6 +8,7 @@
 #include "ConnectionFixture.h"
 #include "platform/Exception.h"
 #include "sqlaccess/connection/IdGathering.h"
+#include "sqlaccess/table/TableValues.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 namespace {
@@ -156,11 +159,33 @@ TEST_F(Cursor, TellsNullFromZeroAndEmpty) {
   EXPECT_EQ(row.dataForColumnIndex(3), std::nullopt);
   EXPECT_EQ(row.numberForColumnIndex(4), Value(42));
   EXPECT_EQ(row.numberForColumn("HALF"), Value(2.5));
-  EXPECT_EQ(row.stringForColumnIndex(6), std::nullopt);
+  EXPECT_EQ(row.stringForColumnIndex(6), "\xFF");
   EXPECT_EQ(row.bytesForColumnIndex(6), "\xFF");
   EXPECT_EQ(row.intForColumnIndex(7), 0);
   EXPECT_EQ(row.columnIndexForName("missing"), 0);
   EXPECT_EQ(row.columnIndexForName("other"), -1);
+}
+
+// Whatever its bytes: what shows a text makes it UTF-8, and a path must keep them to name its file.
+TEST_F(Cursor, ReadsATextWholeWhateverItsBytes) {
+  using namespace std::string_view_literals;
+  const std::pair<const char*, std::string_view> cases[] = {
+      {"cast(x'610062' as text)", "a\0b"sv},
+      {"cast(x'436166e9' as text)", "Caf\xE9"sv},
+      {"x'00ff'", "\0\xFF"sv},
+      {"'plain'", "plain"sv},
+  };
+  for (const auto& [expression, bytes] : cases) {
+    auto row = db->query(fmt::format("select {}", expression));
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.textForColumnIndex(0), bytes) << expression;
+    EXPECT_EQ(row.bytesForColumnIndex(0), bytes) << expression;
+    EXPECT_EQ(row.stringForColumnIndex(0), bytes) << expression;
+    EXPECT_EQ(TableValues::objectFromResultSet_forType_forColumnIndex(row, kVarchar, 0), Value(bytes))
+        << expression;
+    row.close();
+    EXPECT_EQ(db->stringForQuery(fmt::format("select {}", expression)), bytes) << expression;
+  }
 }
 
 TEST_F(Cursor, TellsACleanEndFromEveryOtherAndStaysThere) {

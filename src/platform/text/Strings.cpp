@@ -94,16 +94,20 @@ bool hasOnlyDecimalDigits(std::string_view text) noexcept {
   return true;
 }
 
-bool isValidUtf8(std::string_view text) noexcept {
-  if (isAscii(text)) return true;
-  while (!text.empty()) {
-    if (takeCharacter(text) < 0) return false;
+bool isValidUtf8(std::string_view text) noexcept { return validUtf8PrefixLength(text) == text.size(); }
+
+std::size_t validUtf8PrefixLength(std::string_view text) noexcept {
+  if (isAscii(text)) return text.size();
+  const std::size_t size = text.size();
+  for (std::string_view rest = text; !rest.empty();) {
+    const std::size_t before = rest.size();
+    if (takeCharacter(rest) < 0) return size - before;
   }
-  return true;
+  return size;
 }
 
 std::string validUtf8(std::string_view text) {
-  return isAscii(text) ? std::string(text) : keepingCharacters(text, [](UChar32) { return true; });
+  return isValidUtf8(text) ? std::string(text) : keepingCharacters(text, [](UChar32) { return true; });
 }
 
 std::string printable(std::string_view text) {

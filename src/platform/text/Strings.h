@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -15,6 +16,9 @@ bool isAscii(std::string_view text) noexcept;
 // Of any script; true of the empty text.
 bool hasOnlyDecimalDigits(std::string_view text) noexcept;
 bool isValidUtf8(std::string_view text) noexcept;
+// How many bytes at the front of the text are whole UTF-8 characters.
+std::size_t validUtf8PrefixLength(std::string_view text) noexcept;
+// Each bad sequence becomes U+FFFD.
 std::string validUtf8(std::string_view text);
 // Valid UTF-8 in which each control character, tabs and line breaks too, is U+FFFD: safe on a terminal.
 std::string printable(std::string_view text);

@@ -13,7 +13,7 @@ TextMap<Value> readNotes(LXDatabase& database) {
       "select attachedToUuid, note from LXNote where propertyKey='comment' or propertyKey is null";
   scan(database, kLibraryFileName, "LXNote", sql, [&](const QdKResultSet& row) {
     const auto owner = row.textForColumnIndex(0);
-    const auto note = row.textForColumnIndex(1);
+    const auto note = shownTextAt(row, 1);
     if (owner && note) notes.insert_or_assign(Text(*owner), *note);
   });
   return notes;
@@ -50,7 +50,7 @@ ProjectFacts ProjectFactsCache::readFacts(std::string_view uuid) const {
     facts.keywords.push_back(note);
   }
   if (const auto project = LXFolder::modelForUuid_fromDatabase(uuid, &_database)) {
-    if (const auto name = project->displayName()) facts.keywords.emplace_back(*name);
+    if (const auto name = project->displayName()) facts.keywords.emplace_back(shownText(*name));
     if (const auto range = project->imageDateRangeForProject()) facts.date = range->minImageDate.date;
   }
   return facts;

@@ -151,9 +151,16 @@ std::vector<Row> joined(std::vector<std::vector<Row>> parts) {
   return rows;
 }
 
+// The cell's bytes, for a path or an ID.
 inline std::optional<Text> sharedTextAt(const QdKResultSet& row, int column) {
   const auto text = row.textForColumnIndex(column);
   return text ? std::optional<Text>(*text) : std::nullopt;
+}
+
+// The cell as the host shows it.
+inline std::optional<Text> shownTextAt(const QdKResultSet& row, int column) {
+  const auto text = row.textForColumnIndex(column);
+  return text ? std::optional(shownText(*text)) : std::nullopt;
 }
 
 inline std::optional<Rid> idAt(const QdKResultSet& row, int column) {

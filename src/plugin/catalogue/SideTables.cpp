@@ -175,7 +175,7 @@ void readCaptions(LXDatabase& database, const QdRidList& versionIds, SideTables&
        [&](const QdKResultSet& row) {
          const auto id = idAt(row, 0);
          if (!id || !versionIds.isSet(*id)) return;
-         if (const auto caption = row.textForColumnIndex(1)) captions.push_back({*id, *caption});
+         if (const auto caption = shownTextAt(row, 1)) captions.push_back({*id, *caption});
        });
   tables.captions = tight<IdTable<SideTables::OfVersion<Text>>>(std::move(captions));
 }
@@ -231,7 +231,7 @@ void readKeywords(LXDatabase& database, SideTables& tables) {
   auto names = std::make_shared<KeywordNames>();
   scan(database, kLibraryFileName, "LXKeyword", "select modelId, name from LXKeyword",
        [&](const QdKResultSet& row) {
-         const auto name = row.textForColumnIndex(1);
+         const auto name = shownTextAt(row, 1);
          const auto index = static_cast<std::uint32_t>(names->names.size());
          if (name && names->indexById.try_emplace(row.ridForColumnIndex(0), index).second) {
            names->names.emplace_back(*name);

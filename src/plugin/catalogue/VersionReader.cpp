@@ -10,6 +10,7 @@
 #include "MorainDatabase/Models/Proxy/LXImageProxyState.h"
 #include "MorainDatabase/Tables/Versions/LXVersionColumns.h"
 #include "platform/Exception.h"
+#include "platform/text/Strings.h"
 #include "platform/values/Saturate.h"
 #include "plugin/catalogue/Scan.h"
 #include "plugin/loading/LibraryLocation.h"
@@ -99,7 +100,8 @@ VersionRow VersionReader::readWhole(const QdKResultSet& row) {
 
 std::optional<Text> VersionReader::internedTextAt(const QdKResultSet& row, int column) {
   const auto text = row.textForColumnIndex(column);
-  return text ? std::optional(_names.intern(*text)) : std::nullopt;
+  if (!text) return std::nullopt;
+  return _names.intern(strings::isValidUtf8(*text) ? *text : std::string_view(shownText(*text)));
 }
 
 std::optional<OMMediaType> VersionReader::mediaTypeOfMaster(Rid masterId) const {

@@ -66,7 +66,7 @@ std::vector<Person> namedPersons(LXDatabase& database) {
   scan(database, kFacesFileName, "LXFaceName",
        "select uuid, name, faceKey, keyVersionUuid, manualOrder from LXFaceName where name IS NOT NULL",
        [&](const QdKResultSet& row) {
-         const auto name = row.textForColumnIndex(kName);
+         const auto name = shownTextAt(row, kName);
          const auto faceKey = row.intNumberForColumnIndex(kFaceKey);
          if (!name || !faceKey) return;
          persons.push_back({row.stringForColumnIndex(kUuid).value_or(""), *name, *faceKey,

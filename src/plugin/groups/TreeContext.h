@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/OMMediaManager.h"
+#include "plugin/Plugin.h"
 #include "plugin/groups/GroupContents.h"
 
 namespace ombrel::plugin {
@@ -46,7 +47,7 @@ struct TreeContext {
   OMMediaGroupRef makeGroup(std::string_view type, std::string_view groupID, std::optional<Text> name,
                             std::optional<std::string> parentID = std::nullopt) const {
     auto group = host.newMediaGroupWithTypeIdentifier_groupID(type, groupID);
-    group->setName(std::move(name));
+    group->setName(name ? std::optional(shownText(*name)) : std::nullopt);
     group->setParentID(std::move(parentID));
     group->setIcon(host.iconForMediaGroupTypeIdentifier(type));
     return group;

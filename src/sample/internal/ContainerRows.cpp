@@ -16,7 +16,7 @@ constexpr int kFirstVersionWithArchives = 103;
 
 // The photo application stores container names decomposed, as it stores every name.
 Value decomposedName(const std::optional<std::string>& name) {
-  return name ? Value(strings::decomposed(*name)) : Value();
+  return name ? Value(storedText(*name)) : Value();
 }
 
 class FolderTree {

@@ -20,7 +20,7 @@ class PropertyWriter {
   void write(std::string_view table, std::string_view ownerColumn, Id owner, std::string_view key,
              const Value& value, const Dictionary& otherColumns = {}) {
     if (const auto text = value.asText()) {
-      const std::string stored = strings::decomposed(*text);
+      const std::string stored = storedText(*text);
       _store.insert(table,
                     {{ownerColumn, owner},
                      {"propertyKey", key},

@@ -1,5 +1,8 @@
 #include "sample/internal/Sqlite.h"
 
+#include <cstddef>
+#include <string_view>
+
 #include <sqlite3.h>
 
 #include "platform/Exception.h"
@@ -31,7 +34,11 @@ Value cell(sqlite3_stmt* statement, int column) {
   switch (sqlite3_column_type(statement, column)) {
     case SQLITE_NULL: return {};
     case SQLITE_INTEGER: return sqlite3_column_int64(statement, column);
-    default: return reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    default: {
+      // Whole: a text may hold a zero byte.
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+      return std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+    }
   }
 }
 

@@ -15,7 +15,7 @@ void writePlace(const Place& place, Store& store) {
   store.insert("LXPlace",
                {{"modelId", place.id},
                 {"uuid", place.uuid},
-                {"defaultName", strings::decomposed(place.name)},
+                {"defaultName", storedText(place.name)},
                 {"recordLocator", place.id},
                 {"type", place.type},
                 {"isLowest", false},
@@ -32,7 +32,7 @@ void writePlace(const Place& place, Store& store) {
   for (const auto& [language, name] : place.names) {
     store.insert("LXPlaceName", {{"placeId", place.id},
                                  {"language", reference(language.str())},
-                                 {"description", strings::decomposed(name.description())}});
+                                 {"description", storedText(name.description())}});
   }
 }
 
@@ -64,7 +64,7 @@ void writeKeywords(const Library& library, Store& store) {
 
   CharacterIndex characters;
   for (const Keyword& keyword : library.keywords) {
-    const std::string name = strings::decomposed(keyword.name);
+    const std::string name = storedText(keyword.name);
     store.insert("LXKeyword",
                  {{"modelId", keyword.id},
                   {"uuid", keyword.uuid},
@@ -108,7 +108,7 @@ void writeFaces(const Library& library, Store& store) {
                   {"uuid", person.uuid},
                   {"faceKey", reference(person.faceKey)},
                   {"keyVersionUuid", reference(person.keyVersionUuid)},
-                  {"name", strings::decomposed(person.name)},
+                  {"name", storedText(person.name)},
                   {"manualOrder", person.id}},
                  person.columns);
   }

@@ -147,15 +147,12 @@ Value QdKResultSet::numberForColumnIndex(int index) const {
   return sqlite3_value_int64(cell);
 }
 
-std::optional<std::string_view> QdKResultSet::bytesForColumnIndex(int index) const {
+std::optional<std::string_view> QdKResultSet::textForColumnIndex(int index) const {
+  // The length after the text, which may convert the cell and so change it.
   const unsigned char* text = sqlite3_column_text(_statement.get(), index);
   if (text == nullptr) return std::nullopt;
-  return std::string_view(reinterpret_cast<const char*>(text));
-}
-
-std::optional<std::string_view> QdKResultSet::textForColumnIndex(int index) const {
-  const std::optional<std::string_view> bytes = bytesForColumnIndex(index);
-  return bytes && strings::isValidUtf8(*bytes) ? bytes : std::nullopt;
+  const auto length = static_cast<std::size_t>(sqlite3_column_bytes(_statement.get(), index));
+  return std::string_view(reinterpret_cast<const char*>(text), length);
 }
 
 std::optional<std::string> QdKResultSet::stringForColumnIndex(int index) const {

@@ -57,7 +57,7 @@ class QdKResultSet {
   double doubleForColumnIndex(int index) const;
   double timeIntervalForColumnIndex(int index) const { return doubleForColumnIndex(index); }
 
-  // ...and these nothing. Text that is not UTF-8 and an empty blob read as nothing too.
+  // ...and these nothing. An empty blob reads as nothing too.
   bool isNullForColumnIndex(int index) const;
   std::optional<std::int64_t> intNumberForColumnIndex(int index) const;
   std::optional<double> doubleNumberForColumnIndex(int index) const;
@@ -68,9 +68,13 @@ class QdKResultSet {
   Value numberForColumnIndex(int index) const;
 
   // Views of SQLite's own buffers, valid until the next step or another read of the same column. The first is
-  // stringForColumnIndex() without the copy, the second may be any bytes, the third is empty for NULL.
+  // stringForColumnIndex() without the copy, the second the same, the third is empty for NULL.
+  //
+  // A text is the cell's bytes, whole, as the library stores them: it may hold a zero byte and need not be
+  // UTF-8. What shows a text makes it valid UTF-8 (strings::validUtf8); a path keeps its bytes, which name
+  // its file.
   std::optional<std::string_view> textForColumnIndex(int index) const;
-  std::optional<std::string_view> bytesForColumnIndex(int index) const;
+  std::optional<std::string_view> bytesForColumnIndex(int index) const { return textForColumnIndex(index); }
   ByteSpan blobForColumnIndex(int index) const;
   // The id set of a cell that gathering::queryGathering() made, taken out of it; nothing for any other cell.
   std::optional<QdRidList> takeRidListForColumnIndex(int index);
