@@ -4,8 +4,8 @@
 
 #include "platform/files/Files.h"
 #include "platform/text/Strings.h"
-#include "plugin/Browsing.h"
 #include "sample/Writer.h"
+#include "support/plugin/Browsing.h"
 
 // A library's texts are bytes: they need not be UTF-8, and may hold a zero byte.
 namespace ombrel::test {
