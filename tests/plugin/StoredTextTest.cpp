@@ -96,7 +96,7 @@ TEST_F(StoredText, ALibraryFolderThatIsNotUtf8NamesItsFilesAndTheDumpKeepsItsByt
   EXPECT_EQ(json["objects"][photo.uuid]["name"], "Forum");
 
   EXPECT_EQ(runOmbrel({"list", odd, "Corvel"}).out,
-            photo.uuid + "\t2\tForum\t" + strings::replacing(preview, kLatin1, kShown) + "\n");
+            photo.uuid + "\timage\tForum\t" + strings::replacing(preview, kLatin1, kShown) + "\n");
 }
 
 }  // namespace
