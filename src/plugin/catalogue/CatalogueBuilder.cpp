@@ -83,8 +83,8 @@ std::vector<CataloguedVersion> catalogueRange(LXDatabase& database, const OMMedi
     if (!version) return;
     OMMediaObjectRef object = factory.make(*version);
     Text uuid = object ? object->objectID() : version->uuid;
-    made.push_back({version->id, std::move(uuid), std::move(object), version->stackUuid.value_or(Text()),
-                    version->showInLibrary});
+    made.push_back({version->id, std::move(uuid), std::move(object),
+                    version->fields.stackUuid.value_or(Text()), version->fields.showInLibrary});
   });
   return made;
 }
