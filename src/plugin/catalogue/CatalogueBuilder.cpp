@@ -20,6 +20,10 @@
 #include "plugin/loading/OMPerfLoggerCorvel2012.h"
 #include "sqlaccess/connection/RidSql.h"
 
+// An initialiser here that leaves out a field of the rows it makes does not build.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wmissing-field-initializers"
+
 namespace ombrel::plugin {
 namespace {
 
@@ -152,3 +156,5 @@ Catalogue buildCatalogue(LXDatabase& database, const OMMediaManager& host, bool 
 }
 
 }  // namespace ombrel::plugin
+
+#pragma GCC diagnostic pop

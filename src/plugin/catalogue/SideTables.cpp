@@ -25,6 +25,10 @@
 #include "plugin/loading/LibraryLocation.h"
 #include "plugin/loading/OMPerfLoggerCorvel2012.h"
 
+// An initialiser here that leaves out a field of the rows it makes does not build.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wmissing-field-initializers"
+
 namespace ombrel::plugin {
 namespace {
 
@@ -287,3 +291,5 @@ SideTables readSideTables(LXDatabase& database, const QdRidList& versionIds,
 }
 
 }  // namespace ombrel::plugin
+
+#pragma GCC diagnostic pop
