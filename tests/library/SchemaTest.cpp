@@ -19,6 +19,7 @@
 #include "sqlaccess/index/QdRidIndex.h"
 #include "sqlaccess/index/QdRidIndexEntity.h"
 #include "sqlaccess/model/QdModel.h"
+#include "support/DeclaredColumns.h"
 #include "support/OpenLibrary.h"
 
 namespace ombrel::CV2012 {
@@ -147,7 +148,10 @@ INSTANTIATE_TEST_SUITE_P(Library, SchemaGate,
 
 TEST(Schema, TheMainRowsLoadTheirColumnsAt182) {
   const test::OpenLibrary library(smallLibrary(182));
-  const std::pair<const char*, std::size_t> cases[] = {{"LXVersion", 49}, {"LXMaster", 35}, {"LXFolder", 24}};
+  const std::pair<const char*, std::size_t> cases[] = {
+      {"LXVersion", test::loadedColumnsAt(versionColumns(), 182)},
+      {"LXMaster", test::loadedColumnsAt(masterColumns(), 182)},
+      {"LXFolder", 24}};
   for (const auto& [name, columnCount] : cases) {
     QdEntity* table = library->entityForTable(name);
     ASSERT_NE(table, nullptr) << name;
@@ -164,8 +168,8 @@ TEST(Schema, ColumnsBelowTheirGateLeaveNoGap) {
     std::size_t columnCount;
     std::vector<std::pair<std::size_t, const char*>> positions;
   } cases[] = {
-      {"LXMaster", 95, 30, {{18, "imagePath"}, {25, "createDate"}}},
-      {"LXVersion", 100, 41, {{40, "videoPosterFramePoint"}}},
+      {"LXMaster", 95, test::loadedColumnsAt(masterColumns(), 95), {{18, "imagePath"}, {25, "createDate"}}},
+      {"LXVersion", 100, test::loadedColumnsAt(versionColumns(), 100), {{40, "videoPosterFramePoint"}}},
       {"LXFolder", 150, 21, {{11, "folderPath"}, {15, "isFavorite"}, {20, "sortKeyPath"}}},
       {"LXFolder", 181, 22, {{9, "minImageDate"}, {15, "isHiddenWhenEmpty"}}},
       {"LXAlbum", 106, 23, {{22, "colorLabelIndex"}}},
@@ -173,7 +177,7 @@ TEST(Schema, ColumnsBelowTheirGateLeaveNoGap) {
       {"LXKeyword", 120, 6, {{3, "parentId"}, {4, "hasChildren"}, {5, "shortcut"}}},
       {"LXImageProxyState",
        163,
-       28,
+       test::loadedColumnsAt(proxyStateColumns(), 163),
        {{4, "fullSizePreviewUpToDate"}, {18, "previewFilesize"}, {26, "miniThumbnailPath"}}},
       {"LXVersionFaceContent", 220, 5, {{4, "faceIndex"}}},
   };

@@ -18,6 +18,7 @@
 #include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/filter/QdModelFilter.h"
+#include "support/DeclaredColumns.h"
 #include "support/Environment.h"
 #include "support/OpenLibrary.h"
 
@@ -72,12 +73,7 @@ TEST(VersionTables, EveryColumnComesBackFromItsOwnGetter) {
 }
 
 TEST(VersionTables, LoadAsManyColumnsAsTheSchemaHas) {
-  struct Case {
-    int schema;
-    std::size_t version, master, proxy;
-  };
-  for (const auto& [schema, version, master, proxy] :
-       {Case{89, 40, 29, 13}, {95, 41, 30, 17}, {100, 41, 31, 18}, {163, 49, 35, 28}, {182, 49, 35, 32}}) {
+  for (const int schema : {89, 95, 100, 163, 182}) {
     sample::Library records(schema);
     records.addPhoto("a").previewPath = "a.jpg";
     const OpenLibrary library(records);
@@ -85,9 +81,9 @@ TEST(VersionTables, LoadAsManyColumnsAsTheSchemaHas) {
       return library->entityForTable(name)->autoLoadFields().size();
     };
     SCOPED_TRACE(schema);
-    EXPECT_EQ(loaded("LXVersion"), version);
-    EXPECT_EQ(loaded("LXMaster"), master);
-    EXPECT_EQ(loaded("LXImageProxyState"), proxy);
+    EXPECT_EQ(loaded("LXVersion"), test::loadedColumnsAt(versionColumns(), schema));
+    EXPECT_EQ(loaded("LXMaster"), test::loadedColumnsAt(masterColumns(), schema));
+    EXPECT_EQ(loaded("LXImageProxyState"), test::loadedColumnsAt(proxyStateColumns(), schema));
     const auto photo = LXVersion::modelForId_fromDatabase(1, library.get());
     EXPECT_EQ(viewOf(photo->master()->imagePath()), records.masters[0].imagePath);
     EXPECT_EQ(viewOf(photo->fullSizePreviewPath()), "a.jpg");

@@ -119,6 +119,56 @@ TEST_F(Catalogue, APictureCarriesWhatTheLibraryKnowsOfIt) {
   }
 }
 
+// Every source property that an object may have, from a version that has each: none is left at the value
+// that an object keeps for a field that is not there (0, empty, false), so that a field the object is not
+// given, or not flagged as there, shows. A property added to the object is missing here until it is added,
+// with a version that has it.
+TEST_F(Catalogue, AVersionWithEveryFieldHasEverySourcePropertyWithItsValue) {
+  auto& project = library.addProject("Rome");
+  library.addProjectNote(project.uuid, "Spring");
+  const auto& earlier = library.addPhoto("Earlier", project.uuid);
+  auto& movie = library.addPhoto("Forum", project.uuid);
+  library.masterOf(movie).type = "VIDT";
+  library.masterOf(movie).duration = 12.5;
+  movie.rating = 4;
+  movie.isFlagged = true;
+  movie.location = Point{12.5, 41.75};
+  movie.keywordIds = {library.addKeyword("ruins").id};
+  movie.iptc = {{"Caption/Abstract", "At dawn"}};
+  movie.proxyColumns = {{"fullSizePreviewChangeDate", Date(500)}};
+  const std::string stack = library.addStack({movie.id, library.addPhoto("Picked over", project.uuid).id});
+  const std::string moviePath = path + "/Masters/" + library.masterOf(movie).imagePath;
+
+  const Dictionary expected = {
+      {"ID", movie.uuid},
+      {"fileName", "Forum.jpg"},
+      {"keywordNamesAsString", "ruins, Spring, Rome"},
+      {"modelId", movie.id},
+      {"projectDate", earlier.imageDate},
+      {"showInLibrary", true},
+      {"stackUuid", stack},
+      {OMCorvelCaptionKey, "Forum"},
+      {OMCorvelCommentKey, "At dawn"},
+      {OMCorvelDateAsTimerIntervalKey, movie.imageDate->seconds()},
+      {OMCorvelFlaggedKey, true},
+      {OMCorvelImagePathKey, moviePath},
+      {OMCorvelLatitudeKey, 41.75},
+      {OMCorvelLongitudeKey, 12.5},
+      {OMCorvelMediaTypeKey, "Movie"},
+      {OMCorvelModDateAsTimerIntervalKey, 500},
+      {OMCorvelOriginalPathKey, moviePath},
+      {OMCorvelRatingKey, 4},
+      {OMCorvelThumbPathKey, path + "/Thumbnails/version-2/thumb_Forum.jpg"},
+      {OMMediaObjectDurationKey, 12.5},
+      {OMMediaObjectKeywordsKey, Array{"ruins", "Spring", "Rome"}},
+      {OMMediaObjectResolutionStringKey, "{6000, 4000}"},
+      {OMNameKey, "Forum"},
+  };
+  const auto made = object(movie);
+  EXPECT_EQ(Value(made->sourceProperties()), Value(expected));
+  for (const auto& [key, value] : expected) EXPECT_EQ(made->sourceProperty(key.view()), value) << key.view();
+}
+
 TEST_F(Catalogue, MoviesSoundsAndPicturesWithoutAPreviewAreShownByTheirMasters) {
   const auto& movie = library.addPhoto("movie");
   library.masterOf(movie).type = "VIDT";

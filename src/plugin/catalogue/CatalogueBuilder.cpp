@@ -20,6 +20,10 @@
 #include "plugin/loading/OMPerfLoggerCorvel2012.h"
 #include "sqlaccess/connection/RidSql.h"
 
+// An initialiser here that leaves out a field of the rows it makes does not build.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wmissing-field-initializers"
+
 namespace ombrel::plugin {
 namespace {
 
@@ -87,8 +91,8 @@ std::vector<CataloguedVersion> catalogueRange(LXDatabase& database, const OMMedi
     if (!version) return;
     OMMediaObjectRef object = factory.make(*version);
     Text uuid = object ? object->objectID() : version->uuid;
-    made.push_back({version->id, std::move(uuid), std::move(object), version->stackUuid.value_or(Text()),
-                    version->showInLibrary});
+    made.push_back({version->id, std::move(uuid), std::move(object),
+                    version->fields.stackUuid.value_or(Text()), version->fields.showInLibrary});
   });
   return made;
 }
@@ -159,3 +163,5 @@ Catalogue buildCatalogue(LXDatabase& database, const OMMediaManager& host, bool 
 }
 
 }  // namespace ombrel::plugin
+
+#pragma GCC diagnostic pop

@@ -14,6 +14,11 @@
 
 #include "plugin/catalogue/VersionReader.h"
 
+// An initialiser here that leaves out a field of VersionFields, or of the structs that carry them, does not
+// build.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wmissing-field-initializers"
+
 namespace ombrel::plugin {
 namespace {
 
@@ -40,8 +45,7 @@ CorvelMediaObject::CorvelMediaObject(const ObjectBlock& block, OMMediaType type,
       _project(record.project),
       _resolution(record.resolution),
       _id(record.id),
-      _fileName(record.fileName.value_or(Text())),
-      _stackUuid(record.stackUuid.value_or(Text())),
+      _fields(keptFields(record.fields)),
       _comment(record.comment.value_or(Text())),
       _previewFolder(record.preview.folder),
       _previewLeaf(record.preview.leaf),
@@ -51,25 +55,46 @@ CorvelMediaObject::CorvelMediaObject(const ObjectBlock& block, OMMediaType type,
       _masterLeaf(record.masterPath ? record.masterPath->leaf : Text()),
       _masterDuration(record.masterDuration),
       _imageDate(record.imageDate),
-      _latitude(record.latitude.value_or(0)),
-      _longitude(record.longitude.value_or(0)),
-      _isFlagged(record.isFlagged.value_or(0)),
-      _rating(record.rating.value_or(0)),
       _firstKeyword(record.firstKeyword),
       _keywordCount(record.keywordCount),
+      _flags(flagsOf(record)),
       _previewRoot(record.preview.root),
       _thumbnailRoot(record.thumbnail.root),
-      _masterRoot(record.masterPath ? record.masterPath->root : 0) {
-  const std::pair<bool, Flag> flags[] = {
-      {record.fileName.has_value(), kHasFileName},     {record.stackUuid.has_value(), kHasStackUuid},
-      {record.comment.has_value(), kHasComment},       {record.hasMaster, kHasMaster},
-      {record.masterPath.has_value(), kHasMasterPath}, {record.latitude.has_value(), kHasLatitude},
-      {record.longitude.has_value(), kHasLongitude},   {record.isFlagged.has_value(), kHasFlagged},
-      {record.rating.has_value(), kHasRating},         {record.showInLibrary, kShowInLibrary},
+      _masterRoot(record.masterPath ? record.masterPath->root : 0) {}
+
+// A field added to VersionFields does not compile here until it is named, and so kept.
+CorvelMediaObject::KeptFields CorvelMediaObject::keptFields(const VersionFields& fields) {
+  const auto& [fileName, stackUuid, latitude, longitude, isFlagged, rating, showInLibrary] = fields;
+  return {
+      .fileName = fileName.value_or(Text()),
+      .stackUuid = stackUuid.value_or(Text()),
+      .latitude = latitude.value_or(0),
+      .longitude = longitude.value_or(0),
+      .isFlagged = isFlagged.value_or(0),
+      .rating = rating.value_or(0),
   };
+}
+
+// So too here, until it is given the flag that says whether it is there.
+std::uint16_t CorvelMediaObject::flagsOf(const Record& record) {
+  const auto& [fileName, stackUuid, latitude, longitude, isFlagged, rating, showInLibrary] = record.fields;
+  const std::pair<bool, Flag> flags[] = {
+      {fileName.has_value(), kHasFileName},
+      {stackUuid.has_value(), kHasStackUuid},
+      {record.comment.has_value(), kHasComment},
+      {record.hasMaster, kHasMaster},
+      {record.masterPath.has_value(), kHasMasterPath},
+      {latitude.has_value(), kHasLatitude},
+      {longitude.has_value(), kHasLongitude},
+      {isFlagged.has_value(), kHasFlagged},
+      {rating.has_value(), kHasRating},
+      {showInLibrary, kShowInLibrary},
+  };
+  std::uint16_t set = 0;
   for (const auto& [isSet, flag] : flags) {
-    if (isSet) _flags |= flag;
+    if (isSet) set |= flag;
   }
+  return set;
 }
 
 const ObjectCommons& CorvelMediaObject::commons() const { return _block.commons(); }
@@ -156,24 +181,26 @@ struct SourceProperties {
        [](Reading& in) { return present(in.object.has(kHasComment), in.object._comment); }},
       {OMCorvelDateAsTimerIntervalKey, [](Reading& in) { return Value(in.object._imageDate); }},
       {OMCorvelFlaggedKey,
-       [](Reading& in) { return present(in.object.has(kHasFlagged), in.object._isFlagged); }},
+       [](Reading& in) { return present(in.object.has(kHasFlagged), in.object._fields.isFlagged); }},
       {OMCorvelImagePathKey, [](Reading& in) { return in.object.imagePathValue(); }},
       {OMCorvelLatitudeKey,
-       [](Reading& in) { return present(in.object.has(kHasLatitude), in.object._latitude); }},
+       [](Reading& in) { return present(in.object.has(kHasLatitude), in.object._fields.latitude); }},
       {OMCorvelLongitudeKey,
-       [](Reading& in) { return present(in.object.has(kHasLongitude), in.object._longitude); }},
+       [](Reading& in) { return present(in.object.has(kHasLongitude), in.object._fields.longitude); }},
       {OMCorvelMediaTypeKey,
        [](Reading& in) { return in.object.commons().typeWords.at(in.object.mediaType()); }},
       {OMCorvelModDateAsTimerIntervalKey,
        [](Reading& in) { return Value(in.object.modificationDate().seconds()); }},
       {OMCorvelOriginalPathKey, [](Reading& in) { return in.object.masterPathValue(); }},
-      {OMCorvelRatingKey, [](Reading& in) { return present(in.object.has(kHasRating), in.object._rating); }},
+      {OMCorvelRatingKey,
+       [](Reading& in) { return present(in.object.has(kHasRating), in.object._fields.rating); }},
       {OMCorvelThumbPathKey, [](Reading& in) { return Value(in.object.thumbnailPath()); }},
       {OMMediaObjectDurationKey, [](Reading& in) { return in.object.durationValue(); }},
       {OMMediaObjectKeywordsKey, [](Reading& in) { return in.keywords(); }},
       {OMMediaObjectResolutionStringKey, [](Reading& in) { return in.object._resolution->text; }},
       {OMNameKey, [](Reading& in) { return Value(in.object.name()); }},
-      {kFileNameKey, [](Reading& in) { return present(in.object.has(kHasFileName), in.object._fileName); }},
+      {kFileNameKey,
+       [](Reading& in) { return present(in.object.has(kHasFileName), in.object._fields.fileName); }},
       {kKeywordTextKey,
        [](Reading& in) {
          const Array* keywords = in.keywords().asArray();
@@ -182,7 +209,8 @@ struct SourceProperties {
       {kModelIdKey, [](Reading& in) { return Value(in.object._id); }},
       {kProjectDateKey, [](Reading& in) { return in.object._project->date; }},
       {"showInLibrary", [](Reading& in) { return Value(in.object.has(kShowInLibrary)); }},
-      {"stackUuid", [](Reading& in) { return present(in.object.has(kHasStackUuid), in.object._stackUuid); }},
+      {"stackUuid",
+       [](Reading& in) { return present(in.object.has(kHasStackUuid), in.object._fields.stackUuid); }},
   };
   static_assert(std::ranges::adjacent_find(kAll, std::greater_equal(), &Property::key) == std::end(kAll),
                 "the keys must ascend, each once");
@@ -229,6 +257,9 @@ Value CorvelMediaObject::recordedSourceProperty(std::string_view key) const {
   return SourceProperties::property(*this, key);
 }
 
+// Objects are made by the hundred thousand: one that grows costs each load that much more memory.
+static_assert(sizeof(void*) != 8 || sizeof(CorvelMediaObject) == 256, "a media object takes 256 bytes");
+
 ObjectBlock::ObjectBlock(std::shared_ptr<const ObjectCommons> commons, std::size_t capacity)
     : _commons(std::move(commons)),
       _capacity(capacity),
@@ -262,3 +293,5 @@ OMMediaObjectRef ObjectBlock::make(const std::shared_ptr<ObjectBlock>& block, OM
 }
 
 }  // namespace ombrel::plugin
+
+#pragma GCC diagnostic pop

@@ -14,6 +14,7 @@
 #include "plugin/catalogue/PathRoots.h"
 #include "plugin/catalogue/ProjectFacts.h"
 #include "plugin/catalogue/SideTables.h"
+#include "plugin/catalogue/VersionFields.h"
 
 namespace ombrel::plugin {
 
@@ -45,8 +46,7 @@ class CorvelMediaObject final : public OMMediaObject {
     Rid id = 0;
     const ProjectFacts* project = nullptr;
     const Resolution* resolution = nullptr;
-    std::optional<Text> fileName;
-    std::optional<Text> stackUuid;
+    VersionFields fields;
     std::optional<Text> comment;
     RootedPath preview;  // Not empty.
     RootedPath thumbnail;
@@ -54,11 +54,6 @@ class CorvelMediaObject final : public OMMediaObject {
     bool hasMaster = false;
     double masterDuration = 0;
     double imageDate = 0;
-    std::optional<double> latitude;
-    std::optional<double> longitude;
-    std::optional<std::int64_t> isFlagged;
-    std::optional<std::int64_t> rating;
-    bool showInLibrary = true;
     std::uint32_t firstKeyword = 0;  // In the block's keywords.
     std::uint32_t keywordCount = 0;
   };
@@ -89,6 +84,18 @@ class CorvelMediaObject final : public OMMediaObject {
     kShowInLibrary = 1 << 9,
   };
 
+  // The version's fields as the object keeps them: each that may be none as a value here and a flag.
+  struct KeptFields {
+    Text fileName;
+    Text stackUuid;
+    double latitude;
+    double longitude;
+    std::int64_t isFlagged;
+    std::int64_t rating;
+  };
+
+  static KeptFields keptFields(const VersionFields& fields);
+  static std::uint16_t flagsOf(const Record& record);
   bool has(Flag flag) const { return (_flags & flag) != 0; }
   const ObjectCommons& commons() const;
   Text joined(const Text& folder, const Text& leaf, std::uint8_t root) const;
@@ -101,8 +108,7 @@ class CorvelMediaObject final : public OMMediaObject {
   const ProjectFacts* _project;
   const Resolution* _resolution;
   Rid _id;
-  Text _fileName;
-  Text _stackUuid;
+  KeptFields _fields;
   Text _comment;
   Text _previewFolder;
   Text _previewLeaf;
@@ -112,13 +118,9 @@ class CorvelMediaObject final : public OMMediaObject {
   Text _masterLeaf;
   double _masterDuration;
   double _imageDate;
-  double _latitude;
-  double _longitude;
-  std::int64_t _isFlagged;
-  std::int64_t _rating;
   std::uint32_t _firstKeyword;
   std::uint32_t _keywordCount;
-  std::uint16_t _flags = 0;
+  std::uint16_t _flags;
   std::uint8_t _previewRoot;
   std::uint8_t _thumbnailRoot;
   std::uint8_t _masterRoot;

@@ -6,6 +6,11 @@
 
 #include <fmt/format.h>
 
+// An initialiser here that leaves out a field of VersionFields, or of the structs that carry them, does not
+// build.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wmissing-field-initializers"
+
 namespace ombrel::plugin {
 namespace {
 
@@ -18,20 +23,15 @@ std::shared_ptr<const ObjectCommons> commonsOf(const OMMediaManager& host, const
   return commons;
 }
 
-// Its fields under the names of their columns, as the log shows them.
+// Its fields under the names of their columns, as the log shows them. A field added to VersionFields does
+// not compile here until it is named, and so shown.
 std::string valuesOf(const VersionRow& version) {
+  const auto& [fileName, stackUuid, latitude, longitude, isFlagged, rating, showInLibrary] = version.fields;
   const std::pair<std::string_view, Value> fields[] = {
-      {"modelId", version.id},
-      {"uuid", version.uuid},
-      {"name", version.name},
-      {"fileName", version.fileName},
-      {"stackUuid", version.stackUuid},
-      {"imageDate", version.imageDate},
-      {"exifLatitude", version.latitude},
-      {"exifLongitude", version.longitude},
-      {"isFlagged", version.isFlagged},
-      {"mainRating", version.rating},
-      {"showInLibrary", version.showInLibrary},
+      {"modelId", version.id},    {"uuid", version.uuid},           {"name", version.name},
+      {"fileName", fileName},     {"stackUuid", stackUuid},         {"imageDate", version.imageDate},
+      {"exifLatitude", latitude}, {"exifLongitude", longitude},     {"isFlagged", isFlagged},
+      {"mainRating", rating},     {"showInLibrary", showInLibrary},
   };
   std::string values = "{";
   for (const auto& [column, value] : fields) {
@@ -69,8 +69,7 @@ OMMediaObjectRef MediaObjectFactory::makeObject(const VersionRow& version) {
       .id = version.id,
       .project = version.project.get(),
       .resolution = version.resolution.get(),
-      .fileName = version.fileName,
-      .stackUuid = version.stackUuid,
+      .fields = version.fields,
       .comment = caption ? std::optional(caption->value) : std::nullopt,
       .preview = previewPath,
       .thumbnail = own ? own->miniThumbnailPath : RootedPath(),
@@ -78,11 +77,6 @@ OMMediaObjectRef MediaObjectFactory::makeObject(const VersionRow& version) {
       .hasMaster = master != nullptr,
       .masterDuration = master ? master->duration : 0,
       .imageDate = version.imageDate.value_or(Date::distantPast()).seconds(),
-      .latitude = version.latitude,
-      .longitude = version.longitude,
-      .isFlagged = version.isFlagged,
-      .rating = version.rating,
-      .showInLibrary = version.showInLibrary,
   };
   if (!_block || _block->isFull()) _block = std::make_shared<ObjectBlock>(_commons, kBlockSize);
   const std::shared_ptr<const void> referents[] = {version.project, version.resolution};
@@ -108,3 +102,5 @@ const std::vector<std::uint32_t>& MediaObjectFactory::keywordIndexesOf(const Ver
 }
 
 }  // namespace ombrel::plugin
+
+#pragma GCC diagnostic pop

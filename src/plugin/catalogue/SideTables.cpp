@@ -26,6 +26,10 @@
 #include "plugin/loading/OMPerfLoggerCorvel2012.h"
 #include "sqlaccess/connection/RidSql.h"
 
+// An initialiser here that leaves out a field of the rows it makes does not build.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wmissing-field-initializers"
+
 namespace ombrel::plugin {
 namespace {
 
@@ -281,3 +285,5 @@ SideTables readSideTables(LXDatabase& database, const QdRidList& versionIds,
 }
 
 }  // namespace ombrel::plugin
+
+#pragma GCC diagnostic pop

@@ -15,6 +15,11 @@
 #include "plugin/catalogue/Scan.h"
 #include "plugin/loading/LibraryLocation.h"
 
+// An initialiser here that leaves out a field of VersionFields, or of the structs that carry them, does not
+// build.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wmissing-field-initializers"
+
 namespace ombrel::plugin {
 namespace {
 
@@ -83,14 +88,17 @@ VersionRow VersionReader::readWhole(const QdKResultSet& row) {
       .id = row.ridForColumnIndex(kId),
       .uuid = row.textForColumnIndex(kUuid).value_or(""),
       .name = internedTextAt(row, kName),
-      .fileName = internedTextAt(row, kFileName),
-      .stackUuid = sharedTextAt(row, kStackUuid),
       .imageDate = row.dateForColumnIndex(kImageDate),
-      .latitude = row.doubleNumberForColumnIndex(kLatitude),
-      .longitude = row.doubleNumberForColumnIndex(kLongitude),
-      .isFlagged = row.intNumberForColumnIndex(kIsFlagged),
-      .rating = row.intNumberForColumnIndex(kRating),
-      .showInLibrary = row.intNumberForColumnIndex(kShowInLibrary).value_or(1) != 0,
+      .fields =
+          {
+              .fileName = internedTextAt(row, kFileName),
+              .stackUuid = sharedTextAt(row, kStackUuid),
+              .latitude = row.doubleNumberForColumnIndex(kLatitude),
+              .longitude = row.doubleNumberForColumnIndex(kLongitude),
+              .isFlagged = row.intNumberForColumnIndex(kIsFlagged),
+              .rating = row.intNumberForColumnIndex(kRating),
+              .showInLibrary = row.intNumberForColumnIndex(kShowInLibrary).value_or(1) != 0,
+          },
       .mediaType = masterId ? mediaTypeOfMaster(*masterId) : std::nullopt,
       .master = masterUuid ? _tables.masters.rowForUuid(*masterUuid, masterId) : nullptr,
       .project = _projects.forProjectUuid(row.textForColumnIndex(kProjectUuid)),
@@ -130,3 +138,5 @@ const std::shared_ptr<const Resolution>& VersionReader::resolutionOf(const QdKRe
 }
 
 }  // namespace ombrel::plugin
+
+#pragma GCC diagnostic pop

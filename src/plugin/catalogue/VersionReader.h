@@ -12,6 +12,7 @@
 #include "plugin/catalogue/Scan.h"
 #include "plugin/catalogue/SideTables.h"
 #include "plugin/catalogue/TextInterner.h"
+#include "plugin/catalogue/VersionFields.h"
 
 namespace ombrel::plugin {
 
@@ -26,14 +27,8 @@ struct VersionRow {
   Rid id = 0;
   Text uuid;
   std::optional<Text> name;
-  std::optional<Text> fileName;
-  std::optional<Text> stackUuid;
   std::optional<Date> imageDate;
-  std::optional<double> latitude;
-  std::optional<double> longitude;
-  std::optional<std::int64_t> isFlagged;
-  std::optional<std::int64_t> rating;
-  bool showInLibrary = true;
+  VersionFields fields;
   std::optional<OMMediaType> mediaType;
   const SideTables::Master* master = nullptr;    // May be null.
   std::shared_ptr<const ProjectFacts> project;   // Never null.
