@@ -109,8 +109,8 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   // A further connection to a file that has one, checked as the first was, for a long read beside the
   // others. Its lock timeouts count as the first's. Null when the file has no connection, or when another
   // program keeps it locked. Throws when it does not open for any other reason: a read on the first
-  // connection instead would hold that one's lock under everything that its rows lead to. While the files
-  // are read in one transaction, the file's one reader in it, which answers one read at a time.
+  // connection instead would hold that one's lock under everything that its rows lead to. A failure that may
+  // pass is thrown as kPassingReadFailure.
   std::shared_ptr<QdKDatabaseManager> openReaderForName(std::string_view fileName) const;
 
   LXAlbumEntity* albumEntity() const;
