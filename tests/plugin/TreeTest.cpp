@@ -182,8 +182,9 @@ TEST_F(Tree, TideFeedHoldsTheOwnStreamAndThenTheSharedOnes) {
 
 // The stream's versions are then read through the index of their projects, whose last page is damaged.
 TEST_F(Tree, AStreamThatCannotBeReadFailsTheLoadRatherThanPassForNone) {
-  for (int shot = 0; shot < 400; ++shot)
+  for (int shot = 0; shot < 400; ++shot) {
     library.addPhoto(fmt::format("streamed {}", shot), sample::kStreamFolder);
+  }
   attachStream();
   writeLibrary();
   const std::string file = sample::databaseFile(path, "Library.cvdb");
