@@ -94,12 +94,13 @@ std::string lockedLine(const std::string& file) {
 }
 
 // What is read up to the end of the catalogue, from the open on, shows one state of the library: the reads
-// begin again when anything was committed to its files meanwhile (ChangeWatch.h), a few times at most. No
-// read holds a file for longer than its own statements do. A read that failed while the files changed failed
+// begin again when anything was committed to its files meanwhile (ChangeWatch.h), a few times at most; a read
+// that sees the change before its long scans stops there. No read holds a file for longer than its own
+// statements do. A read that failed while the files changed failed
 // for the change: a companion file that a writer removed, for one.
 ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
                           DefaultDatabase& defaultDatabase, OMPerfLoggerCorvel2012& perfLogger,
-                          const std::function<Catalogue(LXDatabase&)>& build,
+                          const std::function<Catalogue(LXDatabase&, const std::function<bool()>&)>& build,
                           const std::function<bool()>& isCancelled) {
   const std::string directory =
       LXLibraryLayout(location.libraryPath()).databaseFilesDirectoryPathForSchema(schema.minor);
@@ -114,7 +115,7 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
       perfLogger.recordOpenDatabaseTime(openStart);
       read.catalogueStart = now();
       try {
-        read.catalogue = build(*read.database);
+        read.catalogue = build(*read.database, [&changes] { return changes.hasChanged(); });
       } catch (const std::exception& error) {
         if (!changes.hasChanged()) {
           const auto* failure = dynamic_cast<const Exception*>(&error);
@@ -226,7 +227,9 @@ OMCorvelPlugin2012::Built OMCorvelPlugin2012::readAndBuild(
   DefaultDatabase defaultDatabase;
   auto [database, catalogue, buildStart, passingFailure] = readCatalogue(
       location, schema, defaultDatabase, *perfLogger,
-      [&](LXDatabase& opened) { return buildCatalogue(opened, *this, _showInvisibleItems(), *perfLogger); },
+      [&](LXDatabase& opened, const std::function<bool()>& isStale) {
+        return buildCatalogue(opened, *this, _showInvisibleItems(), *perfLogger, isStale);
+      },
       [this] { return isCancelLoadRequestPending(); });
   if (!database) return {};
   if (passingFailure) return failedForNow(replacement, location, std::move(*passingFailure));

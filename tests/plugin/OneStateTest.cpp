@@ -231,7 +231,8 @@ TEST_P(OneState, ALoadShowsTheLibraryBeforeOrAfterACommitBetweenItsReads) {
 // library changes during each read: the load gives up after a few, keeps what it showed, as stale, and is
 // tried again. No read holds a file between its statements: once the catalogue has read the side tables, and
 // before the check, nothing of this process keeps the writer from committing to Library.cvdb and
-// ImageProxies.cvdb.
+// ImageProxies.cvdb. A read that has seen a commit stops before its long scans, which would only keep the
+// writer waiting.
 TEST_P(OneState, AWriterThatCommitsDuringEveryReadIsNeverHeldUpAndTheLoadIsTriedAgain) {
   const ScopedDefault quickRetries("MediaBrowserLockRetryDelay", 0.01);
   ASSERT_THAT(statesHad, ElementsAre(shown()));
@@ -241,10 +242,12 @@ TEST_P(OneState, AWriterThatCommitsDuringEveryReadIsNeverHeldUpAndTheLoadIsTried
   const auto observation = plugin().addLoadObserver([&] { failures.put(plugin().loadFailure()); });
   int committed = 0;
   int heldUp = 0;
+  int scansOfMasters = 0;
   {
     const LoggedLines log;
     const StatementHook hook([&](std::string_view file, std::string_view sql) {
       if (!file.ends_with("Library.cvdb")) return;
+      if (sql.ends_with(" from LXMaster")) ++scansOfMasters;
       if (commit((committed + 1) % 2)) {
         ++committed;
       } else if (sql.starts_with("select albumUuid,stackUuid,albumPick from LXStackState")) {
@@ -259,6 +262,7 @@ TEST_P(OneState, AWriterThatCommitsDuringEveryReadIsNeverHeldUpAndTheLoadIsTried
   }
   EXPECT_GT(committed, 2);
   EXPECT_EQ(heldUp, 0);
+  EXPECT_EQ(scansOfMasters, 0) << "a read went on to the side tables after a commit";
   // The writer has stopped: a retry shows the state that it left.
   while (!failures.take().empty()) continue;
   EXPECT_NE(plugin().rootMediaGroup(), tree);

@@ -15,6 +15,7 @@
 #include "MorainDatabase/Models/Stack/LXStackState.h"
 #include "MorainDatabase/Tables/Versions/LXImageProxyStateEntity.h"
 #include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
+#include "platform/Exception.h"
 #include "plugin/catalogue/MediaObjectFactory.h"
 #include "plugin/catalogue/Scan.h"
 #include "plugin/loading/OMPerfLoggerCorvel2012.h"
@@ -113,8 +114,9 @@ void readStackPicks(LXDatabase& database, Catalogue& catalogue) {
 }
 
 void addMediaObjects(LXDatabase& database, const OMMediaManager& host, OMPerfLoggerCorvel2012& perfLogger,
-                     Catalogue& catalogue) {
+                     Catalogue& catalogue, const std::function<void()>& stopIfStale) {
   std::optional tables = readSideTables(database, catalogue.versionIdList, perfLogger);
+  stopIfStale();
 
   Instant start = now();
   ProjectFactsCache projects(database);
@@ -149,13 +151,17 @@ void addMediaObjects(LXDatabase& database, const OMMediaManager& host, OMPerfLog
 }  // namespace
 
 Catalogue buildCatalogue(LXDatabase& database, const OMMediaManager& host, bool showInvisibleItems,
-                         OMPerfLoggerCorvel2012& perfLogger) {
+                         OMPerfLoggerCorvel2012& perfLogger, const std::function<bool()>& isStale) {
+  const auto stopIfStale = [&] {
+    if (isStale()) throw Exception(kStaleReadException, "the library changed while it was read");
+  };
   const Instant start = now();
   Catalogue catalogue;
   catalogue.versionIdList = visibleVersionIds(database, showInvisibleItems);
   perfLogger.recordVersionIdsPassingFilterTime(start);
   if (!catalogue.versionIdList.isEmpty()) {
-    addMediaObjects(database, host, perfLogger, catalogue);
+    stopIfStale();
+    addMediaObjects(database, host, perfLogger, catalogue, stopIfStale);
     readStackPicks(database, catalogue);
   }
   perfLogger.recordLoadMasterImageListTime(start);
