@@ -44,6 +44,7 @@ unreached: ## The functions of the layers inside the plug-in that its module lea
 
 lint: check-format ## Formatting and clang-tidy
 	@scripts/install-packages build test && cmake --preset asan >/dev/null
+	@cmake --build build/asan --parallel $(JOBS) --target generated_test_sources >/dev/null
 	@run-clang-tidy-16 -p build/asan -j $(JOBS) -quiet \
 	  '$(CURDIR)/(build/asan/)?(src|tests)/(?!layers/|generator/CMakeFiles/generated_sources\.dir/)'
 
