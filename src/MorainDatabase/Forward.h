@@ -7,6 +7,7 @@ namespace ombrel::QORA_CORVEL_2012 {
 class QdDatabase;
 class QdEntity;
 class QdKCanceler;
+class FileImage;
 class QdKDatabaseManager;
 class QdKPreparedSql;
 class QdKResultSet;

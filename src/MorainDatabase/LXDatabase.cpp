@@ -12,6 +12,7 @@
 #include "platform/Exception.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
+#include "platform/files/FileChanges.h"
 #include "platform/files/Files.h"
 #include "platform/files/Paths.h"
 #include "platform/threads/Immortal.h"
@@ -104,8 +105,12 @@ std::optional<Unreadable> whyUnreadable(QdKDatabaseManager& connection) {
   return std::nullopt;
 }
 
-OpenedFile openFile(const std::string& path) {
+OpenedFile openFile(const std::string& path, const LXDatabase::FixedRead& fixedRead, std::string_view name) {
   auto connection = std::make_shared<QdKDatabaseManager>(path);
+  if (const auto image = fixedRead.images.find(name); image != fixedRead.images.end()) {
+    connection->setImage(image->second);
+  }
+  if (fixedRead.stop) connection->setStopFlag(fixedRead.stop);
   if (auto unreadable = whyUnreadable(*connection)) {
     const bool isLocked = connection->lockTimeoutCount() > 0;
     return {nullptr,
@@ -223,7 +228,7 @@ bool LXDatabase::createEntities() {
   std::vector<std::pair<std::string_view, OpenedFile>> opened;
   for (const auto& [name, optional] : kFiles) {
     const std::string path = paths::append(directory, name);
-    OpenedFile file = openFile(path);
+    OpenedFile file = openFile(path, _fixedRead, name);
     if (!file.connection && !isDoneWithout(optional, file.failure)) {
       _openFailure = file.failure;
       return false;
@@ -238,7 +243,112 @@ bool LXDatabase::createEntities() {
   _hadFacesFile = files::exists(paths::append(directory, kFacesFileName));
 
   registerTables();
+  if (_fixedRead.holdsReads) {
+    openReadersAhead();
+    if (!holdReadsInOneMoment()) {
+      _openFailure = OpenFailure{
+          .path = directory, .reason = "its files changed while they were opened", .mayPass = true};
+      return false;
+    }
+  }
   return true;
+}
+
+bool LXDatabase::holdReadsInOneMoment() {
+  std::vector<std::shared_ptr<QdKDatabaseManager>> connections;
+  std::vector<std::string> paths;
+  for (const std::string_view name : kDatabaseFileNames) {
+    const auto connection = databaseManagerForName(name);
+    if (!connection || !connection->canHoldRead()) continue;
+    connections.push_back(connection);
+    paths.push_back(connection->databasePath());
+    const std::scoped_lock lock(_readersLock);
+    if (const auto idle = _idleReaders.find(name); idle != _idleReaders.end()) {
+      connections.insert(connections.end(), idle->second.begin(), idle->second.end());
+    }
+  }
+  // Each try takes a few milliseconds at most; an owner that commits more often than that gets a turn
+  // between them.
+  constexpr int kMostTries = 50;
+  for (int tries = 0; tries < kMostTries; ++tries) {
+    files::FileChanges changes(paths);
+    bool isEachHeld = true;
+    for (const auto& connection : connections) {
+      if (!connection->holdRead()) isEachHeld = false;
+    }
+    if (isEachHeld && !changes.haveChanged()) return true;
+    for (const auto& connection : connections) connection->endHeldRead();
+    if (!isEachHeld) {
+      _readOutsideHeldReads = true;  // What was read decides, as without held reads.
+      return true;
+    }
+  }
+  return false;
+}
+
+void LXDatabase::openReadersAhead() {
+  // The most scans of each file that a load runs side by side.
+  constexpr std::pair<std::string_view, int> kReadersAtOnce[] = {
+      {kLibraryFileName, 4}, {kImageProxiesFileName, 3}, {kPropertiesFileName, 2}, {kFacesFileName, 1}};
+  std::vector<std::pair<std::string_view, std::shared_ptr<QdKDatabaseManager>>> opened;
+  for (const auto& [name, count] : kReadersAtOnce) {
+    const auto first = databaseManagerForName(name);
+    if (!first || !first->canHoldRead()) continue;
+    {
+      const std::scoped_lock lock(_readersLock);
+      _keepsReaders = true;
+    }
+    for (int index = 0; index < count; ++index) {
+      try {
+        if (auto reader = openReaderForName(name)) opened.emplace_back(name, std::move(reader));
+      } catch (const Exception&) {
+        break;  // The scan that needs it says why.
+      }
+    }
+  }
+  opened.clear();  // Back to the idle ones.
+}
+
+void LXDatabase::giveBackReader(const std::string& fileName,
+                                std::shared_ptr<QdKDatabaseManager> reader) const {
+  std::unique_lock lock(_readersLock);
+  if (_keepsReaders) {
+    _idleReaders[fileName].push_back(std::move(reader));
+    return;
+  }
+  lock.unlock();
+  reader->close();
+}
+
+bool LXDatabase::readsOneMoment() const {
+  if (!isOpen() || _readOutsideHeldReads) return false;
+  for (const std::string_view name : kDatabaseFileNames) {
+    const auto connection = databaseManagerForName(name);
+    if (connection && !connection->holdsRead() && !_fixedRead.images.contains(name)) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> LXDatabase::filesReadInOneMoment() const {
+  std::vector<std::string> paths;
+  if (!isOpen() || !readsOneMoment()) return paths;
+  for (const std::string_view name : kDatabaseFileNames) {
+    if (const auto connection = databaseManagerForName(name)) paths.push_back(connection->databasePath());
+  }
+  return paths;
+}
+
+void LXDatabase::endHeldReads() {
+  std::map<std::string, std::vector<std::shared_ptr<QdKDatabaseManager>>, std::less<>> idle;
+  {
+    const std::scoped_lock lock(_readersLock);
+    _keepsReaders = false;
+    idle.swap(_idleReaders);
+  }
+  for (const std::string_view name : kDatabaseFileNames) {
+    if (const auto connection = databaseManagerForName(name)) connection->endHeldRead();
+  }
+  _readOutsideHeldReads = true;
 }
 
 void LXDatabase::loadUuid() {
@@ -263,10 +373,34 @@ int LXDatabase::testDatabaseAccess() const {
 std::shared_ptr<QdKDatabaseManager> LXDatabase::openReaderForName(std::string_view fileName) const {
   const auto first = databaseManagerForName(fileName);
   if (!first) return nullptr;
+  const auto lent = [this, name = std::string(fileName)](std::shared_ptr<QdKDatabaseManager> reader) {
+    QdKDatabaseManager* const connection = reader.get();
+    return std::shared_ptr<QdKDatabaseManager>(
+        connection, [self = weak_from_this(), name, reader = std::move(reader)](QdKDatabaseManager*) mutable {
+          if (const auto library = std::dynamic_pointer_cast<const LXDatabase>(self.lock())) {
+            library->giveBackReader(name, std::move(reader));
+          }
+        });
+  };
+  {
+    std::unique_lock lock(_readersLock);
+    if (!_keepsReaders) {
+      lock.unlock();
+    } else if (const auto idle = _idleReaders.find(fileName);
+               idle != _idleReaders.end() && !idle->second.empty()) {
+      auto reader = std::move(idle->second.back());
+      idle->second.pop_back();
+      lock.unlock();
+      return lent(std::move(reader));
+    }
+  }
   auto reader = first->newSibling();
   const std::uint64_t lockTimeouts = reader->lockTimeoutCount();
   const auto unreadable = whyUnreadable(*reader);
-  if (!unreadable) return reader;
+  if (!unreadable) {
+    if (first->holdsRead()) _readOutsideHeldReads = true;
+    return _keepsReaders ? lent(std::move(reader)) : reader;
+  }
   if (reader->lockTimeoutCount() > lockTimeouts) return nullptr;  // counted as the first connection's
   throw Exception(unreadable->mayPass ? kPassingReadFailure : kReaderExceptionName,
                   fmt::format("{}: another connection to read it does not open: {}", reader->databasePath(),

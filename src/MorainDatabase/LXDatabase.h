@@ -2,12 +2,15 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "MorainDatabase/Database/LXDatabaseFlags.h"
 #include "MorainDatabase/Database/LXLastSearch.h"
@@ -86,6 +89,27 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   const std::optional<OpenFailure>& openFailure() const { return _openFailure; }
   // Lets the queued work finish first, and removes the lock file if that names this process.
   void closeDatabase() override;
+
+  // What a load reads as one state of the library, whatever its owner commits meanwhile. Set it before the
+  // open.
+  struct FixedRead {
+    // Copies of files (FileImage.h), by file name, that the connections read in place of the files.
+    std::map<std::string, std::shared_ptr<const FileImage>, std::less<>> images;
+    // Whether the connections to the files with a write-ahead log, and readers for the scans of one load,
+    // hold read transactions begun in one moment, from the open on (QdKDatabaseManager::holdRead).
+    bool holdsReads = false;
+    // Once set, every statement of the library stops at its next step.
+    std::shared_ptr<const std::atomic<bool>> stop;
+  };
+  void setFixedRead(FixedRead read) { _fixedRead = std::move(read); }
+  // Whether everything read since the open, of each file with a connection, is of one moment: each read
+  // either a copy or in a read transaction begun with the others, and no scan had to read outside them.
+  bool readsOneMoment() const;
+  // The paths of the files that the library reads, when it reads them all at one moment; none otherwise.
+  std::vector<std::string> filesReadInOneMoment() const;
+  // Ends the read transactions held since the open, so that the owner's checkpoints can pass what they
+  // showed: from then on each read sees the file as it is then. Readers kept for scans close.
+  void endHeldReads();
 
   bool hadFacesFile() const { return _hadFacesFile; }
   bool isCorrupt() const;
@@ -293,10 +317,23 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   void dropCaches();
 
   bool createEntities();
+  // For a file whose reads are held, the readers that the scans of a load use at once, kept ready.
+  void openReadersAhead();
+  // Begins the held reads of all connections in one moment: again while a file changed meanwhile, a few
+  // times at most. False when none could.
+  bool holdReadsInOneMoment();
+  void giveBackReader(const std::string& fileName, std::shared_ptr<QdKDatabaseManager> reader) const;
   void registerTables();
   void loadUuid();
 
   std::optional<OpenFailure> _openFailure;
+  FixedRead _fixedRead;
+  // The idle readers of files whose reads are held, by file name; none once the reads have ended.
+  mutable std::mutex _readersLock;
+  mutable std::map<std::string, std::vector<std::shared_ptr<QdKDatabaseManager>>, std::less<>> _idleReaders;
+  mutable bool _keepsReaders = false;
+  // A scan read a file whose reads are held outside the held transactions.
+  mutable std::atomic<bool> _readOutsideHeldReads = false;
   std::optional<std::string> _previousUuid;
   Guarded<std::string> _applicationIdentifier;
   std::atomic<bool> _isTavrinLibrary = false;

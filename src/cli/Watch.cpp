@@ -20,13 +20,15 @@ sem_t endOfWatch;
 
 void endWatch(int /*signal*/ = 0) { sem_post(&endOfWatch); }
 
-// Throws when there is no point in staying. A library that has loaded once may well load again.
+// Throws when there is no point in staying. A library that has loaded once may well load again, and so may
+// one whose first load failed for what passes, as a lock does.
 void reportLoad(const OMMediaManager& plugin, bool isFirst) {
   const auto root = plugin.rootMediaGroup();
   const std::string loadFailure = plugin.loadFailure();
   if (isFirst) {
-    const std::string failure =
-        loadFailure.empty() ? plugin.pluginManager().pathWatcher()->failure() : loadFailure;
+    const std::string failure = loadFailure.empty() || plugin.loadFailureMayPass()
+                                    ? plugin.pluginManager().pathWatcher()->failure()
+                                    : loadFailure;
     if (!failure.empty()) throw std::runtime_error(failure);
   }
   // After a failure that does not last, the last tree is still there, and is stale.

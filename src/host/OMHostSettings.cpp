@@ -56,6 +56,10 @@ bool OMHostSettings::mediaLibraryMode() const { return read(_mediaLibraryMode); 
 
 void OMHostSettings::setMediaLibraryMode(bool isOn) { write(_mediaLibraryMode, isOn); }
 
+bool OMHostSettings::keepsLoadedMoment() const { return read(_keepsLoadedMoment); }
+
+void OMHostSettings::setKeepsLoadedMoment(bool keeps) { write(_keepsLoadedMoment, keeps); }
+
 std::optional<std::string> OMHostSettings::tideFeedLibraryId() const { return read(_tideFeedLibraryId); }
 
 void OMHostSettings::setTideFeedLibraryId(std::optional<std::string> uuid) {

@@ -44,6 +44,13 @@ class OMHostSettings {
   bool mediaLibraryMode() const;
   void setMediaLibraryMode(bool isOn);
 
+  // Whether a library, once loaded, keeps showing the moment of its database files that the load read, in
+  // every fetch, until the next load: the files' read transactions stay open meanwhile, which keeps the
+  // owner's checkpoints from passing them. For a program that reads a library whole and ends; off by
+  // default, when each load lets the files go as it ends.
+  bool keepsLoadedMoment() const;
+  void setKeepsLoadedMoment(bool keeps);
+
   // The uuid of the library that the stream is attached to.
   std::optional<std::string> tideFeedLibraryId() const;
   void setTideFeedLibraryId(std::optional<std::string> uuid);
@@ -69,6 +76,7 @@ class OMHostSettings {
   mutable std::mutex _mutex;
   Dictionary _preferenceOverrides;
   bool _mediaLibraryMode = false;
+  bool _keepsLoadedMoment = false;
   std::optional<std::string> _tideFeedLibraryId;
   Dictionary _tideFeedEnabledServices;
   std::shared_ptr<OMWorkspace> _workspace = std::make_shared<OMWorkspace>();

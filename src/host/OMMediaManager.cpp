@@ -107,7 +107,10 @@ bool OMMediaManager::endLoad(OMMediaGroupRef root) {
     _modificationDate = Date::distantPast();
     return false;
   }
-  if (root) _loadFailure.clear();
+  if (root) {
+    _loadFailure.clear();
+    _failureMayPass = false;
+  }
   if (root || !std::exchange(_failureKeepsTree, false)) _rootMediaGroup.swap(root);
   return true;
 }
@@ -141,16 +144,30 @@ std::string OMMediaManager::loadFailure() const {
   return _loadFailure;
 }
 
+bool OMMediaManager::loadFailureMayPass() const {
+  const std::scoped_lock lock(_mutex);
+  return _failureMayPass;
+}
+
 void OMMediaManager::setLoadFailure(std::string reason) {
   const std::scoped_lock lock(_mutex);
   _loadFailure = std::move(reason);
   _failureKeepsTree = false;
+  _failureMayPass = false;
 }
 
 void OMMediaManager::setLoadFailureKeepingTree(std::string reason) {
   const std::scoped_lock lock(_mutex);
   _loadFailure = std::move(reason);
   _failureKeepsTree = true;
+  _failureMayPass = false;
+}
+
+void OMMediaManager::setLoadFailureThatMayPass(std::string reason, bool keepsTree) {
+  const std::scoped_lock lock(_mutex);
+  _loadFailure = std::move(reason);
+  _failureKeepsTree = keepsTree;
+  _failureMayPass = true;
 }
 
 OMMediaGroupRef OMMediaManager::rootMediaGroup() const {

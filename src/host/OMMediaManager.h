@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/OMChangeManager.h"
 #include "host/OMIconSet.h"
@@ -60,8 +61,14 @@ class OMMediaManager : public OMMediaPresentation,
   // Why the last load gave no tree, as one line for people; empty when it gave one. The tree of the load
   // before may still be there, as after a failure that is not meant to last.
   std::string loadFailure() const;
+  // Whether the plug-in tries the failed load again by itself, as after a lock, so that a library may still
+  // come.
+  bool loadFailureMayPass() const;
   // That of the source when it was last loaded; the distant past when the data is stale.
   Date modificationDate() const { return _modificationDate; }
+  // The files of the shown library that fetches read at the moment that its load read them, whatever was
+  // written to them since (OMHostSettings::keepsLoadedMoment); none by default.
+  virtual std::vector<std::string> filesKeptAtLoadedMoment() const { return {}; }
   double loadThreadPriority() const { return _loadThreadPriority; }
 
   // A plug-in that keeps files open closes those on the volume before the first of these returns.
@@ -123,6 +130,8 @@ class OMMediaManager : public OMMediaPresentation,
   // For a failure that is not meant to last, as when another program keeps a file locked: the load's null
   // result then leaves the tree of the load before in place.
   void setLoadFailureKeepingTree(std::string reason);
+  // For a failure that the plug-in will try again: with the tree of the load before, or none.
+  void setLoadFailureThatMayPass(std::string reason, bool keepsTree);
   void setModificationDate(Date date) { _modificationDate = date; }
   // From 0 to 1; 0.5 is that of other threads. Going above it takes a privilege, and is ignored without.
   void setLoadThreadPriority(double priority) { _loadThreadPriority = priority; }
@@ -146,6 +155,7 @@ class OMMediaManager : public OMMediaPresentation,
   bool _isShutDown = false;
   OMMediaGroupRef _rootMediaGroup;
   std::string _loadFailure;
+  bool _failureMayPass = false;
   bool _failureKeepsTree = false;
   Dictionary _extendedAttributes;
 

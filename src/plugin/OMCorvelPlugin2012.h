@@ -45,6 +45,9 @@ class OMCorvelPlugin2012 final : public CorvelPresentation, private OMPathObserv
   void volumeWillUnmount(std::string_view volumePath) override;
   void volumeDidMount(std::string_view volumePath) override;
   void shutDown() override;
+  std::vector<std::string> filesKeptAtLoadedMoment() const override {
+    return _currentLibrary.filesReadInOneMoment();
+  }
   // Whether any load of this process has passed the gate.
   static bool libraryGatePassed();
 

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <functional>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -12,11 +13,14 @@
 #include "host/OMPluginManager.h"
 #include "platform/Exception.h"
 #include "platform/files/Files.h"
+#include "platform/files/Paths.h"
 #include "plugin/OMCorvelPlugin2012.h"
 #include "plugin/catalogue/CatalogueBuilder.h"
 #include "plugin/groups/FaceRectangles.h"
 #include "plugin/groups/RootGroup.h"
 #include "plugin/loading/ChangeWatch.h"
+#include "plugin/loading/ReadStopper.h"
+#include "sqlaccess/connection/FileImage.h"
 
 namespace ombrel::plugin {
 namespace {
@@ -93,31 +97,60 @@ std::string lockedLine(const std::string& file) {
   return fmt::format("{}: {}", file, LXDatabase::kLockedReason);
 }
 
-// What is read up to the end of the catalogue, from the open on, shows one state of the library: the reads
-// begin again when anything was committed to its files meanwhile (ChangeWatch.h), a few times at most; a read
-// that sees the change before its long scans stops there. No read holds a file for longer than its own
-// statements do. A read that failed while the files changed failed
-// for the change: a companion file that a writer removed, for one.
+// Copies of those of the library's database files that have a rollback journal, all taken in one moment, by
+// file name. None when they cannot be had; the read then goes on with the files.
+std::map<std::string, std::shared_ptr<const FileImage>, std::less<>> imagesOf(const std::string& directory) {
+  std::vector<std::string> paths;
+  for (const std::string_view name : kDatabaseFileNames) paths.push_back(paths::append(directory, name));
+  // As long as a read waits for a lock that the owner keeps.
+  constexpr double kPatience = 2;
+  auto [images, failure] = takeImagesInOneMoment(paths, kPatience);
+  std::map<std::string, std::shared_ptr<const FileImage>, std::less<>> byName;
+  if (failure) {
+    logLoadEvent(fmt::format("No copy of {}: {}", failure->path, failure->reason));
+    return byName;
+  }
+  for (std::size_t index = 0; index < images.size(); ++index) {
+    if (images[index]) byName.emplace(kDatabaseFileNames[index], std::move(images[index]));
+  }
+  return byName;
+}
+
+// What is read up to the end of the catalogue, from the open on, shows one state of the library. The files
+// with a write-ahead log are read in read transactions begun in one moment (LXDatabase::FixedRead), which the
+// owner's commits do not change and do not wait for. Any other file is read as it is, and the read begins
+// again when anything was committed to the files meanwhile (ChangeWatch.h): then from copies of the files
+// with a rollback journal, taken in one moment under a read lock each, which holds the owner up for as long
+// as the copying takes. A read that sees the change before its long scans stops there; one that failed
+// while the files changed failed for the change (a companion file that a writer removed, for one).
 ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
                           DefaultDatabase& defaultDatabase, OMPerfLoggerCorvel2012& perfLogger,
                           const std::function<Catalogue(LXDatabase&, const std::function<bool()>&)>& build,
                           const std::function<bool()>& isCancelled) {
   const std::string directory =
       LXLibraryLayout(location.libraryPath()).databaseFilesDirectoryPathForSchema(schema.minor);
+  std::map<std::string, std::shared_ptr<const FileImage>, std::less<>> images;
   for (int reads = 1;; ++reads) {
     const Instant openStart = now();
     ChangeWatch changes(directory);
     ReadLibrary read{.database = std::make_shared<LXDatabase>(location.libraryPath())};
     read.database->setSchemaMinorVersion(schema.minor);
+    ReadStopper stopper(ChangeWatch::pathsIn(directory), isCancelled, [database = read.database] {
+      return database->isOpen() && !database->readsOneMoment();
+    });
+    read.database->setFixedRead({.images = std::move(images), .holdsReads = true, .stop = stopper.flag()});
+    const auto isStale = [&] {
+      return *stopper.flag() || (!read.database->readsOneMoment() && changes.hasChanged());
+    };
     if (read.database->openDatabaseWithOptions(kOpenOptions)) {
       defaultDatabase.take(read.database);
       LXVolumeManager::sharedInstance().updateAllVolumesForDatabase(read.database.get());
       perfLogger.recordOpenDatabaseTime(openStart);
       read.catalogueStart = now();
       try {
-        read.catalogue = build(*read.database, [&changes] { return changes.hasChanged(); });
+        read.catalogue = build(*read.database, isStale);
       } catch (const std::exception& error) {
-        if (!changes.hasChanged()) {
+        if (!isStale()) {
           const auto* failure = dynamic_cast<const Exception*>(&error);
           if (!failure || failure->name() != LXDatabase::kPassingReadFailure) {
             read.database->closeDatabase();
@@ -132,8 +165,16 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
       }
     } else if (const auto& failure = read.database->openFailure(); failure && failure->isLocked) {
       read.passingFailure = lockedLine(failure->path);
+    } else if (failure && failure->mayPass && reads < kMostReads && isStale()) {
+      read.database->closeDatabase();
+      continue;  // What the open met came of the change.
     }
-    const bool changed = !read.passingFailure && changes.hasChanged();
+    // From here on nothing stops the library's statements.
+    if (stopper.finish() && isCancelled()) {
+      read.database->closeDatabase();
+      return {};
+    }
+    const bool changed = !read.passingFailure && isStale();
     if (read.passingFailure || !changed || reads == kMostReads) {
       if (read.passingFailure || changed) read.catalogue.reset();
       if (!read.catalogue) read.database->closeDatabase();
@@ -149,6 +190,7 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
     read.database->closeDatabase();
     logLoadEvent(fmt::format("{} changed while it was read; reading it again", location.libraryPath()));
     if (isCancelled()) return {};
+    images = imagesOf(directory);
   }
 }
 
@@ -254,6 +296,8 @@ OMCorvelPlugin2012::Built OMCorvelPlugin2012::readAndBuild(
   if (auto lockedFile = library.fileLockedSince()) {
     return failedForNow(replacement, location, lockedLine(*lockedFile));
   }
+  // The owner's checkpoints may pass what the load read once it has ended, unless the host keeps that.
+  if (!pluginManager().keepsLoadedMoment()) database->endHeldReads();
   replacement.publish();
   defaultDatabase.keep();
   return {.root = std::move(root)};
@@ -268,7 +312,7 @@ OMCorvelPlugin2012::Built OMCorvelPlugin2012::failedForNow(CurrentLibrary::Repla
 }
 
 void OMCorvelPlugin2012::retryLater(std::string failure, bool keepsTree) {
-  keepsTree ? setLoadFailureKeepingTree(std::move(failure)) : setLoadFailure(std::move(failure));
+  setLoadFailureThatMayPass(std::move(failure), keepsTree);
   const std::uint64_t epoch = _loadEpoch;
   _lockRetries.schedule(++_failedLoadsInARow, [this, epoch] {
     if (_loadEpoch == epoch) _loadDataIfNeeded();

@@ -227,46 +227,34 @@ TEST_P(OneState, ALoadShowsTheLibraryBeforeOrAfterACommitBetweenItsReads) {
   EXPECT_THAT(statesHad, Contains(shown()));
 }
 
-// It commits at every read of Library.cvdb that its readers let it, the two states by turns, so that the
-// library changes during each read: the load gives up after a few, keeps what it showed, as stale, and is
-// tried again. No read holds a file between its statements: once the catalogue has read the side tables, and
-// before the check, nothing of this process keeps the writer from committing to Library.cvdb and
-// ImageProxies.cvdb. A read that has seen a commit stops before its long scans, which would only keep the
-// writer waiting.
-TEST_P(OneState, AWriterThatCommitsDuringEveryReadIsNeverHeldUpAndTheLoadIsTriedAgain) {
-  const ScopedDefault quickRetries("MediaBrowserLockRetryDelay", 0.01);
+// It commits at every statement on Library.cvdb that its readers let it, the two states by turns, so that
+// the library changes during each read. The load ends all the same, with a state that the library had: files
+// with a log are read in read transactions begun in one moment, which the commits neither change nor wait
+// for; files without one are read again from copies taken in one moment. No commit waits for the load. The
+// moment is the few microseconds in which the reads begin, which it leaves alone: a writer that committed
+// then, every time, would leave no moment to read in.
+TEST_P(OneState, AWriterThatCommitsDuringEveryReadIsNeverHeldUpAndTheLoadEndsWithAStateThatItHad) {
   ASSERT_THAT(statesHad, ElementsAre(shown()));
-  const OMMediaGroupRef tree = plugin().rootMediaGroup();
-  const Date loadedDate = plugin().modificationDate();
-  Inbox<std::string> failures;
-  const auto observation = plugin().addLoadObserver([&] { failures.put(plugin().loadFailure()); });
   int committed = 0;
   int heldUp = 0;
-  int scansOfMasters = 0;
   {
-    const LoggedLines log;
     const StatementHook hook([&](std::string_view file, std::string_view sql) {
-      if (!file.ends_with("Library.cvdb")) return;
-      if (sql.ends_with(" from LXMaster")) ++scansOfMasters;
+      if (!file.ends_with("Library.cvdb") || sql.starts_with("begin") ||
+          sql == "select count(*) from sqlite_master") {
+        return;
+      }
       if (commit((committed + 1) % 2)) {
         ++committed;
       } else if (sql.starts_with("select albumUuid,stackUuid,albumPick from LXStackState")) {
         ++heldUp;
       }
     });
-    plugin().loadData();
-    EXPECT_EQ(failures.take(), path + ": the library changed during each of 3 reads");
-    EXPECT_EQ(plugin().rootMediaGroup(), tree);
-    EXPECT_EQ(plugin().modificationDate(), loadedDate);
-    EXPECT_THAT(log.lines(), Contains(HasSubstr("reading it again")));
+    ASSERT_NE(load(), nullptr);
+    EXPECT_EQ(plugin().loadFailure(), "");
   }
   EXPECT_GT(committed, 2);
   EXPECT_EQ(heldUp, 0);
-  EXPECT_EQ(scansOfMasters, 0) << "a read went on to the side tables after a commit";
-  // The writer has stopped: a retry shows the state that it left.
-  while (!failures.take().empty()) continue;
-  EXPECT_NE(plugin().rootMediaGroup(), tree);
-  EXPECT_THAT(namesOf(plugin().mediaObjects()), UnorderedElementsAreArray(namesInTheState()));
+  EXPECT_THAT(statesHad, Contains(shown()));
 }
 
 // Nobody has the files open when the load begins, so those with a log are read without locks. Then another

@@ -128,6 +128,24 @@ TEST_F(Watching, TheCommandFollowsAWriterThatKeptAFileLockedWithoutAFurtherChang
   EXPECT_EQ(watch.wait(), 0);
 }
 
+// A first load that meets a lock fails for what passes: the command stays, says why, and shows the library
+// once the writer is done.
+TEST_F(Watching, TheCommandStaysWhenItsFirstLoadMeetsALockAndShowsTheLibraryOnceItIsGone) {
+  const std::string library = writeLibrary();
+  Process writer("hold-lock", {sample::databaseFile(path, "Library.cvdb")});
+  ASSERT_EQ(writer.nextLine(), "locked");
+  Process watch("ombrel", {"watch", library});
+  EXPECT_EQ(watch.nextLine(), "ombrel: " + sample::databaseFile(path, "Library.cvdb") +
+                                  ": another program keeps the file locked");
+  writer.closeInput();
+  ASSERT_EQ(writer.wait(), 0);
+  std::string line;
+  while ((line = watch.nextLine().value()).starts_with("ombrel: ")) continue;
+  EXPECT_EQ(line, "loaded 1");
+  watch.signal(SIGINT);
+  EXPECT_EQ(watch.wait(), 0);
+}
+
 TEST_F(Watching, TheCommandFollowsThePreferencesAndOutlivesTheirNamingNoLibrary) {
   Process nothingToWatch("ombrel", {"watch", folder / "absent"});
   EXPECT_THAT(nothingToWatch.nextLine(), Optional(HasSubstr("absent: no library there")));

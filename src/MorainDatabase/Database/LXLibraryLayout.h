@@ -15,6 +15,8 @@ inline constexpr std::string_view kLibraryFileName = "Library.cvdb";
 inline constexpr std::string_view kPropertiesFileName = "Properties.cvdb";
 inline constexpr std::string_view kImageProxiesFileName = "ImageProxies.cvdb";
 inline constexpr std::string_view kFacesFileName = "Faces.db";
+inline constexpr std::string_view kDatabaseFileNames[] = {kLibraryFileName, kPropertiesFileName,
+                                                          kImageProxiesFileName, kFacesFileName};
 
 // Where a library keeps things. The paths are appended to the library's as it was given: no tilde is
 // expanded, no link resolved, and nothing is looked up on disk.

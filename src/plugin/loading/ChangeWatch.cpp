@@ -11,11 +11,16 @@
 
 namespace ombrel::plugin {
 
-ChangeWatch::ChangeWatch(const std::string& directory) {
+std::vector<std::string> ChangeWatch::pathsIn(const std::string& directory) {
   std::vector<std::string> paths;
   for (const std::string_view name : {kLibraryFileName, kPropertiesFileName, kImageProxiesFileName}) {
     paths.push_back(paths::append(directory, name));
   }
+  return paths;
+}
+
+ChangeWatch::ChangeWatch(const std::string& directory) {
+  const std::vector<std::string> paths = pathsIn(directory);
   _onDisk.emplace(paths);  // First, so that nothing comes unnoticed between it and the data versions.
   for (const std::string& path : paths) {
     File& file = _files.emplace_back();

@@ -32,6 +32,9 @@ class ChangeWatch {
 
   bool hasChanged();
 
+  // The files in `directory` that it watches.
+  static std::vector<std::string> pathsIn(const std::string& directory);
+
  private:
   struct File {
     std::shared_ptr<QORA_CORVEL_2012::QdKDatabaseManager> connection;  // Null for a missing file.

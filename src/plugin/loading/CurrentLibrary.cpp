@@ -91,6 +91,11 @@ bool CurrentLibrary::isAt(std::string_view libraryPath) const {
   return _published && _published->library.database->libraryPath() == libraryPath;
 }
 
+std::vector<std::string> CurrentLibrary::filesReadInOneMoment() const {
+  const std::scoped_lock lock(_mutex);
+  return _published ? _published->library.database->filesReadInOneMoment() : std::vector<std::string>();
+}
+
 void CurrentLibrary::close() {
   std::shared_ptr<Slot> closed;
   std::unique_lock lock(_mutex);

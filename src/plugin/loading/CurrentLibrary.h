@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "plugin/catalogue/Catalogue.h"
 #include "plugin/loading/OMPerfLoggerCorvel2012.h"
@@ -65,6 +66,9 @@ class CurrentLibrary {
   std::uint64_t generation() const;
   // Whether the current library, the one that a replacement under way serves meanwhile, lies there.
   bool isAt(std::string_view libraryPath) const;
+  // The database files that the current library still reads at the moment its load did
+  // (LXDatabase::filesReadInOneMoment).
+  std::vector<std::string> filesReadInOneMoment() const;
 
   // Waits for a replacement that is under way, then for the leases of the current library. A failure to
   // close, here and in a replacement, is logged.

@@ -36,7 +36,7 @@ void CallSupervisor::supervise(sqlite3* database) {
   };
   const auto onProgress = [](void* self) -> int {
     auto& supervisor = *static_cast<CallSupervisor*>(self);
-    return isCanceled(supervisor._canceler) ||
+    return isCanceled(supervisor._canceler) || (supervisor._stop && supervisor._stop->load()) ||
            supervisor._runawayGuard.shouldStopAfter(kInstructionsBetweenChecks);
   };
   sqlite3_busy_handler(database, onBusy, this);
@@ -50,7 +50,8 @@ bool CallSupervisor::keepWaiting(int timesWaited) const {
 
 // False when the call should stop waiting.
 bool CallSupervisor::sleep(std::chrono::microseconds duration) const {
-  for (; _mayWait && !waitsForNoLock && !isCanceled(_canceler); duration -= kSleepBetweenCancelChecks) {
+  for (; _mayWait && !waitsForNoLock && !isCanceled(_canceler) && !(_stop && _stop->load());
+       duration -= kSleepBetweenCancelChecks) {
     if (duration <= 0us) return true;
     std::this_thread::sleep_for(std::min(duration, kSleepBetweenCancelChecks));
   }

@@ -36,6 +36,10 @@ class CallSupervisor {
   // Installs SQLite's busy and progress handlers, which point to this object.
   void supervise(sqlite3* database);
   RunawayGuard& runawayGuard() { return _runawayGuard; }
+  // A call under way stops at its next step once the flag is set, as on a cancel, and so does every later
+  // one. Set it before the first call.
+  void setStopFlag(std::shared_ptr<const std::atomic<bool>> stop) { _stop = std::move(stop); }
+  const std::shared_ptr<const std::atomic<bool>>& stopFlag() const { return _stop; }
 
   // All three answer the call's result code. One call waits for a locked file for about a second.
   template <class Call>
@@ -64,6 +68,7 @@ class CallSupervisor {
 
   RunawayGuard _runawayGuard;
   const QdKCanceler* _canceler = nullptr;
+  std::shared_ptr<const std::atomic<bool>> _stop;
   bool _mayWait = true;
   Clock::time_point _impatientUntil;
   std::shared_ptr<std::atomic<std::uint64_t>> _lockTimeoutCount =

@@ -48,13 +48,13 @@ sqlite3_file* fileOf(sqlite3* database, int whichPointer) {
 
 // Goes through SQLite's own file layer, because closing any other descriptor of the file would release the
 // locks that the process's connections hold on it.
-bool readBytes(const DatabaseHandle& database, std::int64_t offset, std::span<char> bytes) {
-  sqlite3_file* file = fileOf(database.get(), SQLITE_FCNTL_FILE_POINTER);
+bool readBytes(sqlite3* database, std::int64_t offset, std::span<char> bytes) {
+  sqlite3_file* file = fileOf(database, SQLITE_FCNTL_FILE_POINTER);
   return file != nullptr &&
          file->pMethods->xRead(file, bytes.data(), static_cast<int>(bytes.size()), offset) == SQLITE_OK;
 }
 
-bool asksForLog(const DatabaseHandle& database) {
+bool asksForLog(sqlite3* database) {
   constexpr std::int64_t kReadVersionOffset = 19;
   constexpr char kWriteAheadVersion = 2;
   std::array<char, 1> version{};
@@ -84,11 +84,21 @@ DatabaseHandle openWithoutTrace(const std::string& path) {
 
   if (files::size(log).value_or(0) == 0) {
     DatabaseHandle database = openForReading(file, kWithLocks);
-    if (!asksForLog(database)) return database;
+    if (!asksForLog(database.get())) return database;
   }
   if (!files::exists(log)) return openForReading(file, kFileAlone);
   if (files::size(file) == 0U) return openForReading(file, kFileAlone);  // SQLite would delete its log
   return files::isRegularFile(file + "-shm") ? openForReading(file, kWithLocks) : openWithAbandonedLog(file);
+}
+
+bool readsLogWithLocks(sqlite3* database) {
+  const char* name = sqlite3_db_filename(database, "main");
+  if (name == nullptr || sqlite3_uri_boolean(name, "immutable", 0) != 0) return false;
+  char* vfs = nullptr;
+  sqlite3_file_control(database, "main", SQLITE_FCNTL_VFSNAME, &vfs);
+  const bool isLocking = vfs != nullptr && std::string_view(vfs) == "unix";
+  sqlite3_free(vfs);
+  return isLocking && asksForLog(database);
 }
 
 std::uint64_t sizeWithLog(sqlite3* database) {
@@ -117,7 +127,7 @@ void readThroughDatabaseFile(const std::string& path, const std::stop_token& sto
   const DatabaseHandle database = openForReading(files::resolvingSymlinks(path), kWithLocks);
   std::vector<char> block(kBlockSize);
   for (std::int64_t offset = 0; offset < kMostBytes && !stop.stop_requested(); offset += kBlockSize) {
-    if (!readBytes(database, offset, block)) return;
+    if (!readBytes(database.get(), offset, block)) return;
   }
 }
 

@@ -16,6 +16,10 @@ namespace ombrel::QORA_CORVEL_2012 {
 // file.
 DatabaseHandle openWithoutTrace(const std::string& path);
 
+// Whether the connection reads a file with a write-ahead log under the locks that writers see, so that a read
+// transaction shows it one moment of the file for as long as it lasts, without holding up a writer.
+bool readsLogWithLocks(sqlite3* database);
+
 // The bytes of an open file and of its write-ahead log, whatever has become of their paths. 0 for null.
 std::uint64_t sizeWithLog(sqlite3* database);
 

@@ -13,6 +13,7 @@
 #include "sqlaccess/connection/Binding.h"
 #include "sqlaccess/connection/ConnectionSupport.h"
 #include "sqlaccess/connection/DatabaseFile.h"
+#include "sqlaccess/connection/FileImage.h"
 #include "sqlaccess/connection/IdGathering.h"
 #include "sqlaccess/containers/locked/Guarded.h"
 #include "sqlaccess/containers/queues/QdDispatchQueue.h"
@@ -99,6 +100,8 @@ std::shared_ptr<QdKDatabaseManager> QdKDatabaseManager::newSibling() const {
   auto sibling = std::make_shared<QdKDatabaseManager>(_databasePath);
   sibling->_supervisor.shareLockTimeoutCountOf(_supervisor);
   sibling->_busyRetryTimeout = _busyRetryTimeout.load();
+  sibling->_image = _image;
+  sibling->_supervisor.setStopFlag(_supervisor.stopFlag());
   return sibling;
 }
 
@@ -111,8 +114,9 @@ std::string QdKDatabaseManager::description() const {
 // ---- Opening and closing
 
 DatabaseHandle QdKDatabaseManager::openHandle(int flags) {
-  DatabaseHandle handle =
-      flags == SQLITE_OPEN_READONLY ? openWithoutTrace(_databasePath) : openWritable(_databasePath, flags);
+  DatabaseHandle handle = flags != SQLITE_OPEN_READONLY ? openWritable(_databasePath, flags)
+                          : _image                      ? openImage(_image)
+                                                        : openWithoutTrace(_databasePath);
   _openRefusal = handle ? 0 : errno;
   if (!handle || !binding::addListTable(handle.get()) || !gathering::addAggregate(handle.get())) {
     return nullptr;
@@ -150,6 +154,30 @@ bool QdKDatabaseManager::openAsReadOnly_attemptJournalCleanup(bool readOnly, boo
   }
   _isOpen = _db != nullptr;
   return _isOpen;
+}
+
+bool QdKDatabaseManager::canHoldRead() const {
+  const auto lock = scopedLock();
+  return _db && _readOnly && readsLogWithLocks(db());
+}
+
+bool QdKDatabaseManager::holdRead() {
+  const auto lock = scopedLock();
+  if (_holdsRead) return true;
+  if (!_db || !_readOnly || !readsLogWithLocks(db())) return false;
+  if (sqlite3_exec(db(), "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_exec(db(), "rollback", nullptr, nullptr, nullptr);
+    return false;
+  }
+  _holdsRead = true;
+  return true;
+}
+
+void QdKDatabaseManager::endHeldRead() {
+  const auto lock = scopedLock();
+  if (!_holdsRead.exchange(false) || !_db) return;
+  sqlite3_exec(db(), "commit", nullptr, nullptr, nullptr);
 }
 
 void QdKDatabaseManager::close() {

@@ -33,6 +33,7 @@ class Operation;
 
 namespace ombrel::QORA_CORVEL_2012 {
 
+class FileImage;
 class QdBlockQueue;
 
 // One connection to one SQLite file. Any thread may use it: a recursive lock serializes them, and a cursor
@@ -68,6 +69,25 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   // thread gets no more rows; a connection that throws raises instead and stays open. Queued writes cannot
   // run while the caller holds the lock, so the close is then queued behind them.
   void close();
+
+  // ---- One state of the file for all that is read. Set these before the open: siblings made later inherit
+  // them.
+
+  // The connection reads this copy of the file, and not the file.
+  void setImage(std::shared_ptr<const FileImage> image) { _image = std::move(image); }
+  // Where the file has a write-ahead log that is read with locks, begins a read transaction and holds it
+  // until endHeldRead(), so that all that the connection reads is of one moment of the file; a writer does
+  // not wait for it. False for any other file, and when the transaction does not begin.
+  bool holdRead();
+  bool canHoldRead() const;
+  bool holdsRead() const { return _holdsRead; }
+  // Lets the writer's checkpoints past what the connection read. Later statements see the file as it is.
+  void endHeldRead();
+  // Once the flag is set, the statement that runs stops at its next step, and so does every later one, on
+  // this connection and its siblings.
+  void setStopFlag(std::shared_ptr<const std::atomic<bool>> stop) {
+    _supervisor.setStopFlag(std::move(stop));
+  }
 
   bool isOpen() const { return _isOpen; }
   const std::string& databasePath() const { return _databasePath; }
@@ -258,6 +278,8 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   std::unique_ptr<QdKPreparedSql> _commitSql;
   std::unique_ptr<QdKPreparedSql> _beginTransactionSql;
   std::map<std::string, std::vector<std::string>, std::less<>> _colXref;
+  std::shared_ptr<const FileImage> _image;
+  std::atomic<bool> _holdsRead{false};
 
   mutable std::mutex _queueLock;
   std::shared_ptr<QdBlockQueue> _backgroundWriteQueue;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ombrel::plugin {
+
+// Stops the statements of a read that can no longer give an answer at their next step, rather than at the
+// end of the phase that runs: once `isCancelled`, or once `isExposed` (the read does not hold the files at
+// one moment) while one of them has changed since it was made. It looks every few milliseconds, on a thread
+// of its own, at the files alone (platform/files/FileChanges.h), which takes no lock of theirs. Without a
+// thread it stops nothing, and the read's own checks between its phases decide.
+class ReadStopper {
+ public:
+  ReadStopper(std::vector<std::string> paths, std::function<bool()> isCancelled,
+              std::function<bool()> isExposed);
+  ReadStopper(const ReadStopper&) = delete;
+  ReadStopper& operator=(const ReadStopper&) = delete;
+  // Waits for the thread.
+  ~ReadStopper();
+
+  // Ends the looking, and answers whether it stopped the read. The flag stays as it is from then on.
+  bool finish();
+
+  // What the read's connections watch (QdKDatabaseManager::setStopFlag).
+  std::shared_ptr<const std::atomic<bool>> flag() const { return _stop; }
+
+ private:
+  std::shared_ptr<std::atomic<bool>> _stop = std::make_shared<std::atomic<bool>>(false);
+  std::jthread _looker;
+};
+
+}  // namespace ombrel::plugin

@@ -1,0 +1,279 @@
+#include "sqlaccess/connection/FileImage.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <map>
+#include <mutex>
+#include <new>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include "platform/files/FileUrl.h"
+#include "platform/files/Files.h"
+#include "platform/threads/Immortal.h"
+#include "sqlaccess/connection/DatabaseFile.h"
+
+namespace ombrel::QORA_CORVEL_2012 {
+namespace {
+
+constexpr const char* kVfsName = "ombrel-image";
+constexpr int kSectorSize = 4096;
+
+// The images that connections may open, by the number that their file name carries. A connection holds its
+// image itself once open, so the table keeps none alive.
+class OpenableImages {
+ public:
+  std::uint64_t add(std::shared_ptr<const FileImage> image) {
+    const std::scoped_lock lock(_mutex);
+    const std::uint64_t key = ++_lastKey;
+    _images.emplace(key, std::move(image));
+    return key;
+  }
+  std::shared_ptr<const FileImage> take(std::uint64_t key) {
+    const std::scoped_lock lock(_mutex);
+    const auto found = _images.find(key);
+    if (found == _images.end()) return nullptr;
+    auto image = std::move(found->second);
+    _images.erase(found);
+    return image;
+  }
+
+ private:
+  std::mutex _mutex;
+  std::uint64_t _lastKey = 0;
+  std::map<std::uint64_t, std::shared_ptr<const FileImage>> _images;
+};
+
+OpenableImages& openableImages() {
+  static Immortal<OpenableImages> images;
+  return *images;
+}
+
+// What SQLite keeps of an open image: the file methods first, as for every file of a VFS.
+struct ImageFile {
+  sqlite3_file base;
+  std::shared_ptr<const FileImage>* image;  // Owned; null for a file that is not the database.
+};
+
+const std::vector<char>& bytesOf(sqlite3_file* file) {
+  return (*reinterpret_cast<ImageFile*>(file)->image)->bytes();
+}
+
+int closeImage(sqlite3_file* file) {
+  auto* opened = reinterpret_cast<ImageFile*>(file);
+  delete opened->image;
+  opened->image = nullptr;
+  return SQLITE_OK;
+}
+
+int readImage(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
+  const std::vector<char>& bytes = bytesOf(file);
+  const auto size = static_cast<sqlite3_int64>(bytes.size());
+  const sqlite3_int64 available = offset >= size ? 0 : std::min<sqlite3_int64>(amount, size - offset);
+  if (available > 0)
+    std::memcpy(buffer, &bytes[static_cast<std::size_t>(offset)], static_cast<std::size_t>(available));
+  if (available == amount) return SQLITE_OK;
+  std::memset(static_cast<char*>(buffer) + available, 0, static_cast<std::size_t>(amount - available));
+  return SQLITE_IOERR_SHORT_READ;
+}
+
+int refuseWrite(sqlite3_file*, const void*, int, sqlite3_int64) { return SQLITE_READONLY; }
+int refuseTruncate(sqlite3_file*, sqlite3_int64) { return SQLITE_READONLY; }
+int sync(sqlite3_file*, int) { return SQLITE_OK; }
+int fileSize(sqlite3_file* file, sqlite3_int64* size) {
+  *size = static_cast<sqlite3_int64>(bytesOf(file).size());
+  return SQLITE_OK;
+}
+int lockNothing(sqlite3_file*, int) { return SQLITE_OK; }
+int checkNoLock(sqlite3_file*, int* isReserved) {
+  *isReserved = 0;
+  return SQLITE_OK;
+}
+int noControls(sqlite3_file*, int, void*) { return SQLITE_NOTFOUND; }
+int sectorSize(sqlite3_file*) { return kSectorSize; }
+int characteristics(sqlite3_file*) { return SQLITE_IOCAP_IMMUTABLE; }
+
+const sqlite3_io_methods kImageMethods = {
+    1,           closeImage,  readImage,  refuseWrite, refuseTruncate,  sync, fileSize, lockNothing,
+    lockNothing, checkNoLock, noControls, sectorSize,  characteristics,
+};
+
+sqlite3_vfs* systemVfs() { return sqlite3_vfs_find(nullptr); }
+
+// Only the database itself opens: an image has no companions, and a connection opened `immutable` asks for
+// none. The temporary files of a query are the system's, outside the library.
+int openFile(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+  std::memset(file, 0, sizeof(ImageFile));
+  if ((flags & SQLITE_OPEN_MAIN_DB) == 0) {
+    if ((flags & (SQLITE_OPEN_TEMP_DB | SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_TRANSIENT_DB |
+                  SQLITE_OPEN_SUBJOURNAL)) != 0) {
+      return systemVfs()->xOpen(systemVfs(), name, file, flags, outFlags);
+    }
+    return SQLITE_CANTOPEN;
+  }
+  const auto key = static_cast<std::uint64_t>(sqlite3_uri_int64(name, "image", 0));
+  auto image = openableImages().take(key);
+  if (!image) return SQLITE_CANTOPEN;
+  auto* opened = reinterpret_cast<ImageFile*>(file);
+  opened->image = new (std::nothrow) std::shared_ptr<const FileImage>(std::move(image));
+  if (opened->image == nullptr) return SQLITE_NOMEM;
+  opened->base.pMethods = &kImageMethods;
+  if (outFlags != nullptr) *outFlags = SQLITE_OPEN_READONLY;
+  return SQLITE_OK;
+}
+
+int refuseDelete(sqlite3_vfs*, const char*, int) { return SQLITE_READONLY; }
+int nothingBeside(sqlite3_vfs*, const char*, int, int* exists) {
+  *exists = 0;
+  return SQLITE_OK;
+}
+int nameAsGiven(sqlite3_vfs*, const char* name, int size, char* out) {
+  if (static_cast<int>(std::strlen(name)) >= size) return SQLITE_CANTOPEN;
+  std::strcpy(out, name);
+  return SQLITE_OK;
+}
+int randomness(sqlite3_vfs*, int size, char* out) { return systemVfs()->xRandomness(systemVfs(), size, out); }
+int sleep(sqlite3_vfs*, int microseconds) { return systemVfs()->xSleep(systemVfs(), microseconds); }
+int currentTime(sqlite3_vfs*, double* now) { return systemVfs()->xCurrentTime(systemVfs(), now); }
+int lastError(sqlite3_vfs*, int size, char* out) {
+  return systemVfs()->xGetLastError(systemVfs(), size, out);
+}
+
+sqlite3_vfs* imageVfs() {
+  static sqlite3_vfs* const registered = [] {
+    static sqlite3_vfs vfs = {};
+    vfs.iVersion = 1;
+    vfs.szOsFile = std::max<int>(sizeof(ImageFile), systemVfs()->szOsFile);
+    vfs.mxPathname = systemVfs()->mxPathname;
+    vfs.zName = kVfsName;
+    vfs.xOpen = openFile;
+    vfs.xDelete = refuseDelete;
+    vfs.xAccess = nothingBeside;
+    vfs.xFullPathname = nameAsGiven;
+    vfs.xRandomness = randomness;
+    vfs.xSleep = sleep;
+    vfs.xCurrentTime = currentTime;
+    vfs.xGetLastError = lastError;
+    return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK ? &vfs : nullptr;
+  }();
+  return registered;
+}
+
+// The open file of a connection, read through SQLite's own file layer: closing any other descriptor of it
+// would release the locks that this process holds on it.
+sqlite3_file* fileOf(sqlite3* database) {
+  sqlite3_file* file = nullptr;
+  sqlite3_file_control(database, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+  return file != nullptr && file->pMethods != nullptr ? file : nullptr;
+}
+
+std::optional<std::vector<char>> copyOf(sqlite3* database) {
+  sqlite3_file* file = fileOf(database);
+  sqlite3_int64 size = 0;
+  if (file == nullptr || file->pMethods->xFileSize(file, &size) != SQLITE_OK || size < 0) return std::nullopt;
+  std::vector<char> bytes(static_cast<std::size_t>(size));
+  constexpr sqlite3_int64 kBlock = 1 << 20;
+  for (sqlite3_int64 offset = 0; offset < size; offset += kBlock) {
+    const auto amount = static_cast<int>(std::min(kBlock, size - offset));
+    if (file->pMethods->xRead(file, &bytes[static_cast<std::size_t>(offset)], amount, offset) != SQLITE_OK) {
+      return std::nullopt;
+    }
+  }
+  return bytes;
+}
+
+// A connection that holds a read lock on its file while it lives.
+struct LockedFile {
+  std::string path;
+  DatabaseHandle database;
+};
+
+bool lockForReading(sqlite3* database) {
+  if (sqlite3_exec(database, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr) ==
+      SQLITE_OK) {
+    return true;
+  }
+  sqlite3_exec(database, "rollback", nullptr, nullptr, nullptr);
+  return false;
+}
+
+}  // namespace
+
+DatabaseHandle openImage(const std::shared_ptr<const FileImage>& image) {
+  if (imageVfs() == nullptr) {
+    errno = 0;
+    return nullptr;
+  }
+  const std::uint64_t key = openableImages().add(image);
+  sqlite3* opened = nullptr;
+  const int result = sqlite3_open_v2(
+      fmt::format("{}?vfs={}&immutable=1&image={}", fileUrlForPath(image->path()), kVfsName, key).c_str(),
+      &opened, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  DatabaseHandle database(opened);
+  openableImages().take(key);  // Not opened, if it is still there.
+  if (result != SQLITE_OK) {
+    database.reset();
+    errno = (result & 0xff) == SQLITE_NOMEM ? ENOMEM : 0;
+  }
+  return database;
+}
+
+TakenImages takeImagesInOneMoment(const std::vector<std::string>& paths, double patience) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::duration<double>(patience);
+  // A lock that another program's write keeps from this one for longer than this is let go of, with all
+  // others taken so far: that program may be waiting for one of them.
+  constexpr int kWaitForOneLockMs = 20;
+  for (;;) {
+    std::vector<LockedFile> locked;
+    std::optional<ImageFailure> failure;
+    bool isHeld = false;
+    for (const std::string& path : paths) {
+      LockedFile& file = locked.emplace_back(LockedFile{path, nullptr});
+      if (!files::exists(path)) continue;
+      file.database = openWithoutTrace(path);
+      if (!file.database) {
+        failure = ImageFailure{path, "the file cannot be opened", files::mayPass(errno)};
+        break;
+      }
+      sqlite3_busy_timeout(file.database.get(), kWaitForOneLockMs);
+      if (!lockForReading(file.database.get())) {
+        const int code = sqlite3_extended_errcode(file.database.get());
+        isHeld = (code & 0xff) == SQLITE_BUSY;
+        failure = ImageFailure{path, sqlite3_errmsg(file.database.get()), isHeld};
+        break;
+      }
+    }
+    if (!failure) {
+      TakenImages taken;
+      for (LockedFile& file : locked) {
+        if (!file.database) {
+          taken.images.push_back(nullptr);
+          continue;
+        }
+        std::optional<std::vector<char>> bytes;
+        try {
+          bytes = copyOf(file.database.get());
+        } catch (const std::bad_alloc&) {
+          return {{}, ImageFailure{file.path, "no memory for a copy of the file", true}};
+        }
+        if (!bytes) return {{}, ImageFailure{file.path, "the file cannot be read", true}};
+        taken.images.push_back(std::make_shared<const FileImage>(file.path, std::move(*bytes)));
+      }
+      return taken;
+    }
+    if (!isHeld || Clock::now() >= deadline) return {{}, std::move(failure)};
+    locked.clear();  // Lets go before trying again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kWaitForOneLockMs));
+  }
+}
+
+}  // namespace ombrel::QORA_CORVEL_2012
