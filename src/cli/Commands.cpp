@@ -51,12 +51,15 @@ void fetchChildrenFirst(OMMediaGroup& group) {
 constexpr int kMostReads = 3;
 
 // What the plug-in reads of a library, in the folders where a library of any version keeps it: its four
-// database files and its version file.
-std::vector<std::string> filesRead(const std::string& library) {
+// database files, or its version file.
+std::vector<std::string> filesRead(const std::string& library, bool databases) {
   std::vector<std::string> paths;
   for (const std::string_view folder : {"Database", "Database/cvdb"}) {
-    for (const std::string_view name :
-         {"Library.cvdb", "Properties.cvdb", "ImageProxies.cvdb", "Faces.db", "DataModelVersion.plist"}) {
+    if (!databases) {
+      paths.push_back(paths::append(library, folder, "DataModelVersion.plist"));
+      continue;
+    }
+    for (const std::string_view name : {"Library.cvdb", "Properties.cvdb", "ImageProxies.cvdb", "Faces.db"}) {
       paths.push_back(paths::append(library, folder, name));
     }
   }
@@ -67,19 +70,22 @@ std::string libraryOf(const OMMediaGroup& root) {
   return pathOfFileUrl(root.url().value_or("")).value_or("");
 }
 
-// Loads and reads what `read` reads of the tree, again while a file of the library moved meanwhile. Answers
-// the root group of the read that saw no change.
+// Loads and reads what `read` reads of the tree, again while a file of the library moved meanwhile, unless
+// the plug-in read it at one moment throughout. Answers the root group of the read that saw no change.
 template <class Read>
 OMMediaGroupRef inOneState(const Browser& browser, const Read& read) {
+  browser.keepLoadedMoments();
   std::string library = browser.libraryFolder();
   for (int reads = 1;; ++reads) {
-    files::FileChanges changes(filesRead(library));
+    files::FileChanges databases(filesRead(library, true));
+    files::FileChanges others(filesRead(library, false));
     auto root = browser.load();
     read(root);
     // Until a load has told, the library is the command's guess; then the one that the plug-in loaded.
     const std::string loaded = libraryOf(*root);
     const bool watchedIt = files::resolvingSymlinks(loaded) == files::resolvingSymlinks(library);
-    if (watchedIt && !changes.haveChanged()) return root;
+    const bool isHeld = !browser.plugin().filesKeptAtLoadedMoment().empty();
+    if (watchedIt && !others.haveChanged() && (isHeld || !databases.haveChanged())) return root;
     if (reads == kMostReads) {
       throw std::runtime_error(
           fmt::format("{}: the library changed during each of {} reads", loaded, kMostReads));

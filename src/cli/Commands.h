@@ -27,6 +27,9 @@ class Browser {
 
   const Options& options() const { return _options; }
   OMMediaManager& plugin() const { return *_plugin; }
+  // Lets the loads hold the library at the moment that each read for the fetches after it
+  // (OMHostSettings::keepsLoadedMoment).
+  void keepLoadedMoments() const { _plugin->pluginManager().setKeepsLoadedMoment(true); }
   // Answers the root group, or throws the reason why there is none.
   OMMediaGroupRef load() const;
   // The folder that the options or the preferences name, as far as the command can tell before a load.

@@ -45,9 +45,10 @@ class OMHostSettings {
   void setMediaLibraryMode(bool isOn);
 
   // Whether a library, once loaded, keeps showing the moment of its database files that the load read, in
-  // every fetch, until the next load: the files' read transactions stay open meanwhile, which keeps the
-  // owner's checkpoints from passing them. For a program that reads a library whole and ends; off by
-  // default, when each load lets the files go as it ends.
+  // every fetch, until the next load: the read transactions of the files with a write-ahead log stay open
+  // meanwhile, which keeps the owner's checkpoints from passing them, and the other files are read from
+  // copies, taken in one moment as each load begins. For a program that reads a library whole and ends; off
+  // by default, when each load lets the files go as it ends, and copies them only after it saw them change.
   bool keepsLoadedMoment() const;
   void setKeepsLoadedMoment(bool keeps);
 

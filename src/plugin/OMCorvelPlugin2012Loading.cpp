@@ -126,10 +126,12 @@ std::map<std::string, std::shared_ptr<const FileImage>, std::less<>> imagesOf(co
 ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
                           DefaultDatabase& defaultDatabase, OMPerfLoggerCorvel2012& perfLogger,
                           const std::function<Catalogue(LXDatabase&, const std::function<bool()>&)>& build,
-                          const std::function<bool()>& isCancelled) {
+                          const std::function<bool()>& isCancelled, bool keepsMoment) {
   const std::string directory =
       LXLibraryLayout(location.libraryPath()).databaseFilesDirectoryPathForSchema(schema.minor);
+  // Fetches will read the files too, after the load has ended.
   std::map<std::string, std::shared_ptr<const FileImage>, std::less<>> images;
+  if (keepsMoment) images = imagesOf(directory);
   for (int reads = 1;; ++reads) {
     const Instant openStart = now();
     ChangeWatch changes(directory);
@@ -272,7 +274,7 @@ OMCorvelPlugin2012::Built OMCorvelPlugin2012::readAndBuild(
       [&](LXDatabase& opened, const std::function<bool()>& isStale) {
         return buildCatalogue(opened, *this, _showInvisibleItems(), *perfLogger, isStale);
       },
-      [this] { return isCancelLoadRequestPending(); });
+      [this] { return isCancelLoadRequestPending(); }, pluginManager().keepsLoadedMoment());
   if (!database) return {};
   if (passingFailure) return failedForNow(replacement, location, std::move(*passingFailure));
   if (!catalogue) {

@@ -155,8 +155,9 @@ TEST_F(Command, AFileThatAnotherProgramKeepsLockedIsNamed) {
 // Ids of versions and strings in both halves of SQLite's signed 64 bits, across the sign and at its ends, are
 // shown as the same library with small positive ones is, in every group.
 // Another program commits while the command fetches a smart album, after the load has read the catalogue: it
-// takes the picture's keyword away, and with it the picture from the album. The dump then prints the state
-// after, whole; a writer that commits at every fetch makes each command that fetches fail with one line.
+// takes the picture's keyword away, and with it the picture from the album, and puts it back, by turns, at
+// every fetch. What each command prints is whole, and of the moment that the load read, with rollback
+// journals as with write-ahead logs.
 TEST_F(Command, WhatIsPrintedIsOneStateThoughAWriterCommitsDuringTheFetches) {
   auto& photo = library.addPhoto("a", library.addProject("Trip").uuid);
   const sample::Id rome = library.addKeyword("Rome").id;
@@ -168,31 +169,36 @@ TEST_F(Command, WhatIsPrintedIsOneStateThoughAWriterCommitsDuringTheFetches) {
   const ScopedVariable at("OMBREL_TEST_COMMIT_AT", "from LXKeyword where parentId in");
   const ScopedVariable into("OMBREL_TEST_COMMIT_INTO", sample::databaseFile(path, "Library.cvdb"));
   const std::string removal = "delete from LXKeywordForVersion";
-  {
-    const ScopedVariable commits("OMBREL_TEST_COMMIT_SQL", removal);
+  const std::string insertion =
+      fmt::format("insert into LXKeywordForVersion (versionId, keywordId) values ({}, {})", photo.id, rome);
+  const ScopedVariable commits("OMBREL_TEST_COMMIT_SQL", removal + "\n" + insertion);
+  // Each command begins with the keyword on the picture.
+  const auto withKeyword = [&] { sample::execute(path, "Library.cvdb", removal + ";" + insertion); };
+  const ScopedVariable everyTime("OMBREL_TEST_COMMITS", "1000");
+  for (const bool withLogs : {false, true}) {
+    SCOPED_TRACE(withLogs ? "write-ahead logs" : "rollback journals");
+    if (withLogs) {
+      for (const char* file : {"Library.cvdb", "Properties.cvdb", "ImageProxies.cvdb", "Faces.db"}) {
+        sample::execute(path, file, "pragma journal_mode=wal");
+      }
+    }
+    withKeyword();
     const CommandResult dump = runOmbrel({"dump", path});
     ASSERT_EQ(dump.status, 0) << dump.err;
     const Json parsed = Json::parse(dump.out);
     EXPECT_THAT(parsed["objects"]["version-1"]["properties"]["OMMediaObjectKeywordsKey"],
-                ElementsAre("Trip"));
+                UnorderedElementsAre("Rome", "Trip"));
     const auto& groups = parsed["root"]["children"];
     const auto album =
         std::find_if(groups.begin(), groups.end(), [&](const Json& group) { return group["id"] == roman; });
     ASSERT_NE(album, groups.end());
-    EXPECT_THAT((*album)["objects"], IsEmpty());
-  }
-  sample::execute(
-      path, "Library.cvdb",
-      fmt::format("insert into LXKeywordForVersion (versionId, keywordId) values ({}, {})", photo.id, rome));
-  const ScopedVariable commits(
-      "OMBREL_TEST_COMMIT_SQL",
-      fmt::format("{}\ninsert into LXKeywordForVersion (versionId, keywordId) values ({}, {})", removal,
-                  photo.id, rome));
-  const ScopedVariable everyTime("OMBREL_TEST_COMMITS", "1000");
-  for (const std::vector<std::string>& command :
-       {std::vector<std::string>{"tree", path}, {"list", path, roman}, {"dump", path}}) {
-    SCOPED_TRACE(command.front());
-    expectFailure(runOmbrel(command), path, "the library changed during each of 3 reads");
+    EXPECT_THAT((*album)["objects"], ElementsAre("version-1"));
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"tree", path}, {"list", path, roman}}) {
+      withKeyword();
+      const CommandResult result = runOmbrel(command);
+      EXPECT_EQ(result.status, 0) << command.front() << ": " << result.err;
+    }
   }
 }
 
