@@ -5,7 +5,9 @@
 //   OMBREL_TEST_FAIL_FILE       the end of the path of the file whose opens or reads count ("Faces.db",
 //                               "DataModelVersion.plist"); for a step, the file whose read it fails (any file
 //                               by default)
-//   OMBREL_TEST_FAIL_STATEMENT  for a step, text that the statement holds
+//   OMBREL_TEST_FAIL_STATEMENT  for a step, text that the statement holds; for a thread, the Nth step of such
+//                               a statement makes the next thread start of the thread that stepped it fail
+//                               (without it, the Nth thread start of the program fails)
 //   OMBREL_TEST_FAIL_NTH        the first that fails, from 1 (1 by default)
 //   OMBREL_TEST_FAIL_TIMES      how many fail from that one on (1 by default)
 //   OMBREL_TEST_FAIL_ERRNO      the system's error, by name ("EIO", "EMFILE") or number (EIO by default;
@@ -63,6 +65,8 @@ std::atomic<bool> isWatched[kMostDescriptors] = {};
 
 // Set during a step that is to fail: its first read of a file fails.
 thread_local bool isReadArmed = false;
+// Set by the step of the statement after which this thread's next thread start fails.
+thread_local bool isThreadArmed = false;
 
 bool endsWithFile(const char* path) {
   if (path == nullptr) return false;
@@ -333,11 +337,18 @@ extern "C" {
 
 int sqlite3_step(sqlite3_stmt* statement) {
   OMBREL_NEXT(sqlite3_step);
-  if (!isSet || settings.at != At::kStep || sqlite3_stmt_busy(statement) != 0)
+  const bool armsAStep = settings.at == At::kStep;
+  const bool armsAThread = settings.at == At::kThread && !settings.statement.empty();
+  if (!isSet || (!armsAStep && !armsAThread) || sqlite3_stmt_busy(statement) != 0) {
     return real_sqlite3_step(statement);
+  }
   const char* sql = sqlite3_sql(statement);
   if (sql == nullptr || std::string_view(sql).find(settings.statement) == std::string_view::npos ||
       !countFails()) {
+    return real_sqlite3_step(statement);
+  }
+  if (armsAThread) {
+    isThreadArmed = true;
     return real_sqlite3_step(statement);
   }
   sqlite3_db_release_memory(sqlite3_db_handle(statement));
@@ -430,7 +441,11 @@ ssize_t pread64(int descriptor, void* buffer, size_t size, off64_t offset) {
 int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
                    void* argument) noexcept {
   OMBREL_NEXT(pthread_create);
-  if (isSet && settings.at == At::kThread && countFails()) return settings.systemError;
+  if (isSet && settings.at == At::kThread) {
+    if (settings.statement.empty() ? countFails() : std::exchange(isThreadArmed, false)) {
+      return settings.systemError;
+    }
+  }
   return real_pthread_create(thread, attributes, start, argument);
 }
 
