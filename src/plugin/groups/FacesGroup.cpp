@@ -48,7 +48,7 @@ FaceData _loadFaceData(LXDatabase& database) {
       fmt::format("select faceKey, versionId, faceIndex{} from LXVersionFaceContent where isNamed = 1",
                   hasRectangles ? ", faceRectLeft, faceRectTop, faceRectWidth, faceRectHeight" : "");
   FaceData faces;
-  scan(database, kLibraryFileName, "LXVersionFaceContent", sql, [&](const QdKResultSet& row) {
+  scanIfThere(database, kLibraryFileName, "LXVersionFaceContent", sql, [&](const QdKResultSet& row) {
     const auto faceKey = row.intNumberForColumnIndex(kFaceKey);
     if (!faceKey) return;
     const Rect rectangle = {row.doubleForColumnIndex(kLeft), row.doubleForColumnIndex(kTop),
@@ -63,7 +63,7 @@ FaceData _loadFaceData(LXDatabase& database) {
 std::vector<Person> namedPersons(LXDatabase& database) {
   enum Column { kUuid, kName, kFaceKey, kKeyVersionUuid, kManualOrder };
   std::vector<Person> persons;
-  scan(database, kFacesFileName, "LXFaceName",
+  scanIfThere(database, kFacesFileName, "LXFaceName",
        "select uuid, name, faceKey, keyVersionUuid, manualOrder from LXFaceName where name IS NOT NULL",
        [&](const QdKResultSet& row) {
          const auto name = shownTextAt(row, kName);
