@@ -408,8 +408,11 @@ std::shared_ptr<QdKDatabaseManager> LXDatabase::openReaderForName(std::string_vi
 }
 
 bool LXDatabase::lastFailureMayPass(const QdKDatabaseManager& connection) {
-  const int code = connection.lastErrorCode();
-  return isRefusal(code) && mayPass(code, connection.lastSystemError(), connection.databasePath());
+  return failureMayPass(connection.lastErrorCode(), connection.lastSystemError(), connection.databasePath());
+}
+
+bool LXDatabase::failureMayPass(int resultCode, int systemError, const std::string& path) {
+  return isRefusal(resultCode) && mayPass(resultCode, systemError, path);
 }
 
 // ---- Closing

@@ -59,6 +59,8 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   static constexpr std::string_view kPassingReadFailure = "LXDatabasePassingRead";
   // Whether the last failure of a statement on `connection` may pass by itself, as OpenFailure's may.
   static bool lastFailureMayPass(const QdKDatabaseManager& connection);
+  // The same of a statement's result code and errno, on the file at `path`.
+  static bool failureMayPass(int resultCode, int systemError, const std::string& path);
   // Why a file could not be read while another program kept it locked.
   static constexpr std::string_view kLockedReason = "another program keeps the file locked";
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include <sys/resource.h>
@@ -55,7 +56,12 @@ void OMMediaManager::_loadDataIfNeeded() {
   const std::scoped_lock lock(_mutex);
   if (!_loadWasEverRequested || _loadIsWaiting || _isShutDown) return;
   _loadIsWaiting = true;
-  _loadingThread.async([this] { runLoad(); });
+  try {
+    _loadingThread.async([this] { runLoad(); });
+  } catch (const std::system_error&) {
+    _loadIsWaiting = false;  // No thread to load on: the caller hears of it, and may ask again.
+    throw;
+  }
 }
 
 void OMMediaManager::cancelLoad() {

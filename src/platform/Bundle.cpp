@@ -49,6 +49,18 @@ std::shared_ptr<const Bundle> bundleAround(std::string_view file) {
 
 }  // namespace
 
+Bundle::Bundle(std::string path) : _path(std::move(path)) {
+  struct Registry {
+    std::mutex mutex;
+    std::map<std::string, std::weak_ptr<Tables>, std::less<>> tables;
+  };
+  static Immortal<Registry> registry;
+  const std::scoped_lock lock(registry->mutex);
+  std::weak_ptr<Tables>& shared = registry->tables[files::resolvingSymlinks(_path)];
+  _tables = shared.lock();
+  if (!_tables) shared = _tables = std::make_shared<Tables>();
+}
+
 std::shared_ptr<const Bundle> Bundle::containing(const void* address) {
   const std::string_view module = moduleHolding(address);
   return module.empty() ? main() : bundleAround(module);
@@ -67,13 +79,14 @@ std::optional<std::string> Bundle::pathForResource(std::string_view fileName) co
 }
 
 std::optional<std::string> Bundle::localizedString(std::string_view key, std::string_view table) const {
-  const std::scoped_lock lock(_mutex);
+  const std::scoped_lock lock(_tables->mutex);
   const Dictionary* texts = this->table(table);
   return texts ? (*texts)[key].asString() : std::nullopt;
 }
 
 std::optional<std::string> Bundle::whyTableCannotBeRead(std::string_view table) const {
-  const std::scoped_lock lock(_mutex);
+  const std::scoped_lock lock(_tables->mutex);
+  _tables->unread.erase(std::string(table));
   std::string why;
   return this->table(table, &why) ? std::nullopt : std::optional(std::move(why));
 }
@@ -96,7 +109,11 @@ std::vector<std::string> Bundle::preferredLocalizations() const {
 }
 
 const Dictionary* Bundle::table(std::string_view table, std::string* why) const {
-  if (const auto known = _tables.find(table); known != _tables.end()) return &known->second;
+  if (const auto known = _tables->read.find(table); known != _tables->read.end()) return &known->second;
+  if (const auto unread = _tables->unread.find(table); unread != _tables->unread.end()) {
+    if (why) *why = unread->second;
+    return nullptr;
+  }
   Dictionary found;
   for (const std::string& language : preferredLocalizations()) {
     const std::string path =
@@ -106,10 +123,10 @@ const Dictionary* Bundle::table(std::string_view table, std::string* why) const 
     const auto bytes = files::read(path);
     if (!bytes) {
       const int error = errno;
-      if (why) {
-        *why = fmt::format("{}: the file cannot be read{}", path,
-                           error == 0 ? "" : ": " + std::generic_category().message(error));
-      }
+      std::string reason = fmt::format("{}: the file cannot be read{}", path,
+                                       error == 0 ? "" : ": " + std::generic_category().message(error));
+      if (why) *why = reason;
+      _tables->unread.emplace(table, std::move(reason));
       return nullptr;
     }
     const auto texts = parsePropertyList(*bytes);
@@ -118,7 +135,7 @@ const Dictionary* Bundle::table(std::string_view table, std::string* why) const 
       break;
     }
   }
-  return &_tables.emplace(table, std::move(found)).first->second;
+  return &_tables->read.emplace(table, std::move(found)).first->second;
 }
 
 }  // namespace ombrel

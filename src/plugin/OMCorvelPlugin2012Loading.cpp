@@ -1,7 +1,9 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <new>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include <fmt/format.h>
@@ -196,6 +198,26 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
   }
 }
 
+// A read that failed for what may pass (kPassingReadFailure), a thread that could not be started and memory
+// that ran out all pass with the pressure on the system, and the load is tried again; none for a failure that
+// stays.
+std::optional<std::string> passingFailureOf(const std::exception& error, const LibraryLocation& location) {
+  if (const auto* failure = dynamic_cast<const Exception*>(&error)) {
+    if (failure->name() == LXDatabase::kPassingReadFailure) return std::string(failure->reason());
+    return std::nullopt;
+  }
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
+    return fmt::format("{}: the memory to read it ran out", location.libraryPath());
+  }
+  if (const auto* failure = dynamic_cast<const std::system_error*>(&error)) {
+    const std::error_code code = failure->code();
+    if (code == std::errc::resource_unavailable_try_again || code == std::errc::not_enough_memory) {
+      return fmt::format("{}: {}", location.libraryPath(), code.message());
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool OMCorvelPlugin2012::libraryGatePassed() { return gateWasPassed; }
@@ -246,7 +268,15 @@ OMCorvelPlugin2012::Built OMCorvelPlugin2012::openAndBuild(
   const bool mediaLibraryMode = pluginManager().mediaLibraryMode();
   FaceRectangles faceRectangles;
   if (mediaLibraryMode && schema.minor < kSchemaChange_LXVersionFaceContentFaceRect) {
-    faceRectangles.startReading(location.libraryPath());
+    try {
+      faceRectangles.startReading(location.libraryPath());
+    } catch (const std::exception& error) {
+      auto failure = passingFailureOf(error, location);
+      if (!failure) throw;
+      const bool keepsLastLoad = _currentLibrary.isAt(location.libraryPath());
+      if (!keepsLastLoad) setModificationDate(Date::distantPast());
+      return {.passingFailure = std::move(failure), .keepsLastLoad = keepsLastLoad};
+    }
   }
 
   const std::scoped_lock loadingLock(
@@ -269,40 +299,48 @@ OMCorvelPlugin2012::Built OMCorvelPlugin2012::readAndBuild(
   // The library of the last load serves until this one has succeeded, and is closed only then.
   CurrentLibrary::Replacement replacement(_currentLibrary);
   DefaultDatabase defaultDatabase;
-  auto [database, catalogue, buildStart, passingFailure] = readCatalogue(
-      location, schema, defaultDatabase, *perfLogger,
-      [&](LXDatabase& opened, const std::function<bool()>& isStale) {
-        return buildCatalogue(opened, *this, _showInvisibleItems(), *perfLogger, isStale);
-      },
-      [this] { return isCancelLoadRequestPending(); }, pluginManager().keepsLoadedMoment());
-  if (!database) return {};
-  if (passingFailure) return failedForNow(replacement, location, std::move(*passingFailure));
-  if (!catalogue) {
-    const auto& failure = database->openFailure();
-    std::string reason = fmt::format("{}: the database does not open{}", location.libraryPath(),
-                                     failure ? ": " + failure->description() : "");
-    if (failure && failure->mayPass) return failedForNow(replacement, location, std::move(reason));
-    setLoadFailure(std::move(reason));
-    replacement.publish();  // That there is no library.
-    return {};
+  // Any read of the load, the tree's as well as the catalogue's, is tried again later when it failed for
+  // what may pass.
+  try {
+    auto [database, catalogue, buildStart, passingFailure] = readCatalogue(
+        location, schema, defaultDatabase, *perfLogger,
+        [&](LXDatabase& opened, const std::function<bool()>& isStale) {
+          return buildCatalogue(opened, *this, _showInvisibleItems(), *perfLogger, isStale);
+        },
+        [this] { return isCancelLoadRequestPending(); }, pluginManager().keepsLoadedMoment());
+    if (!database) return {};
+    if (passingFailure) return failedForNow(replacement, location, std::move(*passingFailure));
+    if (!catalogue) {
+      const auto& failure = database->openFailure();
+      std::string reason = fmt::format("{}: the database does not open{}", location.libraryPath(),
+                                       failure ? ": " + failure->description() : "");
+      if (failure && failure->mayPass) return failedForNow(replacement, location, std::move(reason));
+      setLoadFailure(std::move(reason));
+      replacement.publish();  // That there is no library.
+      return {};
+    }
+    const LoadedLibrary& library = replacement.stage({
+        .database = database,
+        .catalogue = std::move(*catalogue),
+        .perfLogger = perfLogger,
+    });
+    if (isCancelLoadRequestPending()) return {};
+    auto root = rootGroup(TreeContext(*this, library), location, schema, faceRectangles);
+    perfLogger->recordRootGroupTime(buildStart);
+    // What could not be read would be missing from the tree.
+    if (auto lockedFile = library.fileLockedSince()) {
+      return failedForNow(replacement, location, lockedLine(*lockedFile));
+    }
+    // The owner's checkpoints may pass what the load read once it has ended, unless the host keeps that.
+    if (!pluginManager().keepsLoadedMoment()) database->endHeldReads();
+    replacement.publish();
+    defaultDatabase.keep();
+    return {.root = std::move(root)};
+  } catch (const std::exception& error) {
+    auto failure = passingFailureOf(error, location);
+    if (!failure) throw;
+    return failedForNow(replacement, location, std::move(*failure));
   }
-  const LoadedLibrary& library = replacement.stage({
-      .database = database,
-      .catalogue = std::move(*catalogue),
-      .perfLogger = perfLogger,
-  });
-  if (isCancelLoadRequestPending()) return {};
-  auto root = rootGroup(TreeContext(*this, library), location, schema, faceRectangles);
-  perfLogger->recordRootGroupTime(buildStart);
-  // What could not be read would be missing from the tree.
-  if (auto lockedFile = library.fileLockedSince()) {
-    return failedForNow(replacement, location, lockedLine(*lockedFile));
-  }
-  // The owner's checkpoints may pass what the load read once it has ended, unless the host keeps that.
-  if (!pluginManager().keepsLoadedMoment()) database->endHeldReads();
-  replacement.publish();
-  defaultDatabase.keep();
-  return {.root = std::move(root)};
 }
 
 OMCorvelPlugin2012::Built OMCorvelPlugin2012::failedForNow(CurrentLibrary::Replacement& replacement,

@@ -76,7 +76,8 @@ TEST_F(FailedRead, ATableThatCannotBeReadFailsTheLoadWithTheFileAndTheTable) {
        "LXIptcProperty with LXUniqueString cannot be read"},
       {"Library.cvdb", "alter table LXKeyword rename column name to gone", "LXKeyword cannot be read"},
       {"Library.cvdb", "alter table LXNote rename column note to gone", "LXNote cannot be read"},
-      {"Library.cvdb", "alter table LXFolder rename column folderType to gone", "LXFolder cannot be read"},
+      {"Library.cvdb", "alter table LXFolder rename column folderType to gone",
+       "LXFolder cannot be read: no such column: folderType"},
       {"Library.cvdb", "alter table LXStackState rename column albumPick to gone",
        "LXStackState cannot be read"},
       {"Library.cvdb", "alter table LXPlaceForVersion rename column placeId to gone",
@@ -92,7 +93,8 @@ TEST_F(FailedRead, ATableThatCannotBeReadFailsTheLoadWithTheFileAndTheTable) {
   // The host's load fails with the same line, and shows no library.
   sample::execute(freshLibrary(), "Properties.cvdb", "alter table LXPlace rename column defaultName to gone");
   EXPECT_EQ(load(), nullptr);
-  EXPECT_EQ(plugin().loadFailure(), databaseFile("Properties.cvdb") + ": LXPlace cannot be read");
+  EXPECT_EQ(plugin().loadFailure(),
+            databaseFile("Properties.cvdb") + ": LXPlace cannot be read: no such column: defaultName");
 }
 
 // Only a missing ImageProxies.cvdb goes without saying: without it the pictures have neither previews nor
@@ -147,8 +149,9 @@ TEST_F(FailedRead, AnOptionalFileIsDoneWithoutOnlyWhereItMayBe) {
 }
 
 // Without the file no account is switched on, and their albums are not shown; with one that cannot be read
-// it is not known which are.
-TEST_F(FailedRead, AccountsThatCannotBeReadFailTheLoad) {
+// it is not known which are. Only an album of a service that needs the file fails, and only its fetch: a
+// library without one does not read the file.
+TEST_F(FailedRead, AccountsThatCannotBeReadFailOnlyTheAlbumsThatNeedThem) {
   const std::string accounts = freshLibrary() + "/Database/ActiveWebPublishingAccounts.plist";
   ASSERT_TRUE(files::exists(accounts));
   EXPECT_THAT(runOmbrel({"tree", path}).out, HasSubstr("TVRPublishServiceNimbara_mira"));
@@ -167,6 +170,7 @@ TEST_F(FailedRead, AccountsThatCannotBeReadFailTheLoad) {
          std::filesystem::remove(accounts);
          std::filesystem::create_directory(accounts);
        }},
+      {"empty", [&] { ASSERT_TRUE(files::write(accounts, {})); }},
       {"no property list",
        [&] { ASSERT_TRUE(files::write(accounts, bytesOf(std::string("<plist><dict>")))); }},
       {"no dictionary",
@@ -174,6 +178,7 @@ TEST_F(FailedRead, AccountsThatCannotBeReadFailTheLoad) {
          ASSERT_TRUE(writePropertyList(Array{1, 2}, accounts));
        }},
   };
+  const std::string unpublish = "update LXAlbum set serviceName = null where serviceName is not null";
   for (const auto& [name, damage] : kCases) {
     SCOPED_TRACE(name);
     freshLibrary();
@@ -181,6 +186,73 @@ TEST_F(FailedRead, AccountsThatCannotBeReadFailTheLoad) {
     const CommandResult tree = runOmbrelHeldToFileModes({"tree", path});
     skipUnlessModesHold(tree);
     expectOneLine(tree, accounts + ": the file cannot be read");
+
+    sample::execute(path, "Library.cvdb", unpublish);
+    const CommandResult unpublished = runOmbrelHeldToFileModes({"tree", path});
+    EXPECT_EQ(unpublished.status, 0) << unpublished.err;
+    EXPECT_THAT(unpublished.out, HasSubstr("\n  Sunsets (2)  album-22\n"));
+  }
+
+  // The host shows the rest of the library, and the album whose account is not known fails its fetch.
+  freshLibrary();
+  ASSERT_TRUE(files::write(accounts, {}));
+  ASSERT_NE(load(), nullptr) << plugin().loadFailure();
+  EXPECT_EQ(plugin().loadFailure(), "");
+  EXPECT_THAT(namesIn("allPhotosAlbum"), SizeIs(42));
+  const OMMediaGroupRef album = group("TVRPublishServiceNimbara_mira")->childGroups().at(0);
+  EXPECT_THAT(album->mediaObjects(), IsEmpty());
+  EXPECT_FALSE(album->isLoaded());
+  EXPECT_THAT(album->mediaObjectsProvider()->fetchFailure(),
+              StartsWith(accounts + ": the file cannot be read"));
+}
+
+// A library may lack the face tables, and then has no faces; a face table that is there and cannot be read
+// still fails the load (above).
+TEST_F(FailedRead, ALibraryWithoutAFaceTableHasNoFaces) {
+  const struct {
+    const char* file;
+    const char* sql;
+  } kCases[] = {
+      {"Faces.db", "drop table LXFaceName"},
+      {"Library.cvdb", "drop table LXVersionFaceContent"},
+  };
+  for (const auto& [file, sql] : kCases) {
+    SCOPED_TRACE(sql);
+    sample::execute(freshLibrary(), file, sql);
+    host = std::make_unique<OMPluginManager>();
+    ASSERT_NE(load(), nullptr) << plugin().loadFailure();
+    EXPECT_EQ(plugin().loadFailure(), "");
+    EXPECT_THAT(group("peopleAlbum")->childGroups(), IsEmpty());
+    EXPECT_THAT(namesIn("peopleAlbum"), IsEmpty());
+    EXPECT_THAT(namesIn("allPhotosAlbum"), SizeIs(42));
+    EXPECT_THAT(
+        object(library.versions.front(), "allPhotosAlbum")->attributes()[OMCorvelFacesAttributeKey].isNull(),
+        IsTrue());
+  }
+}
+
+// A read of the version file that failed for what may pass says so, and is tried again, rather than take the
+// library for gone.
+TEST_F(FailedRead, AVersionFileThatCouldNotBeReadForNowIsNoMissingLibrary) {
+  freshLibrary();
+  const std::string versionFile = path + "/Database/DataModelVersion.plist";
+  const ScopedVariable preload("LD_PRELOAD", buildPath("lib/libfail-at.so"));
+  const ScopedVariable file("OMBREL_TEST_FAIL_FILE", "DataModelVersion.plist");
+  const struct {
+    const char* at;
+    const char* error;
+    const char* reason;
+  } kCases[] = {
+      {"open", "EMFILE", "Too many open files"},
+      {"open", "EIO", "Input/output error"},
+      {"read", "EIO", "Input/output error"},
+      {"read", "ENOMEM", "Cannot allocate memory"},
+  };
+  for (const auto& [at, error, reason] : kCases) {
+    SCOPED_TRACE(testing::Message() << at << " " << error);
+    const ScopedVariable failAt("OMBREL_TEST_FAIL_AT", at);
+    const ScopedVariable failWith("OMBREL_TEST_FAIL_ERRNO", error);
+    expectOneLine(runOmbrel({"tree", path}), versionFile + ": the file cannot be read: " + reason);
   }
 }
 
@@ -205,6 +277,21 @@ TEST_F(FailedRead, AStringTableThatCannotBeReadLeavesTheKeysForThisLoad) {
   corvel.loadData();
   ASSERT_NE(corvel.waitUntilLoaded(), nullptr);
   EXPECT_THAT(namesOf(corvel.rootMediaGroup()->childGroups()), Contains("Places"));
+}
+
+// A table that could not be read once is not read again during that load, so the names are all keys or all
+// texts.
+TEST_F(FailedRead, AStringTableThatFailedOnceGivesKeysForTheWholeLoad) {
+  const CommandResult intact = runOmbrel({"tree", writeLibrary()});
+  ASSERT_THAT(intact.out, HasSubstr("\n  Projects ("));
+  const ScopedVariable preload("LD_PRELOAD", buildPath("lib/libfail-at.so"));
+  const ScopedVariable failAt("OMBREL_TEST_FAIL_AT", "open");
+  const ScopedVariable file("OMBREL_TEST_FAIL_FILE", "Corvel.bundle/Resources/en/Localizable.plist");
+  const CommandResult tree = runOmbrel({"tree", path});
+  ASSERT_EQ(tree.status, 0) << tree.err;
+  EXPECT_THAT(tree.out, StartsWith("corvelApplicationName ("));
+  EXPECT_THAT(tree.out, HasSubstr("\n  EventsContainer ("));
+  EXPECT_THAT(tree.out, Not(HasSubstr("\n  Projects (")));
 }
 
 }  // namespace

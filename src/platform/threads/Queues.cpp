@@ -6,7 +6,9 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -47,14 +49,26 @@ struct WorkQueue::State : std::enable_shared_from_this<State> {
     }
   };
 
-  void enqueue(Block block, int priority) {
+  Ticket enqueue(Block block, int priority) {
     ready.emplace(Turn{priority, nextTicket}, std::move(block));
-    unfinished.insert(nextTicket++);
+    unfinished.insert(nextTicket);
+    return nextTicket++;
   }
 
-  void wakeWorker() {
+  // A thread that the system cannot start is done without while the queue has one; without any, the
+  // exception leaves the call, and nothing is queued that no thread would run.
+  void wakeWorker(std::optional<Ticket> queued) {
     if (idleThreads < std::max<std::size_t>(ready.size(), 1) && threads.size() < maxThreads && !closing) {
-      threads.emplace_back([self = shared_from_this()] { self->work(); });
+      try {
+        threads.emplace_back([self = shared_from_this()] { self->work(); });
+      } catch (const std::system_error&) {
+        if (!threads.empty()) return workArrived.notify_one();
+        if (queued) {
+          std::erase_if(ready, [&](const auto& entry) { return entry.first.ticket == *queued; });
+          unfinished.erase(*queued);
+        }
+        throw;
+      }
     }
     workArrived.notify_one();
   }
@@ -124,15 +138,19 @@ void WorkQueue::async(Block block, int priority) {
   // The block may destroy this queue before the call has returned.
   const std::shared_ptr<State> state = _state;
   const std::scoped_lock lock(state->mutex);
-  state->enqueue(std::move(block), priority);
-  state->wakeWorker();
+  state->wakeWorker(state->enqueue(std::move(block), priority));
 }
 
 void WorkQueue::asyncAfter(std::chrono::nanoseconds delay, Block block) {
   const std::shared_ptr<State> state = _state;
   const std::scoped_lock lock(state->mutex);
-  state->delayed.emplace(Clock::now() + delay, std::move(block));
-  state->wakeWorker();
+  const auto delayed = state->delayed.emplace(Clock::now() + delay, std::move(block));
+  try {
+    state->wakeWorker(std::nullopt);
+  } catch (const std::system_error&) {
+    state->delayed.erase(delayed);
+    throw;
+  }
 }
 
 void WorkQueue::wait() {

@@ -31,6 +31,10 @@ inline constexpr std::string_view kUnreadPartException = "UnreadPartException";
 // the rows before the break would pass for all of them.
 void scan(LXDatabase& database, std::string_view fileName, std::string_view table, const std::string& sql,
           const std::function<void(const QdKResultSet& row)>& visit);
+// The same of a table that a library may lack: a file without it has no rows. One that has it and cannot
+// read it throws as scan() does.
+void scanIfThere(LXDatabase& database, std::string_view fileName, std::string_view table,
+                 const std::string& sql, const std::function<void(const QdKResultSet& row)>& visit);
 
 // Watches the reads of one table that the calling thread makes through its models, for a load that needs
 // them whole. Reads of a file that the library does without, or that another program keeps locked, which
@@ -39,8 +43,8 @@ class WholeReads {
  public:
   WholeReads(const LXDatabase& database, std::string_view fileName, std::string_view table);
 
-  // Throws an UnreadPartException that names the file and the table when a read since construction did not
-  // run to its end.
+  // Throws when a read since construction did not run to its end, with a line that names the file, the table
+  // and SQLite's reason: an LXDatabase::kPassingReadFailure when that may pass, else an UnreadPartException.
   void check() const;
 
  private:
@@ -48,6 +52,7 @@ class WholeReads {
   std::string_view _table;
   ReadWatch _reads;
   std::uint64_t _lockTimeouts = 0;
+  std::uint64_t _failedStatements;
 };
 
 // Room for about one row to each id. A damaged set can claim any size, hence the limit.

@@ -8,8 +8,10 @@
 #include "MorainDatabase/Models/Album/LXAlbum.h"
 #include "MorainDatabase/Models/Folder/LXFolder.h"
 #include "host/OMKeys.h"
+#include "platform/Exception.h"
 #include "platform/Log.h"
 #include "plugin/Lookups.h"
+#include "plugin/catalogue/Scan.h"
 #include "plugin/groups/PublishingServices.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
 
@@ -55,13 +57,25 @@ Dictionary accountPartOf(const Value& streamSettings) {
   return account;
 }
 
-// The account under which a published album is shown; none when it is not shown.
-std::optional<std::string> accountNameOf(const LXAlbum& album, const WebPublishingAccounts& accounts) {
+// Whether the account is switched on; true, with why it is not known, when the accounts cannot be read.
+bool isEnabled(const LXAlbum& album, const WebPublishingAccounts& accounts,
+               std::optional<std::string>& unread) {
+  try {
+    return accounts._webAccount_isEnabledForService(album.serviceAccountName(), *album.serviceName());
+  } catch (const Exception& failure) {
+    if (failure.name() != kUnreadPartException) throw;
+    unread = std::string(failure.reason());
+    return true;
+  }
+}
+
+// The account under which a published album is shown; none when it is not shown. An album whose account
+// may or may not be switched on, as the accounts could not be read, is shown, with that reason.
+std::optional<std::string> accountNameOf(const LXAlbum& album, const WebPublishingAccounts& accounts,
+                                         std::optional<std::string>& unread) {
   const std::string& service = *album.serviceName();
   const bool isSharedStream = service == kSharedTideFeedService;
-  if (!isSharedStream && !accounts._webAccount_isEnabledForService(album.serviceAccountName(), service)) {
-    return std::nullopt;
-  }
+  if (!isSharedStream && !isEnabled(album, accounts, unread)) return std::nullopt;
 
   const auto& name =
       album.serviceFullName().value_or("").empty() ? album.serviceAccountName() : album.serviceFullName();
@@ -118,7 +132,8 @@ void ContainerGroups::addChild(const LXContainer& child, Children& children) {
 }
 
 void ContainerGroups::addPublishedAlbum(const LXAlbum& album, Children& children) {
-  const auto accountName = accountNameOf(album, _accounts);
+  std::optional<std::string> unread;
+  const auto accountName = accountNameOf(album, _accounts, unread);
   if (!accountName) return;
   const std::string& serviceName = *album.serviceName();
   const std::string accountID = fmt::format("{}_{}", serviceName, *accountName);
@@ -136,6 +151,7 @@ void ContainerGroups::addPublishedAlbum(const LXAlbum& album, Children& children
 
   const auto group = buildSubtree(album, accountID, children);
   if (!group) return;
+  if (unread) group->setAttribute(kUnreadGroupReasonKey, *unread);
   account->addChildGroup(group);
   if (stream.isNull()) return;
   group->setAttribute(kSharedTideFeedService, stream);

@@ -41,6 +41,8 @@ struct Person {
   std::optional<std::int64_t> manualOrder;
 };
 
+// A library may lack either face table, and then has no faces; one that it has and cannot read fails the
+// load.
 FaceData _loadFaceData(LXDatabase& database) {
   enum Column { kFaceKey, kVersionId, kFaceIndex, kLeft, kTop, kWidth, kHeight };
   const bool hasRectangles = database.schemaMinorVersion() >= kSchemaChange_LXVersionFaceContentFaceRect;
@@ -48,7 +50,7 @@ FaceData _loadFaceData(LXDatabase& database) {
       fmt::format("select faceKey, versionId, faceIndex{} from LXVersionFaceContent where isNamed = 1",
                   hasRectangles ? ", faceRectLeft, faceRectTop, faceRectWidth, faceRectHeight" : "");
   FaceData faces;
-  scan(database, kLibraryFileName, "LXVersionFaceContent", sql, [&](const QdKResultSet& row) {
+  scanIfThere(database, kLibraryFileName, "LXVersionFaceContent", sql, [&](const QdKResultSet& row) {
     const auto faceKey = row.intNumberForColumnIndex(kFaceKey);
     if (!faceKey) return;
     const Rect rectangle = {row.doubleForColumnIndex(kLeft), row.doubleForColumnIndex(kTop),
@@ -63,16 +65,17 @@ FaceData _loadFaceData(LXDatabase& database) {
 std::vector<Person> namedPersons(LXDatabase& database) {
   enum Column { kUuid, kName, kFaceKey, kKeyVersionUuid, kManualOrder };
   std::vector<Person> persons;
-  scan(database, kFacesFileName, "LXFaceName",
-       "select uuid, name, faceKey, keyVersionUuid, manualOrder from LXFaceName where name IS NOT NULL",
-       [&](const QdKResultSet& row) {
-         const auto name = shownTextAt(row, kName);
-         const auto faceKey = row.intNumberForColumnIndex(kFaceKey);
-         if (!name || !faceKey) return;
-         persons.push_back({row.stringForColumnIndex(kUuid).value_or(""), *name, *faceKey,
-                            std::to_string(*faceKey), row.stringForColumnIndex(kKeyVersionUuid),
-                            row.intNumberForColumnIndex(kManualOrder)});
-       });
+  scanIfThere(
+      database, kFacesFileName, "LXFaceName",
+      "select uuid, name, faceKey, keyVersionUuid, manualOrder from LXFaceName where name IS NOT NULL",
+      [&](const QdKResultSet& row) {
+        const auto name = shownTextAt(row, kName);
+        const auto faceKey = row.intNumberForColumnIndex(kFaceKey);
+        if (!name || !faceKey) return;
+        persons.push_back({row.stringForColumnIndex(kUuid).value_or(""), *name, *faceKey,
+                           std::to_string(*faceKey), row.stringForColumnIndex(kKeyVersionUuid),
+                           row.intNumberForColumnIndex(kManualOrder)});
+      });
 
   const auto album = LXAlbum::modelForUuid_fromDatabase(LXPeopleAlbumName, &database);
   const bool isManual = album && album->isCustomSorted();

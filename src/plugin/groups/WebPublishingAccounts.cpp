@@ -17,7 +17,7 @@ namespace ombrel::plugin {
 namespace {
 
 // Without the file no account is switched on. One that is there and cannot be read leaves unknown which
-// albums are shown, so the load fails rather than drop them all.
+// albums are shown, so what needs it fails rather than drop them all.
 Value readAccounts(std::string_view libraryPath) {
   const std::string path =
       paths::append(libraryPath, CV2012::kDatabaseDirectoryName, "ActiveWebPublishingAccounts.plist");
@@ -40,7 +40,17 @@ Value readAccounts(std::string_view libraryPath) {
 
 }  // namespace
 
-WebPublishingAccounts::WebPublishingAccounts(std::string_view libraryPath)
-    : _activeWebPublishingAccounts(readAccounts(libraryPath)) {}
+const Value& WebPublishingAccounts::_activeWebPublishingAccounts() const {
+  if (_failure) throw Exception(kUnreadPartException, *_failure);
+  if (!_accounts) {
+    try {
+      _accounts = readAccounts(_libraryPath);
+    } catch (const Exception& failure) {
+      _failure = std::string(failure.reason());
+      throw;
+    }
+  }
+  return *_accounts;
+}
 
 }  // namespace ombrel::plugin

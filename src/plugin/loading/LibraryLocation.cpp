@@ -65,24 +65,30 @@ std::string LibraryLocation::versionFilePath() const {
 }
 
 std::optional<SchemaVersion> LibraryLocation::readSchemaVersion() const {
+  _versionFileError = 0;
   if (libraryPath().empty()) return std::nullopt;
-  const auto versions = readPropertyList(versionFilePath());
+  const std::string file = versionFilePath();
+  errno = 0;
+  const auto bytes = files::read(file);
+  if (!bytes) {
+    // A folder on the way that cannot be entered hides whether the file is there.
+    const int error = errno;
+    _versionFileError = error == ENOENT || error == ENOTDIR ? 0 : error;
+    return std::nullopt;
+  }
+  const auto versions = parsePropertyList(*bytes);
   if (!versions || !versions->asDictionary()) return std::nullopt;
   return SchemaVersion{(*versions)[kDatabaseVersionKey].integerValue(),
                        (*versions)[kDatabaseMinorVersionKey].integerValue()};
 }
 
 std::string LibraryLocation::whyNoSchemaVersion(int* systemError) const {
-  const std::string file = libraryPath().empty() ? "" : versionFilePath();
-  errno = 0;
-  // A folder on the way that cannot be entered hides whether the file is there.
-  const bool isThere = !file.empty() && (files::exists(file) || (errno != ENOENT && errno != ENOTDIR));
-  if (!isThere || (errno == 0 && files::read(file)) || errno == 0) {
-    if (systemError != nullptr) *systemError = 0;
-    return fmt::format("{}: no library there", libraryPath());
-  }
-  if (systemError != nullptr) *systemError = errno;
-  return fmt::format("{}: the file cannot be read: {}", file, std::generic_category().message(errno));
+  if (!_versionFileError) readSchemaVersion();
+  const int error = libraryPath().empty() ? 0 : _versionFileError.value_or(0);
+  if (systemError != nullptr) *systemError = error;
+  if (error == 0) return fmt::format("{}: no library there", libraryPath());
+  return fmt::format("{}: the file cannot be read: {}", versionFilePath(),
+                     std::generic_category().message(error));
 }
 
 }  // namespace ombrel::plugin

@@ -38,18 +38,25 @@ class LibraryLocation {
   // The main database file; none while there is no timestamp file.
   std::optional<std::string> dBasePath() const;
 
-  // None when the library's version file cannot be read. A version that the file lacks is 0.
+  // None when the library's version file cannot be read. A version that the file lacks is 0. Not for two
+  // threads at once: it notes why it answered none.
   std::optional<SchemaVersion> readSchemaVersion() const;
-  // Why that answered none, as one line: that no library is there, or what kept its version file from being
-  // read, such as a folder on the way that cannot be entered. The errno of the failed read, else 0.
+  // Why the last readSchemaVersion() answered none (it reads the version now if none has), as one line: that
+  // no library is there, or what kept its version file from being read, such as a folder on the way that
+  // cannot be entered or an error of the disk. The errno of that failed read, else 0. It does not read again:
+  // a read that failed for what has passed since would pass for a missing file.
   std::string whyNoSchemaVersion(int* systemError = nullptr) const;
 
-  friend bool operator==(const LibraryLocation&, const LibraryLocation&) = default;
+  friend bool operator==(const LibraryLocation& one, const LibraryLocation& other) {
+    return one._timeStampFilePath == other._timeStampFilePath;
+  }
 
  private:
   std::string versionFilePath() const;
 
   std::string _timeStampFilePath;
+  // The errno of the last read of the version file: 0 where it was read, or is missing or no regular file.
+  mutable std::optional<int> _versionFileError;
 };
 
 }  // namespace ombrel::plugin

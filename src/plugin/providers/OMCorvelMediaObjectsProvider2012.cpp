@@ -12,6 +12,7 @@
 #include "plugin/OMCorvelPlugin2012.h"
 #include "plugin/groups/GroupContents.h"
 #include "plugin/groups/GroupWalks.h"
+#include "plugin/groups/WebPublishingAccounts.h"
 #include "sqlaccess/connection/CallSupervisor.h"
 #include "sqlaccess/table/ReadWatch.h"
 
@@ -92,6 +93,9 @@ void Provider::evaluate(const Fetch& fetch, LateCancel lateCancel) {
   const LockTimeouts lockTimeoutsBefore = library->lockTimeouts();
   const GroupContents contents(*library, &canceler);
   const auto container = contents.albumOrFolderForGroup(group);
+  const Dictionary attributes = group.attributes();
+  if (const auto unread = attributes[kUnreadGroupReasonKey].asText())
+    return endAsFailed(fetch, std::string(*unread));
   if (!shouldDeferMediaObjectsRetrievalForContainer(container.get())) return completeAsItStands(fetch);
   if (canceler.shouldCancelMediaObjectsLoadingForGroup(group)) return endAsCanceled(fetch);
 

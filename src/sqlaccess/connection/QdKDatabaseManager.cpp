@@ -262,6 +262,25 @@ int QdKDatabaseManager::lastSystemError() const {
   return _db ? sqlite3_system_errno(db()) : _openRefusal;
 }
 
+namespace {
+
+thread_local std::uint64_t failedStatements = 0;
+thread_local QdKDatabaseManager::StatementFailure lastFailedStatement;
+
+}  // namespace
+
+void QdKDatabaseManager::incrementSqlErrorCount() {
+  ++_sqlErrorCount;
+  ++failedStatements;
+  lastFailedStatement = {lastErrorMessage(), lastErrorCode(), lastSystemError()};
+}
+
+std::uint64_t QdKDatabaseManager::failedStatementsOfThisThread() { return failedStatements; }
+
+QdKDatabaseManager::StatementFailure QdKDatabaseManager::lastFailedStatementOfThisThread() {
+  return lastFailedStatement;
+}
+
 void QdKDatabaseManager::setLogErrorsEnabled(bool enabled) { logErrorsEnabled = enabled; }
 
 bool QdKDatabaseManager::logErrors() const { return logErrorsEnabled && _sqlErrorCount < kMostLoggedErrors; }

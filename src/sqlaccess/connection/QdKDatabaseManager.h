@@ -195,7 +195,17 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   std::uint32_t sqlErrorCount() const { return _sqlErrorCount; }
   // The errors that came of another process holding the file for too long, and so may not come again.
   std::uint64_t lockTimeoutCount() const { return _supervisor.lockTimeoutCount(); }
-  void incrementSqlErrorCount() { ++_sqlErrorCount; }
+  // A statement failed; called while the connection's lock is held. Noted for the calling thread too.
+  void incrementSqlErrorCount();
+  // The last statement of the calling thread, on any connection, that did not compile or broke off: SQLite's
+  // message, result code and errno; and how many there have been.
+  struct StatementFailure {
+    std::string reason;
+    int code = 0;
+    int systemError = 0;
+  };
+  static std::uint64_t failedStatementsOfThisThread();
+  static StatementFailure lastFailedStatementOfThisThread();
   bool isCorrupt() const { return _isCorrupt; }
   void setIsCorrupt(bool isCorrupt) { _isCorrupt = isCorrupt; }
   bool throwExceptionOnError() const { return _throwExceptionOnError; }

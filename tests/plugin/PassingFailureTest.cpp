@@ -1,0 +1,62 @@
+#include <csignal>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "sample/Generate.h"
+#include "support/Environment.h"
+#include "support/plugin/Browsing.h"
+#include "support/plugin/Process.h"
+
+namespace ombrel::test {
+namespace {
+
+using namespace testing;
+
+// A load that fails for what may pass, wherever in the load it meets that failure, keeps the previous tree
+// and is tried again without a further change.
+class PassingFailure : public Browsing {
+ protected:
+  PassingFailure() { library = sample::demoLibrary(); }
+};
+
+TEST_F(PassingFailure, AFailureThatMayPassIsTriedAgainWhereverTheLoadMeetsIt) {
+  writeLibrary();
+  const struct {
+    const char* name;
+    const char* at;
+    const char* statement;  // Its second step is in the second load.
+    std::string failure;    // The start of the line.
+  } kCases[] = {
+      {"a disk error at the faces of the tree", "step", "from LXFaceName",
+       "ombrel: " + sample::databaseFile(path, "Faces.db") + ": LXFaceName cannot be read: disk I/O error"},
+      {"a thread of the catalogue that could not start", "thread", "from LXNote where propertyKey='comment'",
+       "ombrel: " + path + ": Resource temporarily unavailable"},
+  };
+  for (const auto& [name, at, statement, failure] : kCases) {
+    SCOPED_TRACE(name);
+    std::optional<Process> watch;
+    {
+      const ScopedVariable preload("LD_PRELOAD", buildPath("lib/libfail-at.so"));
+      const ScopedVariable failAt("OMBREL_TEST_FAIL_AT", at);
+      const ScopedVariable failedStatement("OMBREL_TEST_FAIL_STATEMENT", statement);
+      const ScopedVariable second("OMBREL_TEST_FAIL_NTH", "2");
+      // A read of the disk that fails, as SQLite says of it; its read of a page that fails with EIO it takes
+      // for a damaged file.
+      const ScopedVariable readError("OMBREL_TEST_FAIL_SQLITE", "266");
+      watch.emplace("ombrel", std::vector<std::string>{"watch", path});
+    }
+    const std::string loaded = watch->nextLine().value_or("");
+    ASSERT_THAT(loaded, StartsWith("loaded "));
+    ASSERT_EQ(Process("add-pictures", {path, "1"}).wait(), 0);
+    EXPECT_THAT(watch->nextLine(), Optional(StartsWith(failure)));
+    EXPECT_EQ(watch->nextLine(), fmt::format("loaded {}", std::stoi(loaded.substr(7)) + 1));
+    watch->signal(SIGINT);
+    EXPECT_EQ(watch->wait(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace ombrel::test
