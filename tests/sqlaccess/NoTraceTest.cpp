@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,7 +61,8 @@ TEST_F(NoTrace, AFileIsNeitherWrittenNorTruncatedNorRemoved) {
   sqlite3* opened = nullptr;
   ASSERT_EQ(sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READWRITE, noTraceVfsName(true)), SQLITE_OK);
   const DatabaseHandle database(opened);
-  EXPECT_EQ(sqlite3_exec(opened, "insert into photo values (4, 'd')", nullptr, nullptr, nullptr), SQLITE_READONLY);
+  EXPECT_EQ(sqlite3_exec(opened, "insert into photo values (4, 'd')", nullptr, nullptr, nullptr),
+            SQLITE_READONLY);
   sqlite3_file* file = nullptr;
   ASSERT_EQ(sqlite3_file_control(opened, "main", SQLITE_FCNTL_FILE_POINTER, &file), SQLITE_OK);
   ASSERT_NE(file->pMethods, nullptr);
@@ -70,6 +73,37 @@ TEST_F(NoTrace, AFileIsNeitherWrittenNorTruncatedNorRemoved) {
   ASSERT_NE(layer, nullptr);
   EXPECT_EQ(layer->xDelete(layer, path.c_str(), 0), SQLITE_READONLY);
   EXPECT_EQ(test::contentsOfTree(folder.path()), before);
+}
+
+// SQLite run by root gives a log that it opens, and its index, to the owner of the database file, and would
+// so take them from the program that made them, which might then not write them.
+TEST_F(NoTrace, RootHandsNoFileOver) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can hand files over";
+  db->close();
+  execute(path, "pragma journal_mode=wal");
+  sqlite3* opened = nullptr;
+  sqlite3_open(path.c_str(), &opened);
+  const DatabaseHandle writer(opened);
+  ASSERT_EQ(sqlite3_exec(opened, "pragma wal_autocheckpoint=0; insert into photo values (4, 'd')", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  const std::map<std::string, std::pair<uid_t, gid_t>> kOwners = {
+      {path, {1000, 2000}}, {path + "-wal", {1001, 2000}}, {path + "-shm", {1001, 2000}}};
+  const auto owners = [&] {
+    std::map<std::string, std::pair<uid_t, gid_t>> found;
+    for (const auto& [file, owner] : kOwners) {
+      struct stat status {};
+      ::stat(file.c_str(), &status);
+      found[file] = {status.st_uid, status.st_gid};
+    }
+    return found;
+  };
+  for (const auto& [file, owner] : kOwners) ASSERT_EQ(::chown(file.c_str(), owner.first, owner.second), 0);
+
+  const auto reader = connect(true);
+  EXPECT_EQ(photosIn(*reader), 4);
+  reader->close();
+  EXPECT_EQ(owners(), kOwners);
 }
 
 // A writer in write-ahead mode that ended without closing the file, after it folded its log into the file

@@ -36,8 +36,9 @@ DatabaseHandle openForReading(const std::string& path, Reading reading) {
     return nullptr;
   }
   sqlite3* opened = nullptr;
-  const int result = sqlite3_open_v2(fmt::format("{}?{}", fileUrlForPath(path), reading.options).c_str(),
-                                     &opened, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, layer);
+  const int result =
+      sqlite3_open_v2(fmt::format("{}?{}", fileUrlForPath(path), reading.options).c_str(), &opened,
+                      SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, layer);
   DatabaseHandle database(opened);  // even a failed open makes one
   if (result != SQLITE_OK) {
     const int systemError = sqlite3_system_errno(opened);

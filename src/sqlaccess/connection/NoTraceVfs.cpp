@@ -58,8 +58,8 @@ struct NoTraceFile {
   bool foundIndexUnheld;
 };
 
-constexpr std::size_t kSystemFileOffset = (sizeof(NoTraceFile) + alignof(std::max_align_t) - 1) &
-                                          ~(alignof(std::max_align_t) - 1);
+constexpr std::size_t kSystemFileOffset =
+    (sizeof(NoTraceFile) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
 
 NoTraceFile& ours(sqlite3_file* file) { return *reinterpret_cast<NoTraceFile*>(file); }
 sqlite3_file* systemOf(sqlite3_file* file) { return ours(file).system; }
@@ -202,9 +202,10 @@ int openFile(sqlite3_vfs* layer, const char* name, sqlite3_file* file, int flags
   const CallingSystemLayer calling;
   const int result = systemOf(layer)->xOpen(systemOf(layer), name, opened.system, flags, openedFlags);
   if (opened.system->pMethods != nullptr) {
-    opened.base.pMethods = opened.system->pMethods->iVersion >= 2 && opened.system->pMethods->xShmMap != nullptr
-                               ? &kWithIndex
-                               : &kWithoutIndex;
+    opened.base.pMethods =
+        opened.system->pMethods->iVersion >= 2 && opened.system->pMethods->xShmMap != nullptr
+            ? &kWithIndex
+            : &kWithoutIndex;
   }
   return result;
 }
@@ -219,7 +220,9 @@ int fullPathname(sqlite3_vfs* layer, const char* name, int size, char* out) {
   return systemOf(layer)->xFullPathname(systemOf(layer), name, size, out);
 }
 
-void* openLibrary(sqlite3_vfs* layer, const char* name) { return systemOf(layer)->xDlOpen(systemOf(layer), name); }
+void* openLibrary(sqlite3_vfs* layer, const char* name) {
+  return systemOf(layer)->xDlOpen(systemOf(layer), name);
+}
 void libraryError(sqlite3_vfs* layer, int size, char* message) {
   systemOf(layer)->xDlError(systemOf(layer), size, message);
 }
@@ -231,8 +234,12 @@ void closeLibrary(sqlite3_vfs* layer, void* library) { systemOf(layer)->xDlClose
 int randomness(sqlite3_vfs* layer, int size, char* out) {
   return systemOf(layer)->xRandomness(systemOf(layer), size, out);
 }
-int sleepFor(sqlite3_vfs* layer, int microseconds) { return systemOf(layer)->xSleep(systemOf(layer), microseconds); }
-int currentTime(sqlite3_vfs* layer, double* time) { return systemOf(layer)->xCurrentTime(systemOf(layer), time); }
+int sleepFor(sqlite3_vfs* layer, int microseconds) {
+  return systemOf(layer)->xSleep(systemOf(layer), microseconds);
+}
+int currentTime(sqlite3_vfs* layer, double* time) {
+  return systemOf(layer)->xCurrentTime(systemOf(layer), time);
+}
 int lastError(sqlite3_vfs* layer, int size, char* message) {
   return systemOf(layer)->xGetLastError(systemOf(layer), size, message);
 }
@@ -297,7 +304,8 @@ const char* noTraceVfsName(bool withLocks) {
 bool foundLogIndexUnheld(sqlite3* database) {
   using namespace layer;
   sqlite3_file* file = nullptr;
-  if (database == nullptr || sqlite3_file_control(database, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK) {
+  if (database == nullptr ||
+      sqlite3_file_control(database, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK) {
     return false;
   }
   return isOurs(file) && ours(file).foundIndexUnheld;
