@@ -93,7 +93,11 @@ std::optional<Unreadable> whyUnreadable(QdKDatabaseManager& connection) {
       "from main.sqlite_master t, temp.pragma_table_xinfo(t.name, 'main') c where t.rootpage <> 0");
   if (!schema.next()) {
     const int code = connection.lastErrorCode();
-    if (code == kSqliteReadOnly) return Unreadable{.reason = "its last writer left a change unfinished"};
+    // A journal that no lock of this machine shows in use, which its writer may still finish: one on another
+    // machine, or one whose locks a mount does not pass on. A read-only connection cannot roll it back.
+    if (code == kSqliteReadOnly) {
+      return Unreadable{.reason = "its last writer left a change unfinished", .mayPass = true};
+    }
     const int systemError = connection.lastSystemError();
     return Unreadable{.reason = withSystemReason(connection.lastErrorMessage(), systemError),
                       .isRefused = isRefusal(code),
@@ -412,6 +416,7 @@ bool LXDatabase::lastFailureMayPass(const QdKDatabaseManager& connection) {
 }
 
 bool LXDatabase::failureMayPass(int resultCode, int systemError, const std::string& path) {
+  if ((resultCode & kPrimaryCode) == kSqliteReadOnly) return true;  // a journal that came after the open
   return isRefusal(resultCode) && mayPass(resultCode, systemError, path);
 }
 

@@ -12,23 +12,33 @@
 
 #include "platform/files/FileUrl.h"
 #include "platform/files/Files.h"
+#include "sqlaccess/connection/NoTraceVfs.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 namespace {
 
-constexpr std::string_view kWithLocks = "readonly_shm=1";
-constexpr std::string_view kFileAlone = "immutable=1";
-constexpr std::string_view kWithoutLocks = "vfs=unix-none";
+// How SQLite reads a file: its URI's options, and with locks or without.
+struct Reading {
+  std::string_view options;
+  bool withLocks = true;
+};
 
-// `path` is absolute. Only a regular file opens: SQLite would wait for ever on a pipe.
-DatabaseHandle openForReading(const std::string& path, std::string_view options) {
-  if (!files::isRegularFile(path)) {
+constexpr Reading kWithLocks{"readonly_shm=1"};
+constexpr Reading kFileAlone{"immutable=1"};
+constexpr Reading kWithoutLocks{"", false};
+
+// `path` is absolute. Only a regular file opens: SQLite would wait for ever on a pipe. Every file that
+// SQLite opens for it goes through a layer that creates and changes none (NoTraceVfs.h).
+DatabaseHandle openForReading(const std::string& path, Reading reading) {
+  const char* layer = noTraceVfsName(reading.withLocks);
+  if (!files::isRegularFile(path) || layer == nullptr) {
     errno = 0;
     return nullptr;
   }
   sqlite3* opened = nullptr;
-  const int result = sqlite3_open_v2(fmt::format("{}?{}", fileUrlForPath(path), options).c_str(), &opened,
-                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int result =
+      sqlite3_open_v2(fmt::format("{}?{}", fileUrlForPath(path), reading.options).c_str(), &opened,
+                      SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, layer);
   DatabaseHandle database(opened);  // even a failed open makes one
   if (result != SQLITE_OK) {
     const int systemError = sqlite3_system_errno(opened);
@@ -70,6 +80,13 @@ DatabaseHandle openWithAbandonedLog(const std::string& path) {
   return database;
 }
 
+// Whether SQLite, at a first read, found the log's index held by no process.
+bool isIndexUnheld(const DatabaseHandle& database) {
+  if (!database) return false;
+  sqlite3_exec(database.get(), "pragma schema_version", nullptr, nullptr, nullptr);
+  return foundLogIndexUnheld(database.get());
+}
+
 }  // namespace
 
 DatabaseHandle openWithoutTrace(const std::string& path) {
@@ -82,13 +99,20 @@ DatabaseHandle openWithoutTrace(const std::string& path) {
     }
   }
 
+  DatabaseHandle withLocks;
   if (files::size(log).value_or(0) == 0) {
-    DatabaseHandle database = openForReading(file, kWithLocks);
-    if (!asksForLog(database.get())) return database;
+    withLocks = openForReading(file, kWithLocks);
+    if (!asksForLog(withLocks.get())) return withLocks;
   }
   if (!files::exists(log)) return openForReading(file, kFileAlone);
   if (files::size(file) == 0U) return openForReading(file, kFileAlone);  // SQLite would delete its log
-  return files::isRegularFile(file + "-shm") ? openForReading(file, kWithLocks) : openWithAbandonedLog(file);
+  if (!files::isRegularFile(file + "-shm")) return openWithAbandonedLog(file);
+  if (!withLocks) withLocks = openForReading(file, kWithLocks);
+  if (files::size(log).value_or(0) != 0 || !isIndexUnheld(withLocks)) return withLocks;
+  // An empty log beside an index that no process holds, as a writer leaves that ended right after it emptied
+  // its log: SQLite would take each read for a new version of the file, and the log has nothing to read.
+  withLocks.reset();
+  return openForReading(file, kFileAlone);
 }
 
 bool readsLogWithLocks(sqlite3* database) {

@@ -9,11 +9,13 @@
 // Reading a database file that belongs to another program.
 namespace ombrel::QORA_CORVEL_2012 {
 
-// Opens the file so that nothing in its folder is created, changed or removed, which SQLITE_OPEN_READONLY
-// alone does not promise for a file with a write-ahead log. Such a file is read without locks if no writer
-// has it open now, and a writer that comes later goes unnoticed. Null when the file does not open; errno then
-// tells why the system refused it (ENOMEM when SQLite ran out of memory), and is 0 for what is not a regular
-// file.
+// Opens the file so that nothing in its folder is created, changed, removed or handed to another owner, which
+// SQLITE_OPEN_READONLY alone does not promise for a file with a write-ahead log: through the layer of
+// NoTraceVfs.h, whoever runs it. Such a file is read without locks if no writer has it open now (no log, an
+// empty log beside an index that no process holds, or no index), and a writer that comes later goes
+// unnoticed. A companion that goes between the look and SQLite's open fails a later read with SQLITE_CANTOPEN
+// and ENOENT. Null when the file does not open; errno then tells why the system refused it (ENOMEM when
+// SQLite ran out of memory), and is 0 for what is not a regular file.
 DatabaseHandle openWithoutTrace(const std::string& path);
 
 // Whether the connection reads a file with a write-ahead log under the locks that writers see, so that a read

@@ -1,0 +1,314 @@
+#include "sqlaccess/connection/NoTraceVfs.h"
+
+#include <atomic>
+#include <cstddef>
+
+#include <sqlite3.h>
+#include <sys/types.h>
+
+namespace ombrel::QORA_CORVEL_2012 {
+namespace {
+// Apart, as this folder compiles as one unit and the layer's calls have the plain names of its interface.
+namespace layer {
+
+// ---- Owners
+
+// True while this layer calls the system's: SQLite, run by root, gives a log or an index that it opens to
+// the database file's owner, and would so take it from the program that made it.
+thread_local bool isCallingSystemLayer = false;
+
+class CallingSystemLayer {
+ public:
+  CallingSystemLayer() : _wasCalling(isCallingSystemLayer) { isCallingSystemLayer = true; }
+  CallingSystemLayer(const CallingSystemLayer&) = delete;
+  CallingSystemLayer& operator=(const CallingSystemLayer&) = delete;
+  ~CallingSystemLayer() { isCallingSystemLayer = _wasCalling; }
+
+ private:
+  bool _wasCalling;
+};
+
+using ChangeOfOwner = int (*)(int, uid_t, gid_t);
+std::atomic<ChangeOfOwner> systemChangeOfOwner{nullptr};
+
+// In place of the system layer's own, for every connection of the process: the others change owners as
+// before.
+int changeOwnerUnlessReading(int descriptor, uid_t owner, gid_t group) {
+  if (isCallingSystemLayer) return 0;
+  const ChangeOfOwner change = systemChangeOfOwner.load();
+  return change != nullptr ? change(descriptor, owner, group) : 0;
+}
+
+void keepOwners(sqlite3_vfs* system) {
+  constexpr const char* kCall = "fchown";
+  const auto installed = reinterpret_cast<sqlite3_syscall_ptr>(&changeOwnerUnlessReading);
+  const sqlite3_syscall_ptr current = system->xGetSystemCall(system, kCall);
+  if (current == nullptr || current == installed) return;
+  systemChangeOfOwner = reinterpret_cast<ChangeOfOwner>(current);
+  system->xSetSystemCall(system, kCall, installed);
+}
+
+// ---- Files
+
+// SQLite's handle first; the system layer's follows it in the same allocation.
+struct NoTraceFile {
+  sqlite3_file base;
+  sqlite3_file* system;
+  bool isScratch;  // One of SQLite's temporary files, which has no name and is no library's.
+  bool foundIndexUnheld;
+};
+
+constexpr std::size_t kSystemFileOffset =
+    (sizeof(NoTraceFile) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+
+NoTraceFile& ours(sqlite3_file* file) { return *reinterpret_cast<NoTraceFile*>(file); }
+sqlite3_file* systemOf(sqlite3_file* file) { return ours(file).system; }
+const sqlite3_io_methods& methodsOf(sqlite3_file* file) { return *systemOf(file)->pMethods; }
+
+int closeFile(sqlite3_file* file) {
+  const CallingSystemLayer calling;
+  return methodsOf(file).xClose(systemOf(file));
+}
+
+int readFile(sqlite3_file* file, void* bytes, int count, sqlite3_int64 offset) {
+  return methodsOf(file).xRead(systemOf(file), bytes, count, offset);
+}
+
+int writeFile(sqlite3_file* file, const void* bytes, int count, sqlite3_int64 offset) {
+  if (!ours(file).isScratch) return SQLITE_READONLY;
+  return methodsOf(file).xWrite(systemOf(file), bytes, count, offset);
+}
+
+int truncateFile(sqlite3_file* file, sqlite3_int64 size) {
+  if (!ours(file).isScratch) return SQLITE_READONLY;
+  return methodsOf(file).xTruncate(systemOf(file), size);
+}
+
+int syncFile(sqlite3_file* file, int flags) { return methodsOf(file).xSync(systemOf(file), flags); }
+
+int sizeOfFile(sqlite3_file* file, sqlite3_int64* size) {
+  return methodsOf(file).xFileSize(systemOf(file), size);
+}
+
+int lockFile(sqlite3_file* file, int level) { return methodsOf(file).xLock(systemOf(file), level); }
+int unlockFile(sqlite3_file* file, int level) { return methodsOf(file).xUnlock(systemOf(file), level); }
+int checkReservedLock(sqlite3_file* file, int* isReserved) {
+  return methodsOf(file).xCheckReservedLock(systemOf(file), isReserved);
+}
+
+int controlFile(sqlite3_file* file, int operation, void* argument) {
+  // The system layer grows the file to the size hinted, which a writer gives.
+  if (operation == SQLITE_FCNTL_SIZE_HINT && !ours(file).isScratch) return SQLITE_READONLY;
+  return methodsOf(file).xFileControl(systemOf(file), operation, argument);
+}
+
+int sectorSize(sqlite3_file* file) { return methodsOf(file).xSectorSize(systemOf(file)); }
+int deviceCharacteristics(sqlite3_file* file) {
+  return methodsOf(file).xDeviceCharacteristics(systemOf(file));
+}
+
+int mapIndex(sqlite3_file* file, int region, int regionSize, int mayExtend, void volatile** mapped) {
+  const CallingSystemLayer calling;  // The first map opens the index.
+  const int result = methodsOf(file).xShmMap(systemOf(file), region, regionSize, mayExtend, mapped);
+  // The index is read-only, and no process holds it, so no process keeps it true.
+  if (region == 0) ours(file).foundIndexUnheld = result == SQLITE_READONLY_CANTINIT;
+  return result;
+}
+
+int lockIndex(sqlite3_file* file, int offset, int count, int flags) {
+  return methodsOf(file).xShmLock(systemOf(file), offset, count, flags);
+}
+
+void indexBarrier(sqlite3_file* file) { methodsOf(file).xShmBarrier(systemOf(file)); }
+
+int unmapIndex(sqlite3_file* file, int) {
+  const CallingSystemLayer calling;
+  return methodsOf(file).xShmUnmap(systemOf(file), 0);  // and never removes it
+}
+
+int fetchPages(sqlite3_file* file, sqlite3_int64 offset, int count, void** pages) {
+  return methodsOf(file).xFetch(systemOf(file), offset, count, pages);
+}
+
+int unfetchPages(sqlite3_file* file, sqlite3_int64 offset, void* pages) {
+  return methodsOf(file).xUnfetch(systemOf(file), offset, pages);
+}
+
+constexpr sqlite3_io_methods kWithIndex = {
+    .iVersion = 3,
+    .xClose = &closeFile,
+    .xRead = &readFile,
+    .xWrite = &writeFile,
+    .xTruncate = &truncateFile,
+    .xSync = &syncFile,
+    .xFileSize = &sizeOfFile,
+    .xLock = &lockFile,
+    .xUnlock = &unlockFile,
+    .xCheckReservedLock = &checkReservedLock,
+    .xFileControl = &controlFile,
+    .xSectorSize = &sectorSize,
+    .xDeviceCharacteristics = &deviceCharacteristics,
+    .xShmMap = &mapIndex,
+    .xShmLock = &lockIndex,
+    .xShmBarrier = &indexBarrier,
+    .xShmUnmap = &unmapIndex,
+    .xFetch = &fetchPages,
+    .xUnfetch = &unfetchPages,
+};
+
+// For a system layer that keeps no index, such as one without locks: SQLite then keeps a log's index in
+// its own memory, and only in exclusive mode.
+constexpr sqlite3_io_methods kWithoutIndex = {
+    .iVersion = 3,
+    .xClose = &closeFile,
+    .xRead = &readFile,
+    .xWrite = &writeFile,
+    .xTruncate = &truncateFile,
+    .xSync = &syncFile,
+    .xFileSize = &sizeOfFile,
+    .xLock = &lockFile,
+    .xUnlock = &unlockFile,
+    .xCheckReservedLock = &checkReservedLock,
+    .xFileControl = &controlFile,
+    .xSectorSize = &sectorSize,
+    .xDeviceCharacteristics = &deviceCharacteristics,
+    .xShmMap = nullptr,
+    .xShmLock = nullptr,
+    .xShmBarrier = nullptr,
+    .xShmUnmap = nullptr,
+    .xFetch = &fetchPages,
+    .xUnfetch = &unfetchPages,
+};
+
+bool isOurs(const sqlite3_file* file) {
+  return file != nullptr && (file->pMethods == &kWithIndex || file->pMethods == &kWithoutIndex);
+}
+
+// ---- The layer
+
+sqlite3_vfs* systemOf(sqlite3_vfs* layer) { return static_cast<sqlite3_vfs*>(layer->pAppData); }
+
+int openFile(sqlite3_vfs* layer, const char* name, sqlite3_file* file, int flags, int* openedFlags) {
+  NoTraceFile& opened = ours(file);
+  opened.base.pMethods = nullptr;
+  opened.system = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + kSystemFileOffset);
+  opened.isScratch = name == nullptr;
+  opened.foundIndexUnheld = false;
+  if (!opened.isScratch) {
+    constexpr int kWouldChange =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_DELETEONCLOSE;
+    flags = (flags & ~kWouldChange) | SQLITE_OPEN_READONLY;
+  }
+  const CallingSystemLayer calling;
+  const int result = systemOf(layer)->xOpen(systemOf(layer), name, opened.system, flags, openedFlags);
+  if (opened.system->pMethods != nullptr) {
+    opened.base.pMethods =
+        opened.system->pMethods->iVersion >= 2 && opened.system->pMethods->xShmMap != nullptr
+            ? &kWithIndex
+            : &kWithoutIndex;
+  }
+  return result;
+}
+
+int deleteFile(sqlite3_vfs*, const char*, int) { return SQLITE_READONLY; }
+
+int accessFile(sqlite3_vfs* layer, const char* name, int flags, int* result) {
+  return systemOf(layer)->xAccess(systemOf(layer), name, flags, result);
+}
+
+int fullPathname(sqlite3_vfs* layer, const char* name, int size, char* out) {
+  return systemOf(layer)->xFullPathname(systemOf(layer), name, size, out);
+}
+
+void* openLibrary(sqlite3_vfs* layer, const char* name) {
+  return systemOf(layer)->xDlOpen(systemOf(layer), name);
+}
+void libraryError(sqlite3_vfs* layer, int size, char* message) {
+  systemOf(layer)->xDlError(systemOf(layer), size, message);
+}
+void (*librarySymbol(sqlite3_vfs* layer, void* library, const char* symbol))() {
+  return systemOf(layer)->xDlSym(systemOf(layer), library, symbol);
+}
+void closeLibrary(sqlite3_vfs* layer, void* library) { systemOf(layer)->xDlClose(systemOf(layer), library); }
+
+int randomness(sqlite3_vfs* layer, int size, char* out) {
+  return systemOf(layer)->xRandomness(systemOf(layer), size, out);
+}
+int sleepFor(sqlite3_vfs* layer, int microseconds) {
+  return systemOf(layer)->xSleep(systemOf(layer), microseconds);
+}
+int currentTime(sqlite3_vfs* layer, double* time) {
+  return systemOf(layer)->xCurrentTime(systemOf(layer), time);
+}
+int lastError(sqlite3_vfs* layer, int size, char* message) {
+  return systemOf(layer)->xGetLastError(systemOf(layer), size, message);
+}
+int currentTimeInt64(sqlite3_vfs* layer, sqlite3_int64* time) {
+  return systemOf(layer)->xCurrentTimeInt64(systemOf(layer), time);
+}
+int setSystemCall(sqlite3_vfs* layer, const char* name, sqlite3_syscall_ptr call) {
+  return systemOf(layer)->xSetSystemCall(systemOf(layer), name, call);
+}
+sqlite3_syscall_ptr systemCall(sqlite3_vfs* layer, const char* name) {
+  return systemOf(layer)->xGetSystemCall(systemOf(layer), name);
+}
+const char* nextSystemCall(sqlite3_vfs* layer, const char* name) {
+  return systemOf(layer)->xNextSystemCall(systemOf(layer), name);
+}
+
+// Null when SQLite lacks the system layer, or the third version of its interface.
+sqlite3_vfs* registered(sqlite3_vfs& layer, const char* systemName) {
+  sqlite3_vfs* system = sqlite3_vfs_find(systemName);
+  if (system == nullptr || system->iVersion < 3) return nullptr;
+  keepOwners(system);
+  layer = {
+      .iVersion = 3,
+      .szOsFile = static_cast<int>(kSystemFileOffset) + system->szOsFile,
+      .mxPathname = system->mxPathname,
+      .pNext = nullptr,
+      .zName = layer.zName,
+      .pAppData = system,
+      .xOpen = &openFile,
+      .xDelete = &deleteFile,
+      .xAccess = &accessFile,
+      .xFullPathname = &fullPathname,
+      .xDlOpen = &openLibrary,
+      .xDlError = &libraryError,
+      .xDlSym = &librarySymbol,
+      .xDlClose = &closeLibrary,
+      .xRandomness = &randomness,
+      .xSleep = &sleepFor,
+      .xCurrentTime = &currentTime,
+      .xGetLastError = &lastError,
+      .xCurrentTimeInt64 = &currentTimeInt64,
+      .xSetSystemCall = &setSystemCall,
+      .xGetSystemCall = &systemCall,
+      .xNextSystemCall = &nextSystemCall,
+  };
+  return sqlite3_vfs_register(&layer, 0) == SQLITE_OK ? &layer : nullptr;
+}
+
+}  // namespace layer
+}  // namespace
+
+const char* noTraceVfsName(bool withLocks) {
+  using namespace layer;
+  static sqlite3_vfs withLocksLayer{.zName = "ombrel-notrace"};
+  static sqlite3_vfs withoutLocksLayer{.zName = "ombrel-notrace-none"};
+  static const sqlite3_vfs* const withLocksRegistered = registered(withLocksLayer, "unix");
+  static const sqlite3_vfs* const withoutLocksRegistered = registered(withoutLocksLayer, "unix-none");
+  const sqlite3_vfs* layer = withLocks ? withLocksRegistered : withoutLocksRegistered;
+  return layer != nullptr ? layer->zName : nullptr;
+}
+
+bool foundLogIndexUnheld(sqlite3* database) {
+  using namespace layer;
+  sqlite3_file* file = nullptr;
+  if (database == nullptr ||
+      sqlite3_file_control(database, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK) {
+    return false;
+  }
+  return isOurs(file) && ours(file).foundIndexUnheld;
+}
+
+}  // namespace ombrel::QORA_CORVEL_2012

@@ -1,0 +1,22 @@
+#pragma once
+
+struct sqlite3;
+
+// SQLite's file layer for reading files that belong to another program.
+namespace ombrel::QORA_CORVEL_2012 {
+
+// The name of a file layer over the system's ("unix", or "unix-none" without locks) that leaves the folder of
+// the files it reads as it found it, whoever runs it: it opens every file that SQLite names read-only and
+// creates none, refuses to write, truncate or remove any, and changes no file's owner, which SQLite would do
+// for its logs when run by root. A companion file ("-wal", "-journal") that is not there when SQLite wants it
+// fails the read with SQLITE_CANTOPEN and ENOENT, which SQLite would otherwise have created. Files without a
+// name (SQLite's temporary files, outside the folder) are passed through. Registered on first use, from any
+// thread; the process's other SQLite connections keep the system's layer as it was.
+const char* noTraceVfsName(bool withLocks);
+
+// Whether a connection opened through that layer found, when it last began a read, the index of its
+// write-ahead log ("-shm") held by no process: SQLite then trusts nothing that the index says, and reads all
+// afresh at each read. False for any other connection.
+bool foundLogIndexUnheld(sqlite3* database);
+
+}  // namespace ombrel::QORA_CORVEL_2012
