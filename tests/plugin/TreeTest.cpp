@@ -218,6 +218,20 @@ TEST_F(Tree, AFoldersOwnAlbumIsNoChildOfItWhateverItsSubclass) {
   EXPECT_THAT(namesIn("LXTidefeedFolder"), ElementsAre("streamed"));
 }
 
+// A folder that names an album of another kind as its own does not make it so: the library folder that names
+// All Photos keeps All Photos among the top level, and the root its pictures.
+TEST_F(Tree, AnAlbumOfAnotherKindIsNoFoldersOwnForItsUuid) {
+  const std::string project = library.addProject("Rome").uuid;
+  library.addPhoto("Forum", project);
+  writeLibrary();
+  sample::execute(path, "Library.cvdb",
+                  "update LXFolder set implicitAlbumUuid = 'allPhotosAlbum' where uuid = 'LibraryFolder'");
+
+  EXPECT_THAT(topLevel(), Contains("allPhotosAlbum"));
+  EXPECT_THAT(namesIn("Corvel"), ElementsAre("Forum"));
+  EXPECT_THAT(namesIn("allPhotosAlbum"), ElementsAre("Forum"));
+}
+
 TEST_F(Tree, ALibraryCanSwitchItsStreamOff) {
   library.addPhoto("streamed", sample::kStreamFolder);
   library.addAdminValue("tidefeed", "explicitlyDisabled", 1);
