@@ -55,6 +55,11 @@ class GroupContents {
                                                       const LXContainer& container);
 
  private:
+  // The stream folder's own album.
+  bool isOwnStream(const LXAlbum& album) const;
+  // Its ids among those given; none for a smart album that selects nothing.
+  std::optional<QdRidList> versionIdsOfAlbum(const LXAlbum& album, const QdRidList& restriction) const;
+  OMMediaObjects mediaObjectsOfStreams(const OMMediaGroup& group) const;
   Versions versionUuidsForVersionIds(const QdRidList& ids) const;
   Versions versionsOfProject(const LXFolder& project) const;
   Versions versionsOfChildren(const OMMediaGroup& group) const;
