@@ -187,8 +187,9 @@ TEST_F(Tree, TideFeedHoldsTheOwnStreamAndThenTheSharedOnes) {
 // would; the rest of the library is whole.
 TEST_F(Tree, AStreamThatCannotBeReadFailsItsGroupsAlone) {
   library.addPhoto("Forum");
-  for (int shot = 0; shot < 20; ++shot)
+  for (int shot = 0; shot < 20; ++shot) {
     library.addPhoto(fmt::format("streamed {}", shot), sample::kStreamFolder);
+  }
   attachStream({{kOwnStreamServiceKey, true}});
   writeLibrary();
   sample::execute(path, "Library.cvdb", R"(
