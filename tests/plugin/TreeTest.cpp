@@ -262,6 +262,21 @@ TEST_F(Tree, AnAlbumOfAnotherKindIsNoFoldersOwnForItsUuid) {
   EXPECT_THAT(topLevel(), Contains("allPhotosAlbum"));
   EXPECT_THAT(namesIn("Corvel"), ElementsAre("Forum"));
   EXPECT_THAT(namesIn("allPhotosAlbum"), ElementsAre("Forum"));
+
+  // Nor is All Photos the stream's own album when the stream folder names it.
+  sample::execute(path, "Library.cvdb",
+                  "update LXFolder set implicitAlbumUuid = 'allPhotosAlbum' where uuid = 'LXTidefeedFolder'");
+  attachStream();
+  Names ids;
+  const std::function<void(const OMMediaGroups&)> walk = [&](const OMMediaGroups& groups) {
+    for (const auto& each : groups) {
+      ids.push_back(each->groupID());
+      walk(each->childGroups());
+    }
+  };
+  walk(load()->childGroups());
+  EXPECT_THAT(ids, Contains("allPhotosAlbum").Times(1));
+  EXPECT_THAT(namesIn("allPhotosAlbum"), ElementsAre("Forum"));
 }
 
 // Without the admin data the library is known by the uuid that its version file keeps; where that has none

@@ -102,11 +102,19 @@ OMMediaObjects GroupContents::mediaObjectsForFolder_inGroup(const LXFolder& fold
   return objects;
 }
 
-bool GroupContents::isOwnStream(const LXAlbum& album) const {
-  if (album.folderUuid() != LXFolderStreamFolderFixedUuid) return false;
+std::shared_ptr<LXAlbum> GroupContents::ownStreamAlbum() const {
   const auto folder =
       LXFolder::modelForUuid_fromDatabase(LXFolderStreamFolderFixedUuid, _library.database.get());
-  return folder && folder->implicitAlbumUuid() == album.uuid();
+  auto album = folder ? folder->implicitAlbum() : nullptr;
+  const bool isTheStreams =
+      album && album->folderUuid() == LXFolderStreamFolderFixedUuid && folder->isOwnAlbum(*album);
+  return isTheStreams ? album : nullptr;
+}
+
+bool GroupContents::isOwnStream(const LXAlbum& album) const {
+  if (album.folderUuid() != LXFolderStreamFolderFixedUuid) return false;
+  const auto own = ownStreamAlbum();
+  return own && own->uuid() == album.uuid();
 }
 
 // The own stream's members are those of the version rows, which also take them out of every other album: a

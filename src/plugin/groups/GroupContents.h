@@ -39,6 +39,10 @@ class GroupContents {
   OMMediaObjects mediaObjectsForVersionUuids_sortForAlbum(const Versions& versions,
                                                           const LXAlbum* album) const;
 
+  // The stream folder's own album, in that folder; null when the folder names none, or an album of another
+  // folder or kind.
+  std::shared_ptr<LXAlbum> ownStreamAlbum() const;
+
   // From ids alone, without a fetch; every member of a stack counts.
   std::uint64_t mediaObjectsCountForGroup_withMediaTypeMask(const OMMediaGroup& group,
                                                             OMMediaTypeMask mask) const;

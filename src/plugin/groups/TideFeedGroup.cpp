@@ -10,7 +10,7 @@
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/LXStrings.h"
 #include "MorainDatabase/Models/Album/LXAlbum.h"
-#include "MorainDatabase/Models/Folder/LXFolder.h"
+#include "MorainDatabase/Models/Folder/FolderKinds.h"
 #include "host/OMKeys.h"
 #include "host/OMPluginManager.h"
 #include "platform/Exception.h"
@@ -53,8 +53,7 @@ struct OwnStream {
 // lock.
 OwnStream addOwnStream(const TreeContext& tree, OMMediaGroup& tideFeed) {
   const ReadWatch reads;
-  const auto folder = LXFolder::modelForUuid_fromDatabase(LXFolderStreamFolderFixedUuid, &tree.database);
-  const auto album = folder ? folder->implicitAlbum() : nullptr;
+  const auto album = tree.contents.ownStreamAlbum();
   if (!album) return {};
   OMMediaObjects objects = tree.contents.mediaObjectsForAlbum(*album);
   const auto makeStream = [&] {
