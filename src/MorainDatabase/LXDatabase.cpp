@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 
 #include "MorainDatabase/Database/LXDatabaseComponent.h"
+#include "MorainDatabase/Database/LXLibraryLayout.h"
+#include "MorainDatabase/Utilities/Utilities.h"
 #include "platform/Exception.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
@@ -16,6 +18,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/Paths.h"
 #include "platform/threads/Immortal.h"
+#include "platform/values/PropertyList.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/model/QdUuidCreator.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
@@ -25,6 +28,8 @@ namespace ombrel::CV2012 {
 namespace {
 
 constexpr std::string_view kTouchedByArea = "touchedBy";
+constexpr std::string_view kSecondVersionFileFolderName = "Corvel.cvlib";
+constexpr std::string_view kDatabaseUuidKey = "databaseUuid";
 constexpr std::string_view kReaderExceptionName = "LXDatabaseReader";
 constexpr int kSqliteNoMemory = 7;
 constexpr int kSqliteReadOnly = 8;
@@ -133,6 +138,23 @@ int resultOfTrialRead(const std::shared_ptr<QdKDatabaseManager>& connection, con
   if (!connection) return kSqliteCantOpen;
   const auto lock = connection->scopedLock();
   return connection->execute(sql) ? 0 : connection->lastErrorCode();
+}
+
+// The uuid that the library's version file records, in the database folder or in its second copy; none when
+// neither holds one.
+std::optional<std::string> uuidInVersionFile(const std::string& libraryPath) {
+  const std::string copies[] = {
+      paths::append(Utilities::stringByResolvingSymlinksAndAliasesInPath(
+                        paths::append(libraryPath, kDatabaseDirectoryName)),
+                    kDataModelVersionFileName),
+      paths::append(libraryPath, kSecondVersionFileFolderName, kDataModelVersionFileName),
+  };
+  for (const std::string& path : copies) {
+    const auto versions = readPropertyList(path);
+    if (!versions || !versions->asDictionary()) continue;
+    if (auto uuid = (*versions)[kDatabaseUuidKey].asText(); uuid && !uuid->empty()) return std::string(*uuid);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -355,10 +377,14 @@ void LXDatabase::endHeldReads() {
   _readOutsideHeldReads = true;
 }
 
+// The admin data's uuid, or failing that the one that the version file keeps beside it: the stream is
+// attached to the library by it.
 void LXDatabase::loadUuid() {
-  const std::optional<std::string> stored = adminDataEntity()->databaseUuid();
+  std::optional<std::string> stored = adminDataEntity()->databaseUuid();
+  if (!stored || stored->empty()) stored = uuidInVersionFile(libraryPath());
   const bool keepsStored = stored && (options() & kOpenWithNewUuid) == 0;
   if (!keepsStored) _previousUuid = stored;
+  _hasStoredUuid = keepsStored;
   setUuid(keepsStored ? *stored : QdUuidCreator::universallyUniqueString());
 }
 

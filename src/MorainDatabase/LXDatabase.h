@@ -227,6 +227,9 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
 
   // The stored uuid, if the open was asked to replace it.
   const std::optional<std::string>& previousUuid() const { return _previousUuid; }
+  // False when uuid() was made up at the open, because neither the admin data nor the version file holds one
+  // or the open was asked for a new one: it then names no library that anything else knows.
+  bool hasStoredUuid() const { return _hasStoredUuid; }
 
   bool isTavrinLibrary() const { return _isTavrinLibrary; }
   void cacheIsTavrinLibrary(bool isTavrinLibrary) { _isTavrinLibrary = isTavrinLibrary; }
@@ -337,6 +340,7 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   // A scan read a file whose reads are held outside the held transactions.
   mutable std::atomic<bool> _readOutsideHeldReads = false;
   std::optional<std::string> _previousUuid;
+  bool _hasStoredUuid = false;
   Guarded<std::string> _applicationIdentifier;
   std::atomic<bool> _isTavrinLibrary = false;
   bool _hadFacesFile = false;

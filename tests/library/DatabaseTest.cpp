@@ -171,10 +171,25 @@ TEST(LibraryOpen, TakesItsOptionsOnce) {
   EXPECT_EQ(renamed->uuid().size(), 22U);
   EXPECT_EQ(renamed->previousUuid(), "sample-library");
 
+  EXPECT_TRUE(plain->hasStoredUuid());
+  EXPECT_FALSE(renamed->hasStoredUuid());
+
+  // Without it in the admin data, the version file's uuid stands in; without that either, one is made up.
   library.execute("Library.cvdb", "delete from LXAdminData where propertyName='databaseUuid'");
+  const auto fromVersionFile = library.open();
+  EXPECT_EQ(fromVersionFile->uuid(), "sample-library");
+  EXPECT_TRUE(fromVersionFile->hasStoredUuid());
+
+  const std::string versionFile = library.path() + "/Database/DataModelVersion.plist";
+  auto versions = readPropertyList(versionFile);
+  ASSERT_TRUE(versions && versions->asDictionary());
+  Dictionary withoutUuid = *versions->asDictionary();
+  withoutUuid.erase("databaseUuid");
+  ASSERT_TRUE(writePropertyList(Value(std::move(withoutUuid)), versionFile));
   const auto nameless = library.open();
   EXPECT_EQ(nameless->uuid().size(), 22U);
   EXPECT_EQ(nameless->previousUuid(), std::nullopt);
+  EXPECT_FALSE(nameless->hasStoredUuid());
 }
 
 // The stored indexes are used as they are, even when the photo application may not have saved them last.

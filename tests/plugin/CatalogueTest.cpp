@@ -390,6 +390,35 @@ TEST_F(Catalogue, AStreamSetThatClaimsMoreIdsThanItsRowsHideNothingElseAndCostsN
   EXPECT_LT(bytesInUse(), honest + kClaimedIds) << "bytes kept for each claimed id";
 }
 
+// The own stream holds what its rows hold, whatever the stored set of the stream's project claims.
+TEST_F(Catalogue, TheOwnStreamIsFilledFromItsRowsAndNotFromTheStoredSet) {
+  const sample::Id forum = library.addPhoto("Forum").id;
+  library.addPhoto("streamed", sample::kStreamFolder);
+  library.addPhoto("streamed too", sample::kStreamFolder);
+  host->setTideFeedLibraryId(library.databaseUuid);
+  host->setTideFeedEnabledServices(Dictionary{{kOwnStreamServiceKey, true}});
+  const std::string own = std::string(sample::kStreamFolder) + "-album";
+  writeLibrary();
+  const auto claim = [&](const std::string& ridIndex) {
+    sample::execute(path, "Library.cvdb",
+                    "update LXVersion_RidIndexes set ridIndex = " + ridIndex +
+                        " where indexName = 'projectUuid' and value = 'LXTidefeedFolder'");
+  };
+  const std::string claims[] = {
+      sqlBlob(sample::encodedIdSet({1, 2, 3})),
+      sqlBlob(sample::encodedIdSet({forum})),
+      sqlBlob(sample::encodedIdSet({})),
+  };
+  for (const std::string& claimed : claims) {
+    SCOPED_TRACE(claimed);
+    claim(claimed);
+    ASSERT_NE(load(), nullptr);
+    EXPECT_THAT(namesIn(own), UnorderedElementsAre("streamed", "streamed too"));
+    EXPECT_THAT(namesIn(sample::kStreamFolder), UnorderedElementsAre("streamed", "streamed too"));
+    EXPECT_THAT(namesIn("allPhotosAlbum"), ElementsAre("Forum"));
+  }
+}
+
 TEST_F(Catalogue, ALibraryWithoutItsOptionalFilesStillLoads) {
   library.addPhoto("Forum", library.addProject("Rome").uuid);
   for (const char* name : {"ImageProxies.cvdb", "Faces.db"}) {

@@ -251,9 +251,22 @@ TEST_F(Fetch, AQueryStoredTooDeepToReadFailsItsAlbum) {
 
   EXPECT_THAT(namesOf(group(deepest)->mediaObjects()), ElementsAre("a", "b"));
   const auto failed = group(tooDeep);
-  EXPECT_THAT(failed->mediaObjects(), IsEmpty());
-  EXPECT_THAT(failed->mediaObjectsProvider()->fetchFailure(),
-              HasSubstr(fmt::format("the objects of {} could not be read", tooDeep)));
+  // Each fetch reads it again, and fails as the first did.
+  for (int fetch = 0; fetch < 2; ++fetch) {
+    EXPECT_THAT(failed->mediaObjects(), IsEmpty());
+    EXPECT_THAT(failed->mediaObjectsProvider()->fetchFailure(),
+                HasSubstr(fmt::format("the objects of {} could not be read", tooDeep)));
+  }
+}
+
+// The tree reads All Photos for the root, which would pass for an empty library.
+TEST_F(Fetch, AllPhotosStoredTooDeepToReadFailsTheLoad) {
+  Value deep = sample::ratedAtLeast(0);
+  for (int level = 0; level < 65; ++level) deep = sample::query(sample::kAll, Array(1, deep));
+  library.album("allPhotosAlbum").query = deep;
+  EXPECT_EQ(load(), nullptr);
+  EXPECT_THAT(plugin().loadFailure(), HasSubstr("the objects of allPhotosAlbum could not be read"));
+  EXPECT_EQ(load(), nullptr);
 }
 
 TEST_F(Fetch, MediaTypesAreKnownWithoutAFetch) {

@@ -1,8 +1,10 @@
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <fmt/format.h>
 
+#include "platform/files/Files.h"
 #include "support/Damage.h"
 #include "support/plugin/Browsing.h"
 
@@ -180,18 +182,48 @@ TEST_F(Tree, TideFeedHoldsTheOwnStreamAndThenTheSharedOnes) {
   EXPECT_THAT(topLevel(), Not(Contains("LXTidefeedFolder")));
 }
 
-// The stream's versions are then read through the index of their projects, whose last page is damaged.
-TEST_F(Tree, AStreamThatCannotBeReadFailsTheLoadRatherThanPassForNone) {
+// The stream's ids are read whole with the catalogue; its order then lies on the last page of an index that
+// only the stream's album reads, which is damaged. The stream's groups fail their fetches, as any album's
+// would; the rest of the library is whole.
+TEST_F(Tree, AStreamThatCannotBeReadFailsItsGroupsAlone) {
+  library.addPhoto("Forum");
+  for (int shot = 0; shot < 20; ++shot) {
+    library.addPhoto(fmt::format("streamed {}", shot), sample::kStreamFolder);
+  }
+  attachStream({{kOwnStreamServiceKey, true}});
+  writeLibrary();
+  sample::execute(path, "Library.cvdb", R"(
+      update LXAlbum set uuid = 'zzz-stream', sortKeyPath = 'custom.default'
+        where uuid = 'LXTidefeedFolder-album';
+      update LXFolder set implicitAlbumUuid = 'zzz-stream' where uuid = 'LXTidefeedFolder';
+      with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000)
+        insert into LXCustomSortOrder (containerUuid, purpose, objectUuid, orderNumber)
+        select 'zzz-stream', 'default', 'version-' || i, i from n;)");
+  damageLastPageOf(sample::databaseFile(path, "Library.cvdb"),
+                   "LXCustomSortOrder_purpose_containerUuid_index");
+
+  ASSERT_NE(load(), nullptr) << plugin().loadFailure();
+  EXPECT_THAT(namesIn("allPhotosAlbum"), ElementsAre("Forum"));
+  EXPECT_THAT(idsOf(group("LXTidefeedFolder")->childGroups()), ElementsAre("zzz-stream"));
+  for (const char* stream : {"zzz-stream", "LXTidefeedFolder"}) {
+    SCOPED_TRACE(stream);
+    EXPECT_THAT(group(stream)->mediaObjects(), IsEmpty());
+    EXPECT_THAT(group(stream)->mediaObjectsProvider()->fetchFailure(), HasSubstr("could not be read"));
+  }
+}
+
+// Read through the index of their projects, whose last page is damaged, the stream's ids are not whole: the
+// catalogue would lack the stream's pictures, whether the stream is attached or not.
+TEST_F(Tree, StreamIdsThatCannotBeReadFailTheLoadRatherThanPassForNone) {
+  library.addPhoto("Forum");
   for (int shot = 0; shot < 400; ++shot) {
     library.addPhoto(fmt::format("streamed {}", shot), sample::kStreamFolder);
   }
-  attachStream();
   writeLibrary();
-  const std::string file = sample::databaseFile(path, "Library.cvdb");
   sample::execute(path, "Library.cvdb", "drop table LXVersion_RidIndexes");
-  damageLastPageOf(file, "LXVersion_projectUuid_imageDate_index");
+  damageLastPageOf(sample::databaseFile(path, "Library.cvdb"), "LXVersion_projectUuid_imageDate_index");
   EXPECT_EQ(load(), nullptr);
-  EXPECT_THAT(plugin().loadFailure(), HasSubstr("could not be read"));
+  EXPECT_THAT(plugin().loadFailure(), HasSubstr("LXVersion cannot be read"));
 }
 
 // A subclass that is none of the known ones no longer tells a folder's own album from the others; it is the
@@ -216,6 +248,63 @@ TEST_F(Tree, AFoldersOwnAlbumIsNoChildOfItWhateverItsSubclass) {
     EXPECT_THAT(ids, Not(Contains(own)));
   }
   EXPECT_THAT(namesIn("LXTidefeedFolder"), ElementsAre("streamed"));
+}
+
+// A folder that names an album of another kind as its own does not make it so: the library folder that names
+// All Photos keeps All Photos among the top level, and the root its pictures.
+TEST_F(Tree, AnAlbumOfAnotherKindIsNoFoldersOwnForItsUuid) {
+  const std::string project = library.addProject("Rome").uuid;
+  library.addPhoto("Forum", project);
+  writeLibrary();
+  sample::execute(path, "Library.cvdb",
+                  "update LXFolder set implicitAlbumUuid = 'allPhotosAlbum' where uuid = 'LibraryFolder'");
+
+  EXPECT_THAT(topLevel(), Contains("allPhotosAlbum"));
+  EXPECT_THAT(namesIn("Corvel"), ElementsAre("Forum"));
+  EXPECT_THAT(namesIn("allPhotosAlbum"), ElementsAre("Forum"));
+
+  // Nor is All Photos the stream's own album when the stream folder names it.
+  sample::execute(path, "Library.cvdb",
+                  "update LXFolder set implicitAlbumUuid = 'allPhotosAlbum' where uuid = 'LXTidefeedFolder'");
+  attachStream();
+  Names ids;
+  const std::function<void(const OMMediaGroups&)> walk = [&](const OMMediaGroups& groups) {
+    for (const auto& each : groups) {
+      ids.push_back(each->groupID());
+      walk(each->childGroups());
+    }
+  };
+  walk(load()->childGroups());
+  EXPECT_THAT(ids, Contains("allPhotosAlbum").Times(1));
+  EXPECT_THAT(namesIn("allPhotosAlbum"), ElementsAre("Forum"));
+}
+
+// Without the admin data the library is known by the uuid that its version file keeps; where that has none
+// either, the stream cannot be told to be this library's, and the load says so.
+TEST_F(Tree, ALibraryWithoutItsAdminDataKeepsItsStreamsByTheUuidOfItsVersionFile) {
+  const sample::Id photo = library.addPhoto("Forum").id;
+  library.addPhoto("streamed", sample::kStreamFolder);
+  share("Shared", {}, photo);
+  attachStream();
+  writeLibrary();
+  sample::execute(path, "Library.cvdb", "drop table LXAdminData");
+  ASSERT_NE(load(), nullptr);
+  EXPECT_THAT(idsOf(group("LXTidefeedFolder")->childGroups()), SizeIs(2));
+  EXPECT_THAT(namesIn("LXTidefeedFolder"), UnorderedElementsAre("streamed", "Forum"));
+
+  const std::string versionFile = path + "/Database/DataModelVersion.plist";
+  const auto bytes = files::read(versionFile);
+  ASSERT_TRUE(bytes);
+  std::string text(bytes->begin(), bytes->end());
+  const std::string key = "<key>databaseUuid</key>";
+  ASSERT_NE(text.find(key), std::string::npos);
+  text.replace(text.find(key), key.size(), "<key>somethingElse</key>");
+  std::ofstream(versionFile, std::ios::trunc) << text;
+  EXPECT_EQ(load(), nullptr);
+  EXPECT_THAT(plugin().loadFailure(), HasSubstr("uuid cannot be read"));
+
+  host->setTideFeedLibraryId("");
+  EXPECT_THAT(namesIn("allPhotosAlbum"), ElementsAre("Forum"));
 }
 
 TEST_F(Tree, ALibraryCanSwitchItsStreamOff) {

@@ -12,6 +12,7 @@
 #include "queries/select/LXSelectGroup.h"
 #include "queries/select/SelectRunner.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
+#include "sqlaccess/table/ReadWatch.h"
 #include "support/Damage.h"
 #include "support/Environment.h"
 #include "support/TakenNames.h"
@@ -206,6 +207,32 @@ TEST(SelectTree, ASmallLimitNarrowsTheStringsWithoutLosingAny) {
   const QdRidList limit{3, 31};
   EXPECT_EQ(selected(library, criterion(10, 23, "Headline", "trip"), &limit), Ids({3, 31}));
   EXPECT_EQ(selected(library, sample::containingText("TRIP"), &limit), Ids({3, 31}));
+}
+
+// The two stored sets answer what they can; any other clause is asked of the rows, and a column that is not
+// there fails the read rather than select nothing.
+TEST(SelectTree, AFlagSelectAsksTheRowsWhatItsSetsCannotAnswer) {
+  sample::Library records;
+  for (int index = 0; index < 4; ++index) {
+    auto& version = records.addPhoto("Photo");
+    version.isFlagged = index % 2 == 0;
+    version.rating = index;
+  }
+  const OpenLibrary library(records);
+  const auto select = [&](Predicate predicate) {
+    return LXSelect::select_fromTable_where<LXBoolIndexSelect>("modelId", "LXVersion", std::move(predicate));
+  };
+  const auto idsOf = [&](const LXSelectPtr& node) {
+    return node->matchingVersionIdsLimitedTo_fromDatabase(nullptr, library.get()).asVector();
+  };
+  EXPECT_EQ(idsOf(select(Predicate::equal("isFlagged", 1))), Ids({1, 3}));
+  EXPECT_EQ(idsOf(select(Predicate::predicateWithKey_comparator_value("isFlagged", "<>", 1))), Ids({2, 4}));
+  EXPECT_EQ(idsOf(select(Predicate::predicateWithKey_comparator_value("isFlagged", ">", 0))), Ids({1, 3}));
+  EXPECT_EQ(idsOf(select(Predicate::equal("mainRating", 2))), Ids({3}));
+
+  const ReadWatch reads;
+  EXPECT_EQ(idsOf(select(Predicate::equal("hidden", 1))), Ids());
+  EXPECT_FALSE(reads.complete());
 }
 
 // The dates of large projects are sought out project by project, whatever tables the file holds, in one

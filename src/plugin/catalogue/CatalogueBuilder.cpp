@@ -49,7 +49,9 @@ QdRidList visibleVersionIds(LXDatabase& database, bool showInvisibleItems) {
                         : QdRidList());
   }
   proxyReads.check();
+  const WholeReads streamReads(database, kLibraryFileName, "LXVersion");
   ids.orRids(LXRatingIndex::allStreamVersionIds(&database).get());
+  streamReads.check();
   return ids;
 }
 

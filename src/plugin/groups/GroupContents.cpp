@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "MorainDatabase/LXDatabase.h"
+#include "MorainDatabase/LXRatingIndex.h"
 #include "MorainDatabase/Models/Album/LXAlbum.h"
 #include "MorainDatabase/Models/Album/LXCustomSortOrder.h"
 #include "MorainDatabase/Models/Folder/LXFolder.h"
@@ -49,10 +50,12 @@ Dictionary identityOf(const OMMediaGroup& group) {
 bool shouldDeferMediaObjectsRetrievalForContainer(const LXContainer* container) {
   static constexpr std::string_view kAlbumsReadAtOnce[] = {LXPeopleAlbumName, LXPlacesAlbumName,
                                                            LXAllPlacedPhotosAlbumName};
+  static constexpr std::string_view kFoldersFetchedWhole[] = {LXFolderAllProjectsItemFixedUuid,
+                                                              LXFolderStreamFolderFixedUuid};
   if (!container) return false;
   const auto folder = container->asFolder();
   if (!folder) return !isOneOf(container->uuid(), kAlbumsReadAtOnce);
-  return gathersItsChildren(*folder) || folder->uuid() == LXFolderAllProjectsItemFixedUuid;
+  return gathersItsChildren(*folder) || isOneOf(folder->uuid(), kFoldersFetchedWhole);
 }
 
 std::shared_ptr<LXContainer> GroupContents::albumOrFolderForGroup(const OMMediaGroup& group) const {
@@ -74,7 +77,7 @@ OMMediaObjects GroupContents::mediaObjectsForAlbum(const LXAlbum& album) const {
   const Instant start = now();
   if (isOneOf(groupTypeIdentifierForObject(album), kFilledByTheTree)) return {};
 
-  const auto ids = album.versionIdsViaSqlRestrictedToIds_canceler(&_catalogue.versionIdList, _canceler);
+  const auto ids = versionIdsOfAlbum(album, _catalogue.versionIdList);
   const Versions versions =
       customSortVersionUuids_forAlbum(ids ? versionUuidsForVersionIds(*ids) : Versions(), &album);
   OMMediaObjects objects = mediaObjectsForVersionUuids_sortForAlbum(versions, &album);
@@ -86,7 +89,9 @@ OMMediaObjects GroupContents::mediaObjectsForFolder_inGroup(const LXFolder& fold
                                                             OMMediaGroup& group) const {
   const Instant start = now();
   OMMediaObjects objects;
-  if (folder.isProject() || gathersItsChildren(folder)) {
+  if (folder.uuid() == LXFolderStreamFolderFixedUuid) {
+    objects = mediaObjectsOfStreams(group);
+  } else if (folder.isProject() || gathersItsChildren(folder)) {
     const auto album = folder.implicitAlbum();
     Versions versions = folder.isProject() ? versionsOfProject(folder) : versionsOfChildren(group);
     objects = mediaObjectsForVersionUuids_sortForAlbum(
@@ -94,6 +99,45 @@ OMMediaObjects GroupContents::mediaObjectsForFolder_inGroup(const LXFolder& fold
   }
   if (folder.isProject() && !objects.empty()) dateAndNameProjectGroup(group, *objects.front());
   _library.perfLogger->recordMediaObjectsForFolderTime(start);
+  return objects;
+}
+
+std::shared_ptr<LXAlbum> GroupContents::ownStreamAlbum() const {
+  const auto folder =
+      LXFolder::modelForUuid_fromDatabase(LXFolderStreamFolderFixedUuid, _library.database.get());
+  auto album = folder ? folder->implicitAlbum() : nullptr;
+  const bool isTheStreams =
+      album && album->folderUuid() == LXFolderStreamFolderFixedUuid && folder->isOwnAlbum(*album);
+  return isTheStreams ? album : nullptr;
+}
+
+bool GroupContents::isOwnStream(const LXAlbum& album) const {
+  if (album.folderUuid() != LXFolderStreamFolderFixedUuid) return false;
+  const auto own = ownStreamAlbum();
+  return own && own->uuid() == album.uuid();
+}
+
+// The own stream's members are those of the version rows, which also take them out of every other album: a
+// set that the library stores of them could name any ids.
+std::optional<QdRidList> GroupContents::versionIdsOfAlbum(const LXAlbum& album,
+                                                          const QdRidList& restriction) const {
+  if (!isOwnStream(album)) return album.versionIdsViaSqlRestrictedToIds_canceler(&restriction, _canceler);
+  QdRidList ids;
+  ids.orRids(LXRatingIndex::allStreamVersionIds(_library.database.get()).get());
+  ids.andRids(restriction);
+  return ids;
+}
+
+// The stream folder shows what its streams show. The shared ones were read with the tree; the own one may be
+// read here, where the tree could not read it.
+OMMediaObjects GroupContents::mediaObjectsOfStreams(const OMMediaGroup& group) const {
+  OMMediaObjects objects;
+  for (const auto& child : group.childGroups()) {
+    const auto album = LXAlbum::modelForUuid_fromDatabase(child->groupID(), _library.database.get());
+    OMMediaObjects own = album && isOwnStream(*album) && !child->isLoaded() ? mediaObjectsForAlbum(*album)
+                                                                            : presentMediaObjects(*child);
+    objects.insert(objects.end(), own.begin(), own.end());
+  }
   return objects;
 }
 
@@ -173,7 +217,7 @@ std::uint64_t GroupContents::mediaObjectsCountForGroup_withMediaTypeMask(const O
   std::uint64_t count = 0;
   for (const auto& [type, idsOfType] : _catalogue.versionIdListForMediaType) {
     if (!album || (mask & mediaTypeMaskForMediaType(type)) == 0) continue;
-    if (const auto ids = album->versionIdsViaSqlRestrictedToIds(&idsOfType)) count += ids->count();
+    if (const auto ids = versionIdsOfAlbum(*album, idsOfType)) count += ids->count();
   }
   return count;
 }

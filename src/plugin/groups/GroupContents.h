@@ -39,6 +39,10 @@ class GroupContents {
   OMMediaObjects mediaObjectsForVersionUuids_sortForAlbum(const Versions& versions,
                                                           const LXAlbum* album) const;
 
+  // The stream folder's own album, in that folder; null when the folder names none, or an album of another
+  // folder or kind.
+  std::shared_ptr<LXAlbum> ownStreamAlbum() const;
+
   // From ids alone, without a fetch; every member of a stack counts.
   std::uint64_t mediaObjectsCountForGroup_withMediaTypeMask(const OMMediaGroup& group,
                                                             OMMediaTypeMask mask) const;
@@ -55,6 +59,11 @@ class GroupContents {
                                                       const LXContainer& container);
 
  private:
+  // The stream folder's own album.
+  bool isOwnStream(const LXAlbum& album) const;
+  // Its ids among those given; none for a smart album that selects nothing.
+  std::optional<QdRidList> versionIdsOfAlbum(const LXAlbum& album, const QdRidList& restriction) const;
+  OMMediaObjects mediaObjectsOfStreams(const OMMediaGroup& group) const;
   Versions versionUuidsForVersionIds(const QdRidList& ids) const;
   Versions versionsOfProject(const LXFolder& project) const;
   Versions versionsOfChildren(const OMMediaGroup& group) const;

@@ -6,11 +6,14 @@
 #include <map>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Models/Album/LXAlbum.h"
 #include "MorainDatabase/Models/Album/LXCustomSortOrder.h"
 #include "MorainDatabase/Models/Folder/LXFolder.h"
 #include "host/OMKeys.h"
+#include "platform/Exception.h"
 #include "platform/Log.h"
 #include "platform/files/FileUrl.h"
 #include "platform/files/Files.h"
@@ -21,6 +24,7 @@
 #include "plugin/groups/PlacesGroup.h"
 #include "plugin/groups/PublishingServices.h"
 #include "plugin/groups/TideFeedGroup.h"
+#include "sqlaccess/table/ReadWatch.h"
 
 namespace ombrel::plugin {
 namespace {
@@ -164,11 +168,17 @@ class TopLevelBuilder {
     allProjects.setChildGroups(inAllProjectsOrder(_containers.allProjectGroups(), _tree.database));
   }
 
-  // The root and All Projects show what All Photos does.
+  // The root and All Projects show what All Photos does. Raises when it cannot be read: the root would pass
+  // for an empty library. A read that met a lock is left to end the load as after any lock.
   void shareAllPhotosWith(OMMediaGroup* allProjects) {
     const LXAlbum* album = _containers.allPhotosAlbum();
     if (!album) return;
+    const ReadWatch reads;
     OMMediaObjects objects = _tree.contents.mediaObjectsForAlbum(*album);
+    if (!reads.complete() && !_tree.library.fileLockedSince()) {
+      throw Exception("ReadFailedException", fmt::format("{}: the objects of {} could not be read",
+                                                         _tree.database.libraryPath(), album->uuid()));
+    }
     if (allProjects) {
       const auto folder = LXFolder::modelForUuid_fromDatabase(allProjects->groupID(), &_tree.database);
       _tree.fill(*allProjects, objects, std::nullopt, folder.get());

@@ -1,5 +1,7 @@
 #include "plugin/groups/TideFeedGroup.h"
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -8,7 +10,7 @@
 #include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/LXStrings.h"
 #include "MorainDatabase/Models/Album/LXAlbum.h"
-#include "MorainDatabase/Models/Folder/LXFolder.h"
+#include "MorainDatabase/Models/Folder/FolderKinds.h"
 #include "host/OMKeys.h"
 #include "host/OMPluginManager.h"
 #include "platform/Exception.h"
@@ -21,9 +23,17 @@ namespace {
 
 constexpr std::string_view kReadFailedException = "ReadFailedException";
 
+// Raises when the library's uuid is not known: whether the stream is this library's cannot be told then, and
+// a library without its streams would pass for one that has none.
 bool tideFeedAttachedToThisLibrary(const TreeContext& tree) {
-  const std::string uuid = tree.database.uuid();
-  return !uuid.empty() && tree.host.pluginManager().tideFeedLibraryId() == uuid;
+  const std::optional<std::string> attachedTo = tree.host.pluginManager().tideFeedLibraryId();
+  if (!attachedTo || attachedTo->empty()) return false;
+  if (!tree.database.hasStoredUuid()) {
+    throw Exception(kReadFailedException,
+                    fmt::format("{}: the library's uuid cannot be read, so its streams cannot be told",
+                                tree.database.libraryPath()));
+  }
+  return tree.database.uuid() == attachedTo;
 }
 
 bool isSwitchedOffInLibrary(LXDatabase& database) {
@@ -32,28 +42,37 @@ bool isSwitchedOffInLibrary(LXDatabase& database) {
              .value_or(0) != 0;
 }
 
-// Answers the stream's key photo; none when there is no stream. Raises when the stream could not be read,
-// which is not to say that there is none; a read that met a lock is left to end the load as after any lock.
-GroupContents::KeyPhoto addOwnStream(const TreeContext& tree, OMMediaGroup& tideFeed) {
+struct OwnStream {
+  GroupContents::KeyPhoto keyPhoto;
+  // False when its objects could not be read with the tree: its group then fetches them, and fails alone as
+  // any album does.
+  bool isRead = true;
+};
+
+// Adds the user's own stream, unless it is empty. A read that met a lock is left to end the load as after any
+// lock.
+OwnStream addOwnStream(const TreeContext& tree, OMMediaGroup& tideFeed) {
   const ReadWatch reads;
-  const auto folder = LXFolder::modelForUuid_fromDatabase(LXFolderStreamFolderFixedUuid, &tree.database);
-  const auto album = folder ? folder->implicitAlbum() : nullptr;
-  OMMediaObjects objects = album ? tree.contents.mediaObjectsForAlbum(*album) : OMMediaObjects();
+  const auto album = tree.contents.ownStreamAlbum();
+  if (!album) return {};
+  OMMediaObjects objects = tree.contents.mediaObjectsForAlbum(*album);
+  const auto makeStream = [&] {
+    return tree.makeGroup(OMCorvelTideFeedAlbumTypeIdentifier, album->uuid(),
+                          LXStrings::localizedString("MyTideFeed"));
+  };
   if (!reads.complete() && !tree.library.fileLockedSince()) {
-    throw Exception(kReadFailedException,
-                    fmt::format("{}: the objects of {} could not be read", tree.database.libraryPath(),
-                                album ? album->uuid() : LXFolderStreamFolderFixedUuid));
+    tideFeed.addChildGroup(makeStream());
+    return {.isRead = false};
   }
-  if (objects.empty()) return std::nullopt;
+  if (objects.empty()) return {};
 
   const auto& newerEnd =
       objects.front()->displayDate() < objects.back()->displayDate() ? objects.back() : objects.front();
   std::string keyPhoto = album->posterVersionUuid().value_or(newerEnd->objectID().str());
-  auto stream = tree.makeGroup(OMCorvelTideFeedAlbumTypeIdentifier, album->uuid(),
-                               LXStrings::localizedString("MyTideFeed"));
+  auto stream = makeStream();
   tree.fill(*stream, std::move(objects), keyPhoto);
   tideFeed.addChildGroup(std::move(stream));
-  return keyPhoto;
+  return {.keyPhoto = keyPhoto};
 }
 
 void addSharedStreams(const OMMediaGroup& account, OMMediaGroup& tideFeed) {
@@ -70,13 +89,14 @@ OMMediaGroupRef tideFeedGroup(const TreeContext& tree,
   auto tideFeed = tree.makeGroup(OMCorvelTideFeedAlbumTypeIdentifier, LXFolderStreamFolderFixedUuid,
                                  LXStrings::localizedString(LXFolderStreamFolderFixedUuid));
   const Dictionary services = tree.host.pluginManager().tideFeedEnabledServices();
-  const auto keyPhoto =
-      services[kOwnStreamServiceKey].boolValue() ? addOwnStream(tree, *tideFeed) : std::nullopt;
+  const OwnStream own =
+      services[kOwnStreamServiceKey].boolValue() ? addOwnStream(tree, *tideFeed) : OwnStream();
   if (services[kSharedStreamsServiceKey].boolValue()) {
     for (const auto& [groupID, account] : accountGroupsByID) addSharedStreams(*account, *tideFeed);
   }
   if (!tideFeed->hasChildGroups()) return nullptr;
-  tree.fill(*tideFeed, mediaObjectsOfChildren(*tideFeed), keyPhoto);
+  // Unread, the own stream leaves the folder to gather its objects when they are asked for.
+  if (own.isRead) tree.fill(*tideFeed, mediaObjectsOfChildren(*tideFeed), own.keyPhoto);
   return tideFeed;
 }
 

@@ -29,14 +29,23 @@ enum class Completion : std::uint8_t {
 };
 
 // What the code knows of one type of query item, a criterion or a group of them. CriterionTypes.cpp has the
-// row of each type, in a switch without a default: a type of QueryItemType without its row does not compile.
+// row of each type, in a switch without a default: a type of QueryItemType without its row does not compile,
+// and nor does a row that leaves out one of its four fields, which the constructor takes.
 struct CriterionType {
+  using Compile = LXSelectPtr (*)(const criteria::Criterion& criterion);
+  using CompileGroup = LXSelectPtr (*)(const criteria::Group& group);
+  using AffectedBy = bool (*)(const VersionChange& change);
+
+  constexpr CriterionType(Compile compile, CompileGroup compileGroup, AffectedBy affectedBy,
+                          Completion completion)
+      : compile(compile), compileGroup(compileGroup), affectedBy(affectedBy), completion(completion) {}
+
   // Null for a type that is compiled only as a group or inside one.
-  LXSelectPtr (*compile)(const criteria::Criterion& criterion);
+  Compile compile;
   // Null for a type that is not a group. It reads the group's match type itself.
-  LXSelectPtr (*compileGroup)(const criteria::Group& group);
+  CompileGroup compileGroup;
   // Whether the change can change the result of a criterion of this type.
-  bool (*affectedBy)(const VersionChange& change);
+  AffectedBy affectedBy;
   Completion completion;
 };
 

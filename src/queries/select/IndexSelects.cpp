@@ -105,9 +105,11 @@ QdRidList LXBoolIndexSelect::evaluate(const QdRidList* limit, LXDatabase& databa
   const std::string& flag = predicate->predicateKey();
   const std::string& comparator = predicate->comparator();
   const auto value = integerOperand(*predicate, 0);
+  // What the two sets cannot answer is asked of the rows, where a column that the table lacks fails the read
+  // rather than select nothing.
   if ((flag != "isFlagged" && flag != "isHidden") || (comparator != "=" && comparator != "<>") ||
       (value != 0 && value != 1)) {
-    return {};
+    return LXSelect::evaluate(limit, database);
   }
 
   QdRidList marked = versionsWithFlag(database, flag);

@@ -17,7 +17,9 @@ class LXRatingSelect final : public LXSelect {
   QdRidList evaluate(const QdRidList* limit, LXDatabase& database) const override;
 };
 
-// Its clause compares "isFlagged" or "isHidden" with 0 or 1, by "=" or "<>". Any other selects nothing.
+// Where its clause compares "isFlagged" or "isHidden" with 0 or 1, by "=" or "<>", from their stored sets.
+// Any other clause runs as SQL on the version rows, whose failure, for a column that is not there too, a
+// ReadWatch sees.
 class LXBoolIndexSelect final : public LXSelect {
  public:
   using LXSelect::LXSelect;

@@ -84,7 +84,10 @@ LXAlbum::Query LXAlbum::storedQuery(QuerySlot& slot, std::string_view column, Qu
   const ReadWatch reads;
   const std::optional<Bytes> data = dataValueForField(column);
   if (!reads.complete()) return nullptr;
-  return offerQuery(slot, std::invoke(decode, this, data ? &*data : nullptr));
+  Query query = std::invoke(decode, this, data ? &*data : nullptr);
+  // A query stored too deep to be read is not kept as none, so that every read of it fails as the first did.
+  if (!reads.complete()) return nullptr;
+  return offerQuery(slot, std::move(query));
 }
 
 // Of the threads that decode one blob at once, the first wins and all get its query.
@@ -129,7 +132,11 @@ void LXAlbum::prefetchQueries(const Albums& albums, QuerySlot LXAlbum::*slot, st
   for (const Array& row :
        selectObjects_fromDatabase_where(columns, library.get(), "modelId in (#?)", {waiting})) {
     if (const Ptr album = modelForId_fromDatabase(static_cast<Rid>(row[0].integerValue()), library.get())) {
-      album->offerQuery(std::invoke(slot, album), std::invoke(decode, album, row[1].asBytes()));
+      // One that cannot be decoded is left to storedQuery(), which fails each read of it.
+      const ReadWatch::Excused excused;
+      const ReadWatch decoded;
+      Query query = std::invoke(decode, album, row[1].asBytes());
+      if (decoded.complete()) album->offerQuery(std::invoke(slot, album), std::move(query));
     }
   }
 }

@@ -156,10 +156,12 @@ void LXFolder::clearAlbumsCache() {
 // ---- Children as the user sees them
 
 // By its subclass, or by its uuid where the subclass is none that is known: either way the folder shows its
-// pictures itself, and they would show twice.
+// pictures itself, and they would show twice. A smart or manual album is another's, whatever uuid the folder
+// names: the library folder that names All Photos keeps it among its children.
 bool LXFolder::isOwnAlbum(const LXAlbum& album) const {
-  return album.isImplicitSmartAlbum() ||
-         (!implicitAlbumUuid().empty() && album.uuid() == implicitAlbumUuid());
+  if (album.isImplicitSmartAlbum()) return true;
+  const bool isOfAnotherKind = album.isUserSmartAlbum() || album.isManualAlbum();
+  return !isOfAnotherKind && !implicitAlbumUuid().empty() && album.uuid() == implicitAlbumUuid();
 }
 
 Containers LXFolder::arrangedChildrenIgnoringHiddenFlag_includeTrash(bool ignoreHidden,

@@ -88,6 +88,9 @@ class LXFolder final : public LXFolderRow, public QdQueries<LXFolder> {
   }
   Containers arrangedChildrenIgnoringHiddenFlag_includeTrash(bool ignoreHidden, bool includeTrash) const;
   Containers arrangedChildrenLimitedToUuids(const Set& uuids) const;
+  // Whether the album's pictures are the folder's own, which makes it none of its children: an implicit
+  // album, or one of no known subclass that implicitAlbumUuid() names. A smart or manual album is another's.
+  bool isOwnAlbum(const LXAlbum& album) const;
   // By trash state, hidden flag and the folder's own album alone: builtin albums and keepsakes are no
   // exception.
   bool arrangedChildrenIsEmpty() const;
@@ -325,8 +328,6 @@ class LXFolder final : public LXFolderRow, public QdQueries<LXFolder> {
   // Null while the folder is detached.
   std::shared_ptr<FolderTree> tree() const;
   static void _filterHiddenIfEmptyFrom(Folders& projects);
-  // The album whose pictures are the folder's own, which is none of its children.
-  bool isOwnAlbum(const LXAlbum& album) const;
 
   Cached<std::string> _masterLocation;
   Guarded<std::int64_t> _pendingMasterCount{0};
