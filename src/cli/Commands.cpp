@@ -15,6 +15,7 @@
 #include "platform/files/FileChanges.h"
 #include "platform/files/FileUrl.h"
 #include "platform/files/Files.h"
+#include "platform/files/LibraryFiles.h"
 #include "platform/files/Paths.h"
 #include "platform/text/Strings.h"
 
@@ -48,32 +49,20 @@ void fetchChildrenFirst(OMMediaGroup& group) {
   fetchedObjects(group);
 }
 
-constexpr int kMostReads = 3;
-
-// What the plug-in reads of a library, in the folders where a library of any version keeps it: its four
-// database files and its version file.
-std::vector<std::string> filesRead(const std::string& library) {
-  std::vector<std::string> paths;
-  for (const std::string_view folder : {"Database", "Database/cvdb"}) {
-    for (const std::string_view name :
-         {"Library.cvdb", "Properties.cvdb", "ImageProxies.cvdb", "Faces.db", "DataModelVersion.plist"}) {
-      paths.push_back(paths::append(library, folder, name));
-    }
-  }
-  return paths;
-}
+using library_files::kMostReads;
 
 std::string libraryOf(const OMMediaGroup& root) {
   return pathOfFileUrl(root.url().value_or("")).value_or("");
 }
 
-// Loads and reads what `read` reads of the tree, again while a file of the library moved meanwhile. Answers
-// the root group of the read that saw no change.
+// Loads and reads what `read` reads of the tree, again while a file that a load reads moved meanwhile, or the
+// way to the library's folder: a link on it switched, a folder on it exchanged. Answers the root group of the
+// read that saw no change.
 template <class Read>
 OMMediaGroupRef inOneState(const Browser& browser, const Read& read) {
   std::string library = browser.libraryFolder();
   for (int reads = 1;; ++reads) {
-    files::FileChanges changes(filesRead(library));
+    files::FileChanges changes(library_files::pathsOfFilesALoadReads(library), library);
     auto root = browser.load();
     read(root);
     // Until a load has told, the library is the command's guess; then the one that the plug-in loaded.

@@ -12,6 +12,7 @@
 #include "host/OMPluginManager.h"
 #include "platform/Exception.h"
 #include "platform/files/Files.h"
+#include "platform/files/LibraryFiles.h"
 #include "plugin/OMCorvelPlugin2012.h"
 #include "plugin/catalogue/CatalogueBuilder.h"
 #include "plugin/groups/FaceRectangles.h"
@@ -21,9 +22,8 @@
 namespace ombrel::plugin {
 namespace {
 
-// A library is read at most this many times in one load: after as many reads that a writer changed, as one
-// that commits more often than a load can read would, the load ends as after a lock, and is tried again.
-constexpr int kMostReads = 3;
+// After as many reads that a writer changed, the load ends as after a lock, and is tried again.
+using library_files::kMostReads;
 
 // The database keeps these two bits, but neither changes how it opens: it is always read-only.
 constexpr std::uint32_t kOpenOptions = 0x10 | 0x20;
