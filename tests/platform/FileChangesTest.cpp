@@ -127,8 +127,9 @@ TEST(FileChanges, APathThatLedElsewhereMeanwhileIsAChange) {
   for (const auto& [what, change, isAChange] : kCases) {
     SCOPED_TRACE(what);
     const TempDir folder;
-    for (const char* library : {"A", "B"})
-      folder.write(std::string(library) + "/Database/cvdb/Library.cvdb", library);
+    for (const std::string library : {"A", "B"}) {
+      folder.write(library + "/Database/cvdb/Library.cvdb", library);
+    }
     std::filesystem::create_symlink("A", folder / "Link");
     files::FileChanges changes({folder / "Link/Database/cvdb/Library.cvdb"}, folder / "Link");
     change(folder);

@@ -177,8 +177,8 @@ std::vector<FileChanges::Step> FileChanges::stepsTo(std::string_view path) {
 bool FileChanges::noticeCounts(int watch, std::uint32_t mask, std::string_view name) const {
   // Notices were lost, as many came before they were read: the stamps tell what is left to know.
   if ((mask & IN_Q_OVERFLOW) != 0) return false;
-  if (std::ranges::find(_contentWatches, watch) != _contentWatches.end())
-    return true;  // A write, or the file went.
+  // A write, or the file went.
+  if (std::ranges::find(_contentWatches, watch) != _contentWatches.end()) return true;
   if (name.empty()) return (mask & kFolderLost) != 0;
   return std::ranges::any_of(
              _files,

@@ -54,8 +54,9 @@ inline std::vector<std::string> pathsOfFilesALoadReads(std::string_view library)
 // The library's folder, as given, of the folder of its SQLite files as databaseFilesDirectoryPathForSchema()
 // gives it (MorainDatabase/Database/LXLibraryLayout.h).
 inline std::string_view libraryOfDatabaseFiles(std::string_view folder) {
-  if (paths::lastComponent(folder) == kDatabaseFilesDirectoryName)
+  if (paths::lastComponent(folder) == kDatabaseFilesDirectoryName) {
     folder = paths::deletingLastComponent(folder);
+  }
   return paths::lastComponent(folder) == kDatabaseDirectoryName ? paths::deletingLastComponent(folder)
                                                                 : folder;
 }
