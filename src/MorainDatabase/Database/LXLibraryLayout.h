@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/files/LibraryFiles.h"
+#include "platform/files/Paths.h"
 
 namespace ombrel::CV2012 {
 
