@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "platform/files/FileChanges.h"
 #include "platform/files/FileUrl.h"
 #include "platform/files/Files.h"
+#include "platform/files/LibraryFiles.h"
 #include "platform/files/Paths.h"
 #include "platform/text/Strings.h"
 
@@ -48,20 +50,15 @@ void fetchChildrenFirst(OMMediaGroup& group) {
   fetchedObjects(group);
 }
 
-constexpr int kMostReads = 3;
+using library_files::kMostReads;
 
-// What the plug-in reads of a library, in the folders where a library of any version keeps it: its four
-// database files, or its version file.
+// The files that a load reads: its database files, or the others.
 std::vector<std::string> filesRead(const std::string& library, bool databases) {
   std::vector<std::string> paths;
-  for (const std::string_view folder : {"Database", "Database/cvdb"}) {
-    if (!databases) {
-      paths.push_back(paths::append(library, folder, "DataModelVersion.plist"));
-      continue;
-    }
-    for (const std::string_view name : {"Library.cvdb", "Properties.cvdb", "ImageProxies.cvdb", "Faces.db"}) {
-      paths.push_back(paths::append(library, folder, name));
-    }
+  for (std::string& path : library_files::pathsOfFilesALoadReads(library)) {
+    const bool isDatabase =
+        std::ranges::count(library_files::kDatabaseFileNames, paths::lastComponent(path)) > 0;
+    if (isDatabase == databases) paths.push_back(std::move(path));
   }
   return paths;
 }
@@ -70,15 +67,17 @@ std::string libraryOf(const OMMediaGroup& root) {
   return pathOfFileUrl(root.url().value_or("")).value_or("");
 }
 
-// Loads and reads what `read` reads of the tree, again while a file of the library moved meanwhile, unless
-// the plug-in read it at one moment throughout. Answers the root group of the read that saw no change.
+// Loads and reads what `read` reads of the tree, again while a file that a load reads moved meanwhile, or the
+// way to the library's folder: a link on it switched, a folder on it exchanged; the database files only
+// where the plug-in did not read them at one moment throughout. Answers the root group of the read that saw
+// no change.
 template <class Read>
 OMMediaGroupRef inOneState(const Browser& browser, const Read& read) {
   browser.keepLoadedMoments();
   std::string library = browser.libraryFolder();
   for (int reads = 1;; ++reads) {
     files::FileChanges databases(filesRead(library, true));
-    files::FileChanges others(filesRead(library, false));
+    files::FileChanges others(filesRead(library, false), library);
     auto root = browser.load();
     read(root);
     // Until a load has told, the library is the command's guess; then the one that the plug-in loaded.

@@ -9,6 +9,7 @@
 #include "host/OMPathWatcher.h"
 #include "host/OMScriptRunner.h"
 #include "host/OMWorkspace.h"
+#include "platform/files/LibraryFiles.h"
 #include "platform/values/Value.h"
 
 namespace ombrel {
@@ -18,7 +19,7 @@ namespace ombrel {
 // library's folder.
 inline constexpr std::string_view OMQuilloPrefsDomainName = "OMQuilloPrefsDomainName";
 inline constexpr std::string_view OMQuilloPrefsCorvelKey = "OMQuilloPrefsCorvelKey";
-inline constexpr std::string_view kLibraryDataFileName = "CorvelData.xml";
+using library_files::kLibraryDataFileName;
 std::string OMQuilloPrefsPath();
 
 // Posted on the distributed and on the local centre when the stream's switches or its library change, on

@@ -15,6 +15,7 @@
 #include "host/OMPluginManager.h"
 #include "platform/Exception.h"
 #include "platform/files/Files.h"
+#include "platform/files/LibraryFiles.h"
 #include "platform/files/Paths.h"
 #include "plugin/OMCorvelPlugin2012.h"
 #include "plugin/catalogue/CatalogueBuilder.h"
@@ -27,9 +28,8 @@
 namespace ombrel::plugin {
 namespace {
 
-// A library is read at most this many times in one load: after as many reads that a writer changed, as one
-// that commits more often than a load can read would, the load ends as after a lock, and is tried again.
-constexpr int kMostReads = 3;
+// After as many reads that a writer changed, the load ends as after a lock, and is tried again.
+using library_files::kMostReads;
 
 // The database keeps these two bits, but neither changes how it opens: it is always read-only.
 constexpr std::uint32_t kOpenOptions = 0x10 | 0x20;
@@ -105,7 +105,7 @@ std::map<std::string, std::shared_ptr<const FileImage>, std::less<>> imagesOf(co
   std::vector<std::string> paths;
   for (const std::string_view name : kDatabaseFileNames) paths.push_back(paths::append(directory, name));
   // As long as a read waits for a lock that the owner keeps.
-  constexpr double kPatience = 2;
+  constexpr double kPatience = 1;
   auto [images, failure] = takeImagesInOneMoment(paths, kPatience);
   std::map<std::string, std::shared_ptr<const FileImage>, std::less<>> byName;
   if (failure) {

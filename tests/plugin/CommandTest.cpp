@@ -202,6 +202,71 @@ TEST_F(Command, WhatIsPrintedIsOneStateThoughAWriterCommitsDuringTheFetches) {
   }
 }
 
+// Another program saves the accounts' list, as an application saves a file, during each read: the command
+// reads again, and gives up after the third read as when the databases change.
+TEST_F(Command, WhatIsPrintedIsOneStateOfEveryFileThatALoadReads) {
+  library.addPhoto("a", library.addProject("Trip").uuid);
+  library.webAccounts = Dictionary{};
+  writeLibrary();
+  const ScopedVariable preload("LD_PRELOAD", buildPath("lib/libcommit-at-statement.so"));
+  const ScopedVariable at("OMBREL_TEST_COMMIT_AT", " from LXMaster");
+  const ScopedVariable save("OMBREL_TEST_COMMIT_SQL",
+                            "save\t" + path + "/Database/ActiveWebPublishingAccounts.plist");
+  {
+    const CommandResult once = runOmbrel({"tree", path});
+    EXPECT_EQ(once.status, 0) << once.err;
+    EXPECT_THAT(once.out, HasSubstr("Trip (1)"));
+  }
+  const ScopedVariable everyTime("OMBREL_TEST_COMMITS", "1000");
+  expectFailure(runOmbrel({"tree", path}), path, "the library changed during each of 3 reads");
+}
+
+// The library's path is a link, which another program points at another library during the load's read of
+// the catalogue, or at another library and back before the scan of the versions, whose scans open the files
+// by the path again. Each command prints one library, whole, with the paths through the link.
+TEST_F(Command, WhatIsPrintedIsOneLibraryThoughTheLinkToItIsSwitched) {
+  const std::string trip = library.addProject("Trip").uuid;
+  library.addPhoto("a", trip);
+  const std::string a = folder / "A.cvlibrary";
+  const std::string b = folder / "B.cvlibrary";
+  sample::write(library, a);
+  library.addPhoto("b", trip);
+  sample::write(library, b);
+  sample::execute(b, "Library.cvdb", "update LXVersion set name = 'renamed'");
+  std::map<std::pair<std::string, std::string>, std::string> printed;  // By command and library.
+  for (const std::string& target : {a, b}) {
+    std::filesystem::create_symlink(target, path);
+    for (const char* command : {"tree", "dump"}) printed[{command, target}] = runOmbrel({command, path}).out;
+    std::filesystem::remove(path);
+  }
+  const std::string dumpOfB = printed[{"dump", b}];
+  ASSERT_THAT(dumpOfB, HasSubstr("renamed"));
+
+  const ScopedVariable preload("LD_PRELOAD", buildPath("lib/libcommit-at-statement.so"));
+  const ScopedVariable twice("OMBREL_TEST_COMMITS", "2");
+  const struct {
+    const char* statements;
+    std::string switches;
+    std::string shown;
+  } kCases[] = {{" from LXMaster", "ln\t" + b + "\t" + path, b},
+                {" from LXMaster\nselect modelId, uuid, name, fileName, stackUuid,",
+                 "ln\t" + b + "\t" + path + "\nln\t" + a + "\t" + path, a}};
+  for (const auto& [statements, switches, shown] : kCases) {
+    const ScopedVariable at("OMBREL_TEST_COMMIT_AT", statements);
+    const ScopedVariable relinks("OMBREL_TEST_COMMIT_SQL", switches);
+    for (const char* command : {"tree", "dump"}) {
+      SCOPED_TRACE(fmt::format("{} at {}", command, statements));
+      std::filesystem::remove(path);
+      std::filesystem::create_symlink(a, path);
+      const CommandResult result = runOmbrel({command, path});
+      EXPECT_EQ(result.status, 0) << result.err;
+      const std::string expected = printed[{command, shown}];
+      EXPECT_EQ(result.out, expected);
+      EXPECT_EQ(std::filesystem::read_symlink(path), shown) << "the link was not switched";
+    }
+  }
+}
+
 TEST_F(Command, IdsAnywhereInSixtyFourBitsShowAsSmallPositiveOnesDo) {
   constexpr sample::Id kHigh = sample::Id(1) << 32;
   constexpr sample::Id kTop = sample::Id(1) << 63;  // -2^63 to SQLite

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 #include <sqlite3.h>
@@ -325,6 +326,76 @@ TEST_F(Watched, AFileIsAskedTheSameWayBeforeAndAfterARead) {
   const LoggedLines log;
   load();
   EXPECT_THAT(log.lines(), Not(Contains(HasSubstr("changed"))));
+}
+
+// The library's path leads to another library for a while during a load: a link that is switched, or the
+// library's folder exchanged for another one. The scans that open their files meanwhile read the other
+// library; the load reads again and shows one library, whole.
+TEST_F(Watched, ALoadReadsOneLibraryThoughItsPathLedElsewhereForAWhile) {
+  const std::string project = library.addProject("Rome").uuid;
+  for (const char* name : {"a", "b", "c", "x", "y"}) library.addPhoto(name, project);
+  const std::string a = folder / "A.cvlibrary";
+  const std::string b = folder / "B.cvlibrary";
+  const auto relink = [&](const std::string& target) {
+    const std::string made = folder / "link.made";
+    std::filesystem::create_symlink(target, made);
+    std::filesystem::rename(made, path);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> before, away, back;  // Before the load, then during it.
+    Names shown;
+  } kCases[] = {
+      {"a link switched", [&] { relink(a); }, [&] { relink(b); }, [] {}, {"a", "b", "c", "x"}},
+      {"a link switched and back",
+       [&] { relink(a); },
+       [&] { relink(b); },
+       [&] { relink(a); },
+       {"a", "b", "c", "y"}},
+      {"the folder exchanged and back",
+       [&] { std::filesystem::rename(a, path); },
+       [&] {
+         std::filesystem::rename(path, folder / "away");
+         std::filesystem::rename(b, path);
+       },
+       [&] {
+         std::filesystem::rename(path, b);
+         std::filesystem::rename(folder / "away", path);
+       },
+       {"a", "b", "c", "y"}},
+  };
+  for (const auto& [what, before, away, back, shown] : kCases) {
+    SCOPED_TRACE(what);
+    host = std::make_unique<OMPluginManager>();
+    std::filesystem::remove_all(path);
+    for (const auto& [copy, gone] : {std::pair{a, "x"}, std::pair{b, "y"}}) {
+      std::filesystem::remove_all(copy);
+      sample::write(library, copy);
+      sample::execute(copy, "Library.cvdb", fmt::format("delete from LXVersion where name = '{}'", gone));
+      sample::reindex(copy);
+    }
+    before();
+    int step = 0;
+    const LoggedLines log;
+    {
+      // Each scan opens its file before its statement begins: those after the masters' read the other
+      // library, up to the versions' scan, which a read that has seen no change goes on to.
+      const StatementHook hook([&](std::string_view file, std::string_view sql) {
+        if (!file.ends_with("Library.cvdb")) return;
+        if (step == 0 && sql.ends_with(" from LXMaster")) {
+          away();
+          ++step;
+        } else if (step == 1 && sql.find(" from LXVersion") != std::string_view::npos) {
+          back();
+          ++step;
+        }
+      });
+      ASSERT_NE(load(), nullptr) << plugin().loadFailure();
+    }
+    EXPECT_EQ(step, 2);
+    EXPECT_THAT(namesIn("allPhotosAlbum"), UnorderedElementsAreArray(shown));
+    EXPECT_THAT(log.lines(), Contains(HasSubstr("reading it again")));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,18 +5,21 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/files/LibraryFiles.h"
+#include "platform/files/Paths.h"
+
 namespace ombrel::CV2012 {
 
-inline constexpr std::string_view kDatabaseDirectoryName = "Database";
-inline constexpr std::string_view kDataModelVersionFileName = "DataModelVersion.plist";
+// The names of what a load reads are in one list, platform/files/LibraryFiles.h.
+using library_files::kDatabaseDirectoryName;
+using library_files::kDataModelVersionFileName;
 inline constexpr std::string_view kLockFileName = "lockfile.pid";
 
-inline constexpr std::string_view kLibraryFileName = "Library.cvdb";
-inline constexpr std::string_view kPropertiesFileName = "Properties.cvdb";
-inline constexpr std::string_view kImageProxiesFileName = "ImageProxies.cvdb";
-inline constexpr std::string_view kFacesFileName = "Faces.db";
-inline constexpr std::string_view kDatabaseFileNames[] = {kLibraryFileName, kPropertiesFileName,
-                                                          kImageProxiesFileName, kFacesFileName};
+using library_files::kDatabaseFileNames;
+using library_files::kFacesFileName;
+using library_files::kImageProxiesFileName;
+using library_files::kLibraryFileName;
+using library_files::kPropertiesFileName;
 
 // Where a library keeps things. The paths are appended to the library's as it was given: no tilde is
 // expanded, no link resolved, and nothing is looked up on disk.
@@ -55,7 +58,8 @@ class LXLibraryLayout {
   std::string below(std::string_view relativePath) const;
 
   std::string _libraryPath;
-  std::string _databaseFiles = below("Database/cvdb");
+  std::string _databaseFiles =
+      below(paths::append(kDatabaseDirectoryName, library_files::kDatabaseFilesDirectoryName));
   std::string _masters = below("Masters");
   std::string _thumbnails = below("Thumbnails");
   std::string _previews = below("Previews");

@@ -2,26 +2,36 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string_view>
+#include <system_error>
 
+#include <fmt/format.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/Log.h"
 #include "platform/files/Paths.h"
 
 namespace ombrel::files {
 namespace {
 
 constexpr std::string_view kCompanions[] = {"", "-wal", "-shm", "-journal"};
-// Not IN_ATTRIB: SQLite running as root hands a log that it opens to the database's owner, which is a change
-// of its attributes even for a reader.
-constexpr std::uint32_t kNoticed = IN_MODIFY | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                                   IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
-// The folder itself went, or notices were lost.
-constexpr std::uint32_t kWatchLost = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED | IN_Q_OVERFLOW;
+// Of a folder: only its names that are made, removed or renamed, and the folder itself going. Not the writes
+// to the files in it, which come from its files' own watches: the writes to the other files in the folder
+// would fill the queue. Not IN_ATTRIB: SQLite running as root hands a log that it opens to the database's
+// owner, which is a change of its attributes even for a reader.
+constexpr std::uint32_t kNoticedOfAFolder =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr std::uint32_t kNoticedOfAFile = IN_MODIFY;
+// The folder itself went.
+constexpr std::uint32_t kFolderLost = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED;
+// As the system resolves a path.
+constexpr int kMostLinks = 40;
 
 constexpr std::int64_t nanoseconds(const timespec& time) {
   constexpr std::int64_t kPerSecond = 1'000'000'000;
@@ -34,30 +44,80 @@ bool isCompanionOf(std::string_view name, std::string_view file) {
   });
 }
 
+std::string folderOf(std::string_view path) {
+  const std::string_view folder = paths::deletingLastComponent(path);
+  return folder.empty() ? std::string("/") : std::string(folder);
+}
+
+void logNoNoticesOnce(int error) {
+  static std::atomic<bool> logged = false;
+  if (logged.exchange(true)) return;
+  logMessage(
+      fmt::format("The system lends no notices of changes to files ({}): whether a library changed "
+                  "while it was read is told by its files' identity, size and date alone",
+                  std::generic_category().message(error)));
+}
+
 }  // namespace
 
-FileChanges::FileChanges(const std::vector<std::string>& paths)
+FileChanges::FileChanges(const std::vector<std::string>& paths, std::string_view from)
     : _notices(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), _hasNotices(static_cast<bool>(_notices)) {
-  for (const std::string& path : paths) {
+  if (!_hasNotices) logNoNoticesOnce(errno);
+  const std::string start = from.empty() ? std::string() : paths::absolute(from);
+  for (const std::string& given : paths) {
+    const std::string path = paths::absolute(given);
+    // The way first, then the file, each listened to before it is stamped: a change between the two is then
+    // noticed.
+    if (const std::string folder = folderOf(path);
+        std::ranges::find(_ways, folder, &Way::path) == _ways.end()) {
+      Way& way = _ways.emplace_back(Way{folder});
+      const bool isListened = _hasNotices && !start.empty() && paths::isWithin(folder, start);
+      const std::size_t above = isListened ? stepsTo(folderOf(start)).size() : 0;
+      // Twice, in case the way changed between the first look and its watches.
+      for (int looks = 0; looks < 2; ++looks) {
+        way.steps = stepsTo(folder);
+        for (std::size_t index = above; isListened && index < way.steps.size(); ++index) {
+          const Step& step = way.steps[index];
+          if (const int watch = watchFolder(step.folder); watch >= 0) _listened.push_back({watch, step.name});
+        }
+      }
+    }
     // Writes to a link's target are noticed in the target's folder.
     const std::string file = resolvingSymlinks(path);
-    Watched& watched = _files.emplace_back(
-        Watched{std::string(paths::deletingLastComponent(file)), std::string(paths::lastComponent(file))});
-    // Before the stamps: a change between the two is then noticed.
+    Watched& watched = _files.emplace_back(Watched{folderOf(file), std::string(paths::lastComponent(file))});
     if (_hasNotices) {
-      const auto same = std::ranges::find(_files, watched.folder, &Watched::folder);
-      watched.watch = same != _files.end() - 1
-                          ? same->watch
-                          : inotify_add_watch(_notices.get(), watched.folder.c_str(), kNoticed);
+      watched.watch = watchFolder(watched.folder);
       // A folder that is not there cannot be listened to, but then its file is missing and stays so unless
       // the stamps tell otherwise.
       if (watched.watch < 0 && errno != ENOENT && errno != ENOTDIR) _hasNotices = false;
+    }
+    for (const std::string_view suffix : kCompanions) {
+      if (_hasNotices) watchContents(paths::append(watched.folder, watched.name + std::string(suffix)));
     }
     watched.stamps = stampsOf(watched);
   }
 }
 
 FileChanges::~FileChanges() = default;  // Closing the descriptor ends its watches.
+
+int FileChanges::watchFolder(const std::string& folder) {
+  const int watch = inotify_add_watch(_notices.get(), folder.c_str(), kNoticedOfAFolder);
+  if (watch < 0 && errno != ENOENT && errno != ENOTDIR) logNoNoticesOnce(errno);
+  return watch;
+}
+
+// A file that is not there has no writes to notice: one that comes is a name made in its folder.
+void FileChanges::watchContents(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return;
+  const int watch = inotify_add_watch(_notices.get(), path.c_str(), kNoticedOfAFile);
+  if (watch >= 0) {
+    _contentWatches.push_back(watch);
+  } else if (errno != ENOENT) {
+    logNoNoticesOnce(errno);
+    _hasNotices = false;
+  }
+}
 
 std::vector<FileChanges::Stamp> FileChanges::stampsOf(const Watched& file) {
   std::vector<Stamp> stamps;
@@ -70,6 +130,62 @@ std::vector<FileChanges::Stamp> FileChanges::stampsOf(const Watched& file) {
              static_cast<std::int64_t>(status.st_size), nanoseconds(status.st_mtim)};
   }
   return stamps;
+}
+
+// A component at a time, as the system resolves it, up to the first that is not there.
+std::vector<FileChanges::Step> FileChanges::stepsTo(std::string_view path) {
+  std::vector<Step> steps;
+  std::vector<std::string> names;  // Still to resolve, the next last.
+  const auto push = [&](std::string_view path) {
+    const auto pieces = paths::components(path);
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+      if (*piece != "/") names.emplace_back(*piece);
+    }
+  };
+  push(paths::absolute(path));
+  std::string folder = "/";
+  int links = 0;
+  while (!names.empty()) {
+    const std::string name = std::move(names.back());
+    names.pop_back();
+    if (name == ".") continue;
+    if (name == "..") {
+      folder = folderOf(folder);  // It holds no link.
+      continue;
+    }
+    Step& step = steps.emplace_back(Step{folder, name});
+    const std::string at = paths::append(folder, name);
+    struct stat status {};
+    if (::lstat(at.c_str(), &status) != 0) break;
+    step.exists = true;
+    step.device = static_cast<std::uint64_t>(status.st_dev);
+    step.inode = static_cast<std::uint64_t>(status.st_ino);
+    if (!S_ISLNK(status.st_mode)) {
+      folder = at;
+      continue;
+    }
+    std::array<char, PATH_MAX> target{};
+    const ssize_t length = ::readlink(at.c_str(), target.data(), target.size());
+    if (length <= 0 || ++links > kMostLinks) break;
+    step.target.assign(target.data(), static_cast<std::size_t>(length));
+    push(step.target);
+    if (paths::isAbsolute(step.target)) folder = "/";
+  }
+  return steps;
+}
+
+bool FileChanges::noticeCounts(int watch, std::uint32_t mask, std::string_view name) const {
+  // Notices were lost, as many came before they were read: the stamps tell what is left to know.
+  if ((mask & IN_Q_OVERFLOW) != 0) return false;
+  // A write, or the file went.
+  if (std::ranges::find(_contentWatches, watch) != _contentWatches.end()) return true;
+  if (name.empty()) return (mask & kFolderLost) != 0;
+  return std::ranges::any_of(
+             _files,
+             [&](const Watched& file) { return file.watch == watch && isCompanionOf(name, file.name); }) ||
+         std::ranges::any_of(_listened, [&](const Listened& listened) {
+           return listened.watch == watch && listened.name == name;
+         });
 }
 
 void FileChanges::readNotices() {
@@ -90,14 +206,7 @@ void FileChanges::readNotices() {
                          : std::string_view(&buffer[static_cast<std::size_t>(offset) + sizeof event])
                                .substr(0, event.len);
       offset += static_cast<ssize_t>(sizeof event + event.len);
-      if ((event.mask & kWatchLost) != 0) {
-        _haveChanged = true;
-        continue;
-      }
-      const int watch = event.wd;
-      const bool concernsAFile = std::ranges::any_of(
-          _files, [&](const Watched& file) { return file.watch == watch && isCompanionOf(name, file.name); });
-      if (concernsAFile) _haveChanged = true;
+      if (noticeCounts(event.wd, event.mask, name)) _haveChanged = true;
     }
   }
 }
@@ -107,6 +216,7 @@ bool FileChanges::haveChanged() {
   if (_hasNotices) readNotices();
   if (!_haveChanged) {
     _haveChanged =
+        std::ranges::any_of(_ways, [](const Way& way) { return stepsTo(way.path) != way.steps; }) ||
         std::ranges::any_of(_files, [](const Watched& file) { return stampsOf(file) != file.stamps; });
   }
   return _haveChanged;

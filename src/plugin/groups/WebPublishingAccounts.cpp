@@ -6,9 +6,9 @@
 
 #include <fmt/format.h>
 
-#include "MorainDatabase/Database/LXLibraryLayout.h"
 #include "platform/Exception.h"
 #include "platform/files/Files.h"
+#include "platform/files/LibraryFiles.h"
 #include "platform/files/Paths.h"
 #include "platform/values/PropertyList.h"
 #include "plugin/catalogue/Scan.h"
@@ -19,8 +19,8 @@ namespace {
 // Without the file no account is switched on. One that is there and cannot be read leaves unknown which
 // albums are shown, so what needs it fails rather than drop them all.
 Value readAccounts(std::string_view libraryPath) {
-  const std::string path =
-      paths::append(libraryPath, CV2012::kDatabaseDirectoryName, "ActiveWebPublishingAccounts.plist");
+  const std::string path = paths::append(libraryPath, library_files::kDatabaseDirectoryName,
+                                         library_files::kWebPublishingAccountsFileName);
   if (!files::exists(path)) return Value();
   errno = 0;
   const auto bytes = files::read(path);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "MorainDatabase/Database/LXLibraryLayout.h"
 #include "platform/files/Files.h"
+#include "platform/files/LibraryFiles.h"
 #include "platform/files/Paths.h"
 #include "sqlaccess/connection/DataVersion.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
@@ -13,7 +13,7 @@ namespace ombrel::plugin {
 
 std::vector<std::string> ChangeWatch::pathsIn(const std::string& directory) {
   std::vector<std::string> paths;
-  for (const std::string_view name : {kLibraryFileName, kPropertiesFileName, kImageProxiesFileName}) {
+  for (const std::string_view name : library_files::kCatalogueFileNames) {
     paths.push_back(paths::append(directory, name));
   }
   return paths;
@@ -21,7 +21,9 @@ std::vector<std::string> ChangeWatch::pathsIn(const std::string& directory) {
 
 ChangeWatch::ChangeWatch(const std::string& directory) {
   const std::vector<std::string> paths = pathsIn(directory);
-  _onDisk.emplace(paths);  // First, so that nothing comes unnoticed between it and the data versions.
+  // First, so that nothing comes unnoticed between it and the data versions. With the way from the library's
+  // folder on: a load reads one library, and a link to it that is switched is a change.
+  _onDisk.emplace(paths, library_files::libraryOfDatabaseFiles(directory));
   for (const std::string& path : paths) {
     File& file = _files.emplace_back();
     if (!files::exists(path)) continue;
