@@ -277,6 +277,7 @@ bool LXDatabase::createEntities() {
       return false;
     }
   }
+  _readsAreSettled = true;
   return true;
 }
 
@@ -345,6 +346,8 @@ void LXDatabase::giveBackReader(const std::string& fileName,
   lock.unlock();
   reader->close();
 }
+
+bool LXDatabase::isExposedToChanges() const { return _readsAreSettled && !readsOneMoment(); }
 
 bool LXDatabase::readsOneMoment() const {
   if (!isOpen() || _readOutsideHeldReads) return false;

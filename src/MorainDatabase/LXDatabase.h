@@ -107,6 +107,9 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   // Whether everything read since the open, of each file with a connection, is of one moment: each read
   // either a copy or in a read transaction begun with the others, and no scan had to read outside them.
   bool readsOneMoment() const;
+  // Whether what is read from now on may be of another moment than what was read before: the files are open,
+  // and not all of them are held so. False until the open has settled how they are read.
+  bool isExposedToChanges() const;
   // The paths of the files that the library reads, when it reads them all at one moment; none otherwise.
   std::vector<std::string> filesReadInOneMoment() const;
   // Ends the read transactions held since the open, so that the owner's checkpoints can pass what they
@@ -339,6 +342,7 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   mutable bool _keepsReaders = false;
   // A scan read a file whose reads are held outside the held transactions.
   mutable std::atomic<bool> _readOutsideHeldReads = false;
+  std::atomic<bool> _readsAreSettled = false;
   std::optional<std::string> _previousUuid;
   bool _hasStoredUuid = false;
   Guarded<std::string> _applicationIdentifier;

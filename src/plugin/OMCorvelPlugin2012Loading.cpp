@@ -139,9 +139,8 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
     ChangeWatch changes(directory);
     ReadLibrary read{.database = std::make_shared<LXDatabase>(location.libraryPath())};
     read.database->setSchemaMinorVersion(schema.minor);
-    ReadStopper stopper(ChangeWatch::pathsIn(directory), isCancelled, [database = read.database] {
-      return database->isOpen() && !database->readsOneMoment();
-    });
+    ReadStopper stopper(ChangeWatch::pathsIn(directory), isCancelled,
+                        [database = read.database] { return database->isExposedToChanges(); });
     read.database->setFixedRead({.images = std::move(images), .holdsReads = true, .stop = stopper.flag()});
     const auto isStale = [&] {
       return *stopper.flag() || (!read.database->readsOneMoment() && changes.hasChanged());

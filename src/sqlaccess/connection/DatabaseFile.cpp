@@ -115,6 +115,8 @@ DatabaseHandle openWithoutTrace(const std::string& path) {
   return openForReading(file, kFileAlone);
 }
 
+bool usesWriteAheadLog(sqlite3* database) { return asksForLog(database); }
+
 bool readsLogWithLocks(sqlite3* database) {
   const char* name = sqlite3_db_filename(database, "main");
   if (name == nullptr || sqlite3_uri_boolean(name, "immutable", 0) != 0) return false;

@@ -18,6 +18,9 @@ namespace ombrel::QORA_CORVEL_2012 {
 // SQLite ran out of memory), and is 0 for what is not a regular file.
 DatabaseHandle openWithoutTrace(const std::string& path);
 
+// Whether the open file is in write-ahead log mode, as its header says.
+bool usesWriteAheadLog(sqlite3* database);
+
 // Whether the connection reads a file with a write-ahead log under the locks that writers see, so that a read
 // transaction shows it one moment of the file for as long as it lasts, without holding up a writer.
 bool readsLogWithLocks(sqlite3* database);

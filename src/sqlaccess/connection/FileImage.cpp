@@ -1,6 +1,7 @@
 #include "sqlaccess/connection/FileImage.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -15,7 +16,10 @@
 
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
+#include "platform/files/FileChanges.h"
 #include "platform/files/FileUrl.h"
 #include "platform/files/Files.h"
 #include "platform/threads/Immortal.h"
@@ -205,6 +209,110 @@ bool lockForReading(sqlite3* database) {
   return false;
 }
 
+// The copies of the locked files, side by side: the locks are held for as long as the largest takes.
+TakenImages copiesOf(const std::vector<LockedFile>& locked) {
+  const auto copy = [](const LockedFile& file) -> std::optional<std::vector<char>> {
+    try {
+      return copyOf(file.database.get());
+    } catch (const std::bad_alloc&) {
+      return std::nullopt;
+    }
+  };
+  std::vector<std::future<std::optional<std::vector<char>>>> copying;
+  for (const LockedFile& file : locked) {
+    // A file with a log is more than its bytes, unless it is read without one; its reads are held instead
+    // (LXDatabase::FixedRead).
+    if (!file.database || readsLogWithLocks(file.database.get())) {
+      copying.emplace_back();
+      continue;
+    }
+    try {
+      copying.push_back(std::async(std::launch::async, copy, std::cref(file)));
+    } catch (const std::system_error&) {
+      std::promise<std::optional<std::vector<char>>> here;  // No thread to be had: on this one.
+      here.set_value(copy(file));
+      copying.push_back(here.get_future());
+    }
+  }
+  TakenImages taken;
+  std::optional<ImageFailure> failure;
+  for (std::size_t index = 0; index < locked.size(); ++index) {
+    if (!copying[index].valid()) {
+      taken.images.push_back(nullptr);
+      continue;
+    }
+    std::optional<std::vector<char>> bytes = copying[index].get();
+    if (!bytes && !failure)
+      failure = ImageFailure{locked[index].path, "no copy of the file could be made", true};
+    taken.images.push_back(bytes ? std::make_shared<const FileImage>(locked[index].path, std::move(*bytes))
+                                 : nullptr);
+  }
+  if (failure) return {{}, std::move(failure)};
+  return taken;
+}
+
+void unlock(sqlite3* database) { sqlite3_exec(database, "commit", nullptr, nullptr, nullptr); }
+
+// The change counter in the header of a file, which each commit to a file with a rollback journal raises.
+std::optional<std::uint32_t> changeCounterOf(sqlite3* database) {
+  constexpr int kChangeCounterOffset = 24;
+  std::array<unsigned char, 4> bytes{};
+  sqlite3_file* file = fileOf(database);
+  if (file == nullptr || file->pMethods->xRead(file, bytes.data(), static_cast<int>(bytes.size()),
+                                               kChangeCounterOffset) != SQLITE_OK) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(bytes[0] << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3]);
+}
+
+// Whether anything wrote to the files themselves since it was made. True when that cannot be known.
+class Writes {
+ public:
+  explicit Writes(const std::vector<std::string>& paths) : _notices(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    _isKnown = static_cast<bool>(_notices);
+    for (const std::string& path : paths) {
+      if (_isKnown && inotify_add_watch(_notices.get(), path.c_str(), IN_MODIFY) < 0) _isKnown = false;
+    }
+  }
+  bool came() const {
+    std::array<char, 4096> buffer{};
+    return !_isKnown || ::read(_notices.get(), buffer.data(), buffer.size()) != -1 || errno != EAGAIN;
+  }
+
+ private:
+  FileDescriptor _notices;
+  bool _isKnown = false;
+};
+
+// The copies of files with a rollback journal taken without their locks, between two moments in which they
+// are all locked at once and show the same change counters, with no write to any of them between: copies of
+// the first moment, for which no writer waited. None when a writer came between.
+std::optional<TakenImages> copiesBetweenLocks(std::vector<LockedFile>& locked) {
+  std::vector<std::string> paths;
+  std::vector<std::optional<std::uint32_t>> counters;
+  for (const LockedFile& file : locked) {
+    if (!file.database) continue;
+    if (usesWriteAheadLog(file.database.get())) return std::nullopt;
+    paths.push_back(file.path);
+    counters.push_back(changeCounterOf(file.database.get()));
+  }
+  const Writes writes(paths);
+  for (const LockedFile& file : locked) {
+    if (file.database) unlock(file.database.get());
+  }
+  TakenImages taken = copiesOf(locked);
+  std::size_t index = 0;
+  bool isSame = !taken.failure && !writes.came();
+  for (const LockedFile& file : locked) {
+    if (!file.database) continue;
+    if (!lockForReading(file.database.get())) return std::nullopt;  // Its locks are let go of by the caller.
+    isSame = isSame && counters[index] && changeCounterOf(file.database.get()) == counters[index];
+    ++index;
+  }
+  if (!isSame || writes.came()) return std::nullopt;
+  return taken;
+}
+
 }  // namespace
 
 DatabaseHandle openImage(const std::shared_ptr<const FileImage>& image) {
@@ -253,22 +361,30 @@ TakenImages takeImagesInOneMoment(const std::vector<std::string>& paths, double 
       }
     }
     if (!failure) {
-      TakenImages taken;
-      for (LockedFile& file : locked) {
-        if (!file.database) {
-          taken.images.push_back(nullptr);
+      // A file read without locks has none that keeps a writer from its bytes meanwhile: one that came
+      // leaves its writes, or a log, which voids the copies.
+      std::vector<std::string> lockless;
+      for (const LockedFile& file : locked) {
+        if (file.database && usesWriteAheadLog(file.database.get()) &&
+            !readsLogWithLocks(file.database.get())) {
+          lockless.push_back(file.path);
+        }
+      }
+      if (lockless.empty()) {
+        if (auto taken = copiesBetweenLocks(locked)) return std::move(*taken);
+        if (!std::ranges::all_of(locked, [](const LockedFile& file) {
+              return !file.database || sqlite3_get_autocommit(file.database.get()) == 0;
+            })) {
+          // A lock that was let go of could not be had again.
+          if (Clock::now() >= deadline)
+            return {{}, ImageFailure{paths.front(), "the files stayed locked", true}};
           continue;
         }
-        std::optional<std::vector<char>> bytes;
-        try {
-          bytes = copyOf(file.database.get());
-        } catch (const std::bad_alloc&) {
-          return {{}, ImageFailure{file.path, "no memory for a copy of the file", true}};
-        }
-        if (!bytes) return {{}, ImageFailure{file.path, "the file cannot be read", true}};
-        taken.images.push_back(std::make_shared<const FileImage>(file.path, std::move(*bytes)));
       }
-      return taken;
+      files::FileChanges writes(lockless);
+      TakenImages taken = copiesOf(locked);
+      if (taken.failure || !writes.haveChanged()) return taken;
+      return {{}, ImageFailure{lockless.front(), "a writer came while the file was copied", true}};
     }
     if (!isHeld || Clock::now() >= deadline) return {{}, std::move(failure)};
     locked.clear();  // Lets go before trying again.

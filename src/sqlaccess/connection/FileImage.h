@@ -37,10 +37,10 @@ struct ImageFailure {
   bool mayPass = false;
 };
 
-// Copies the files, each of which uses a rollback journal, while this process holds a read lock on every one
-// of them at once, so that the copies show one moment of them all; the locks are released before it
-// returns. A missing file gets no image (a null one). Another program's write keeps the locks from being
-// had for at most `patience` seconds, after which it fails as one that may pass.
+// Copies the files while this process holds a read lock on every one of them at once, so that the copies
+// show one moment of them all; the locks are released before it returns. A missing file, and one with a
+// write-ahead log, whose bytes are not all of it, gets no image (a null one). Another program's write keeps
+// the locks from being had for at most `patience` seconds, after which it fails as one that may pass.
 struct TakenImages {
   std::vector<std::shared_ptr<const FileImage>> images;  // In the order of the paths.
   std::optional<ImageFailure> failure;
