@@ -145,7 +145,8 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
     const auto isStale = [&] {
       return *stopper.flag() || (!read.database->readsOneMoment() && changes.hasChanged());
     };
-    if (read.database->openDatabaseWithOptions(kOpenOptions)) {
+    const bool isOpen = read.database->openDatabaseWithOptions(kOpenOptions);
+    if (isOpen) {
       defaultDatabase.take(read.database);
       LXVolumeManager::sharedInstance().updateAllVolumesForDatabase(read.database.get());
       perfLogger.recordOpenDatabaseTime(openStart);
@@ -162,20 +163,24 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
           read.passingFailure = std::string(failure->reason());
         }
       }
-      // A read that gave up on a lock is tried again later in any case.
-      if (auto lockedFile = LoadedLibrary{.database = read.database}.fileLockedSince()) {
-        read.passingFailure = lockedLine(*lockedFile);
-      }
-    } else if (const auto& failure = read.database->openFailure(); failure && failure->isLocked) {
-      read.passingFailure = lockedLine(failure->path);
-    } else if (failure && failure->mayPass && reads < kMostReads && isStale()) {
-      read.database->closeDatabase();
-      continue;  // What the open met came of the change.
     }
-    // From here on nothing stops the library's statements.
-    if (stopper.finish() && isCancelled()) {
+    // From here on nothing stops the library's statements. What a stopped read met came of the change or of
+    // the cancel that stopped it, and what an open met while the files changed came of the change (a
+    // companion file that a writer removed, for one).
+    const bool isStopped = stopper.finish();
+    if (isStopped && isCancelled()) {
       read.database->closeDatabase();
       return {};
+    }
+    if (!isStopped) {
+      // A read that gave up on a lock is tried again later in any case.
+      if (isOpen) {
+        if (auto lockedFile = LoadedLibrary{.database = read.database}.fileLockedSince()) {
+          read.passingFailure = lockedLine(*lockedFile);
+        }
+      } else if (const auto& failure = read.database->openFailure(); failure && failure->isLocked) {
+        read.passingFailure = lockedLine(failure->path);
+      }
     }
     const bool changed = !read.passingFailure && isStale();
     if (read.passingFailure || !changed || reads == kMostReads) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <span>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -179,19 +180,29 @@ sqlite3_file* fileOf(sqlite3* database) {
   return file != nullptr && file->pMethods != nullptr ? file : nullptr;
 }
 
-std::optional<std::vector<char>> copyOf(sqlite3* database) {
+std::optional<sqlite3_int64> sizeOf(sqlite3* database) {
   sqlite3_file* file = fileOf(database);
   sqlite3_int64 size = 0;
   if (file == nullptr || file->pMethods->xFileSize(file, &size) != SQLITE_OK || size < 0) return std::nullopt;
-  std::vector<char> bytes(static_cast<std::size_t>(size));
-  constexpr sqlite3_int64 kBlock = 1 << 20;
-  for (sqlite3_int64 offset = 0; offset < size; offset += kBlock) {
-    const auto amount = static_cast<int>(std::min(kBlock, size - offset));
-    if (file->pMethods->xRead(file, &bytes[static_cast<std::size_t>(offset)], amount, offset) != SQLITE_OK) {
-      return std::nullopt;
+  return size;
+}
+
+// Reads the bytes from `begin` on into `out`, through a connection of its own: SQLite's file layer reads by
+// seeking, so two threads cannot share one, and only its own descriptors wait for the locks to end before
+// they close.
+bool readStretch(const std::string& path, sqlite3_int64 begin, std::span<char> out) {
+  const DatabaseHandle reader = openWithoutTrace(path);
+  sqlite3_file* file = reader ? fileOf(reader.get()) : nullptr;
+  if (file == nullptr) return false;
+  constexpr std::size_t kBlock = 1 << 20;
+  for (std::size_t done = 0; done < out.size(); done += kBlock) {
+    const auto amount = static_cast<int>(std::min(kBlock, out.size() - done));
+    if (file->pMethods->xRead(file, &out[done], amount, begin + static_cast<sqlite3_int64>(done)) !=
+        SQLITE_OK) {
+      return false;
     }
   }
-  return bytes;
+  return true;
 }
 
 // A connection that holds a read lock on its file while it lives.
@@ -209,45 +220,67 @@ bool lockForReading(sqlite3* database) {
   return false;
 }
 
-// The copies of the locked files, side by side: the locks are held for as long as the largest takes.
+// The copies of the locked files, in stretches read side by side: the locks, where they are held, are held
+// for as long as reading all of them takes at the speed of memory.
 TakenImages copiesOf(const std::vector<LockedFile>& locked) {
-  const auto copy = [](const LockedFile& file) -> std::optional<std::vector<char>> {
-    try {
-      return copyOf(file.database.get());
-    } catch (const std::bad_alloc&) {
-      return std::nullopt;
-    }
+  // About the threads that memory serves at full speed.
+  constexpr std::size_t kReaders = 8;
+  constexpr sqlite3_int64 kLeastStretch = 16 << 20;
+  struct Stretch {
+    std::size_t file;
+    sqlite3_int64 begin;
+    std::span<char> out;
   };
-  std::vector<std::future<std::optional<std::vector<char>>>> copying;
-  for (const LockedFile& file : locked) {
+  std::vector<std::vector<char>> bytes(locked.size());
+  std::vector<bool> isCopied(locked.size(), false);
+  std::vector<Stretch> stretches;
+  for (std::size_t index = 0; index < locked.size(); ++index) {
+    const LockedFile& file = locked[index];
     // A file with a log is more than its bytes, unless it is read without one; its reads are held instead
     // (LXDatabase::FixedRead).
-    if (!file.database || readsLogWithLocks(file.database.get())) {
-      copying.emplace_back();
-      continue;
-    }
+    if (!file.database || readsLogWithLocks(file.database.get())) continue;
+    const auto size = sizeOf(file.database.get());
+    if (!size) return {{}, ImageFailure{file.path, "the file's size cannot be read", true}};
     try {
-      copying.push_back(std::async(std::launch::async, copy, std::cref(file)));
-    } catch (const std::system_error&) {
-      std::promise<std::optional<std::vector<char>>> here;  // No thread to be had: on this one.
-      here.set_value(copy(file));
-      copying.push_back(here.get_future());
+      bytes[index].resize(static_cast<std::size_t>(*size));
+    } catch (const std::bad_alloc&) {
+      return {{}, ImageFailure{file.path, "no memory for a copy of the file", true}};
+    }
+    isCopied[index] = true;
+    const sqlite3_int64 width = std::max(kLeastStretch, *size / static_cast<sqlite3_int64>(kReaders) + 1);
+    for (sqlite3_int64 begin = 0; begin < *size; begin += width) {
+      stretches.push_back({index, begin,
+                           std::span(bytes[index])
+                               .subspan(static_cast<std::size_t>(begin),
+                                        static_cast<std::size_t>(std::min(width, *size - begin)))});
     }
   }
+  std::atomic<std::size_t> next = 0;
+  std::atomic<bool> isWhole = true;
+  const auto read = [&] {
+    for (std::size_t taken = next++; taken < stretches.size(); taken = next++) {
+      const Stretch& stretch = stretches[taken];
+      if (!readStretch(locked[stretch.file].path, stretch.begin, stretch.out)) isWhole = false;
+    }
+  };
+  {
+    std::vector<std::jthread> readers;
+    for (std::size_t count = 1; count < std::min(kReaders, stretches.size()); ++count) {
+      try {
+        readers.emplace_back(read);
+      } catch (const std::system_error&) {
+        break;  // Fewer threads read it all the same.
+      }
+    }
+    read();
+  }
+  if (!isWhole) return {{}, ImageFailure{locked.front().path, "the files cannot be read", true}};
   TakenImages taken;
-  std::optional<ImageFailure> failure;
   for (std::size_t index = 0; index < locked.size(); ++index) {
-    if (!copying[index].valid()) {
-      taken.images.push_back(nullptr);
-      continue;
-    }
-    std::optional<std::vector<char>> bytes = copying[index].get();
-    if (!bytes && !failure)
-      failure = ImageFailure{locked[index].path, "no copy of the file could be made", true};
-    taken.images.push_back(bytes ? std::make_shared<const FileImage>(locked[index].path, std::move(*bytes))
-                                 : nullptr);
+    taken.images.push_back(
+        isCopied[index] ? std::make_shared<const FileImage>(locked[index].path, std::move(bytes[index]))
+                        : nullptr);
   }
-  if (failure) return {{}, std::move(failure)};
   return taken;
 }
 

@@ -1,5 +1,7 @@
 #include "sqlaccess/table/ReadWatch.h"
 
+#include "sqlaccess/connection/QdKDatabaseManager.h"
+
 namespace ombrel::QORA_CORVEL_2012 {
 namespace {
 
@@ -7,9 +9,16 @@ thread_local std::uint64_t incompleteReads = 0;
 
 }  // namespace
 
-ReadWatch::ReadWatch() : _incompleteReadsAtStart(incompleteReads) {}
+ReadWatch::ReadWatch()
+    : _incompleteReadsAtStart(incompleteReads),
+      _failedStatementsAtStart(QdKDatabaseManager::failedStatementsOfThisThread()) {}
 
 bool ReadWatch::complete() const { return incompleteReads == _incompleteReadsAtStart; }
+
+std::string ReadWatch::failedStatementReason() const {
+  if (QdKDatabaseManager::failedStatementsOfThisThread() == _failedStatementsAtStart) return {};
+  return ": " + QdKDatabaseManager::lastFailedStatementOfThisThread().reason;
+}
 
 void ReadWatch::noteIncompleteRead() { ++incompleteReads; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace ombrel::QORA_CORVEL_2012 {
 
@@ -20,6 +21,9 @@ class ReadWatch {
 
   // Whether every read since construction ran to its end.
   bool complete() const;
+  // ": " and SQLite's reason for the last statement of this thread that failed since construction; empty
+  // when none did, as for a read that failed by other means.
+  std::string failedStatementReason() const;
 
   // For code that reads by other means.
   static void noteIncompleteRead();
@@ -39,6 +43,7 @@ class ReadWatch {
 
  private:
   std::uint64_t _incompleteReadsAtStart;
+  std::uint64_t _failedStatementsAtStart;
 };
 
 }  // namespace ombrel::QORA_CORVEL_2012
