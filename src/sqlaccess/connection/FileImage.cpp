@@ -220,9 +220,16 @@ bool lockForReading(sqlite3* database) {
   return false;
 }
 
-// The copies of the locked files, in stretches read side by side: the locks, where they are held, are held
-// for as long as reading all of them takes at the speed of memory.
-TakenImages copiesOf(const std::vector<LockedFile>& locked) {
+// The bytes of the locked files, and whether each was copied, into room that a copy before may have made: the
+// room is made, and its pages touched, before the locks that a second copy is made under.
+struct Copies {
+  std::vector<std::vector<char>> bytes;
+  std::vector<bool> isCopied;
+};
+
+// Copies the locked files in stretches read side by side: the locks, where they are held, are held for as
+// long as reading all of them takes at the speed of memory.
+std::optional<ImageFailure> copyInto(const std::vector<LockedFile>& locked, Copies& copies) {
   // About the threads that memory serves at full speed.
   constexpr std::size_t kReaders = 8;
   constexpr sqlite3_int64 kLeastStretch = 16 << 20;
@@ -231,8 +238,8 @@ TakenImages copiesOf(const std::vector<LockedFile>& locked) {
     sqlite3_int64 begin;
     std::span<char> out;
   };
-  std::vector<std::vector<char>> bytes(locked.size());
-  std::vector<bool> isCopied(locked.size(), false);
+  copies.bytes.resize(locked.size());
+  copies.isCopied.assign(locked.size(), false);
   std::vector<Stretch> stretches;
   for (std::size_t index = 0; index < locked.size(); ++index) {
     const LockedFile& file = locked[index];
@@ -240,19 +247,20 @@ TakenImages copiesOf(const std::vector<LockedFile>& locked) {
     // (LXDatabase::FixedRead).
     if (!file.database || readsLogWithLocks(file.database.get())) continue;
     const auto size = sizeOf(file.database.get());
-    if (!size) return {{}, ImageFailure{file.path, "the file's size cannot be read", true}};
+    if (!size) return ImageFailure{file.path, "the file's size cannot be read", true};
+    std::vector<char>& bytes = copies.bytes[index];
     try {
-      bytes[index].resize(static_cast<std::size_t>(*size));
+      bytes.resize(static_cast<std::size_t>(*size));
     } catch (const std::bad_alloc&) {
-      return {{}, ImageFailure{file.path, "no memory for a copy of the file", true}};
+      return ImageFailure{file.path, "no memory for a copy of the file", true};
     }
-    isCopied[index] = true;
+    copies.isCopied[index] = true;
     const sqlite3_int64 width = std::max(kLeastStretch, *size / static_cast<sqlite3_int64>(kReaders) + 1);
     for (sqlite3_int64 begin = 0; begin < *size; begin += width) {
-      stretches.push_back({index, begin,
-                           std::span(bytes[index])
-                               .subspan(static_cast<std::size_t>(begin),
-                                        static_cast<std::size_t>(std::min(width, *size - begin)))});
+      stretches.push_back(
+          {index, begin,
+           std::span(bytes).subspan(static_cast<std::size_t>(begin),
+                                    static_cast<std::size_t>(std::min(width, *size - begin)))});
     }
   }
   std::atomic<std::size_t> next = 0;
@@ -274,12 +282,16 @@ TakenImages copiesOf(const std::vector<LockedFile>& locked) {
     }
     read();
   }
-  if (!isWhole) return {{}, ImageFailure{locked.front().path, "the files cannot be read", true}};
+  if (!isWhole) return ImageFailure{locked.front().path, "the files cannot be read", true};
+  return std::nullopt;
+}
+
+TakenImages imagesOf(const std::vector<LockedFile>& locked, Copies& copies) {
   TakenImages taken;
   for (std::size_t index = 0; index < locked.size(); ++index) {
-    taken.images.push_back(
-        isCopied[index] ? std::make_shared<const FileImage>(locked[index].path, std::move(bytes[index]))
-                        : nullptr);
+    taken.images.push_back(copies.isCopied[index] ? std::make_shared<const FileImage>(
+                                                        locked[index].path, std::move(copies.bytes[index]))
+                                                  : nullptr);
   }
   return taken;
 }
@@ -319,13 +331,13 @@ class Writes {
 
 // The copies of files with a rollback journal taken without their locks, between two moments in which they
 // are all locked at once and show the same change counters, with no write to any of them between: copies of
-// the first moment, for which no writer waited. None when a writer came between.
-std::optional<TakenImages> copiesBetweenLocks(std::vector<LockedFile>& locked) {
+// the first moment, for which no writer waited. False when a writer came between.
+bool copiedBetweenLocks(std::vector<LockedFile>& locked, Copies& copies) {
   std::vector<std::string> paths;
   std::vector<std::optional<std::uint32_t>> counters;
   for (const LockedFile& file : locked) {
     if (!file.database) continue;
-    if (usesWriteAheadLog(file.database.get())) return std::nullopt;
+    if (usesWriteAheadLog(file.database.get())) return false;
     paths.push_back(file.path);
     counters.push_back(changeCounterOf(file.database.get()));
   }
@@ -333,17 +345,15 @@ std::optional<TakenImages> copiesBetweenLocks(std::vector<LockedFile>& locked) {
   for (const LockedFile& file : locked) {
     if (file.database) unlock(file.database.get());
   }
-  TakenImages taken = copiesOf(locked);
+  bool isSame = !copyInto(locked, copies) && !writes.came();
   std::size_t index = 0;
-  bool isSame = !taken.failure && !writes.came();
   for (const LockedFile& file : locked) {
     if (!file.database) continue;
-    if (!lockForReading(file.database.get())) return std::nullopt;  // Its locks are let go of by the caller.
+    if (!lockForReading(file.database.get())) return false;  // Its locks are let go of by the caller.
     isSame = isSame && counters[index] && changeCounterOf(file.database.get()) == counters[index];
     ++index;
   }
-  if (!isSame || writes.came()) return std::nullopt;
-  return taken;
+  return isSame && !writes.came();
 }
 
 }  // namespace
@@ -403,8 +413,9 @@ TakenImages takeImagesInOneMoment(const std::vector<std::string>& paths, double 
           lockless.push_back(file.path);
         }
       }
+      Copies copies;
       if (lockless.empty()) {
-        if (auto taken = copiesBetweenLocks(locked)) return std::move(*taken);
+        if (copiedBetweenLocks(locked, copies)) return imagesOf(locked, copies);
         if (!std::ranges::all_of(locked, [](const LockedFile& file) {
               return !file.database || sqlite3_get_autocommit(file.database.get()) == 0;
             })) {
@@ -415,8 +426,8 @@ TakenImages takeImagesInOneMoment(const std::vector<std::string>& paths, double 
         }
       }
       files::FileChanges writes(lockless);
-      TakenImages taken = copiesOf(locked);
-      if (taken.failure || !writes.haveChanged()) return taken;
+      if (auto failure = copyInto(locked, copies)) return {{}, std::move(failure)};
+      if (!writes.haveChanged()) return imagesOf(locked, copies);
       return {{}, ImageFailure{lockless.front(), "a writer came while the file was copied", true}};
     }
     if (!isHeld || Clock::now() >= deadline) return {{}, std::move(failure)};
