@@ -118,17 +118,53 @@ std::map<std::string, std::shared_ptr<const FileImage>, std::less<>> imagesOf(co
   return byName;
 }
 
+using CatalogueBuild = std::function<Catalogue(LXDatabase&, const std::function<bool()>&)>;
+
+// Opens the read's database and builds its catalogue; false when it did not open. A failure of the build
+// that came of a change is no failure: the read is stale.
+bool openAndBuild(ReadLibrary& read, DefaultDatabase& defaultDatabase, OMPerfLoggerCorvel2012& perfLogger,
+                  Instant openStart, const CatalogueBuild& build, const std::function<bool()>& isStale) {
+  if (!read.database->openDatabaseWithOptions(kOpenOptions)) return false;
+  defaultDatabase.take(read.database);
+  LXVolumeManager::sharedInstance().updateAllVolumesForDatabase(read.database.get());
+  perfLogger.recordOpenDatabaseTime(openStart);
+  read.catalogueStart = now();
+  try {
+    read.catalogue = build(*read.database, isStale);
+  } catch (const std::exception& error) {
+    if (isStale()) return true;
+    const auto* failure = dynamic_cast<const Exception*>(&error);
+    if (!failure || failure->name() != LXDatabase::kPassingReadFailure) {
+      read.database->closeDatabase();
+      throw;
+    }
+    read.passingFailure = std::string(failure->reason());
+  }
+  return true;
+}
+
+// A read that gave up on a lock is tried again later in any case.
+void noteLock(ReadLibrary& read, bool isOpen) {
+  if (isOpen) {
+    if (auto lockedFile = LoadedLibrary{.database = read.database}.fileLockedSince()) {
+      read.passingFailure = lockedLine(*lockedFile);
+    }
+  } else if (const auto& failure = read.database->openFailure(); failure && failure->isLocked) {
+    read.passingFailure = lockedLine(failure->path);
+  }
+}
+
 // What is read up to the end of the catalogue, from the open on, shows one state of the library. The files
 // with a write-ahead log are read in read transactions begun in one moment (LXDatabase::FixedRead), which the
 // owner's commits do not change and do not wait for. Any other file is read as it is, and the read begins
 // again when anything was committed to the files meanwhile (ChangeWatch.h): then from copies of the files
-// with a rollback journal, taken in one moment under a read lock each, which holds the owner up for as long
-// as the copying takes. A read that sees the change before its long scans stops there; one that failed
-// while the files changed failed for the change (a companion file that a writer removed, for one).
+// with a rollback journal, taken in one moment (FileImage.h), as the first read too when the host keeps what
+// a load read. A read that sees the change stops at its next step (ReadStopper.h); one that failed while the
+// files changed failed for the change (a companion file that a writer removed, for one).
 ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
                           DefaultDatabase& defaultDatabase, OMPerfLoggerCorvel2012& perfLogger,
-                          const std::function<Catalogue(LXDatabase&, const std::function<bool()>&)>& build,
-                          const std::function<bool()>& isCancelled, bool keepsMoment) {
+                          const CatalogueBuild& build, const std::function<bool()>& isCancelled,
+                          bool keepsMoment) {
   const std::string directory =
       LXLibraryLayout(location.libraryPath()).databaseFilesDirectoryPathForSchema(schema.minor);
   // Fetches will read the files too, after the load has ended.
@@ -145,25 +181,7 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
     const auto isStale = [&] {
       return *stopper.flag() || (!read.database->readsOneMoment() && changes.hasChanged());
     };
-    const bool isOpen = read.database->openDatabaseWithOptions(kOpenOptions);
-    if (isOpen) {
-      defaultDatabase.take(read.database);
-      LXVolumeManager::sharedInstance().updateAllVolumesForDatabase(read.database.get());
-      perfLogger.recordOpenDatabaseTime(openStart);
-      read.catalogueStart = now();
-      try {
-        read.catalogue = build(*read.database, isStale);
-      } catch (const std::exception& error) {
-        if (!isStale()) {
-          const auto* failure = dynamic_cast<const Exception*>(&error);
-          if (!failure || failure->name() != LXDatabase::kPassingReadFailure) {
-            read.database->closeDatabase();
-            throw;
-          }
-          read.passingFailure = std::string(failure->reason());
-        }
-      }
-    }
+    const bool isOpen = openAndBuild(read, defaultDatabase, perfLogger, openStart, build, isStale);
     // From here on nothing stops the library's statements. What a stopped read met came of the change or of
     // the cancel that stopped it, and what an open met while the files changed came of the change (a
     // companion file that a writer removed, for one).
@@ -172,16 +190,7 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
       read.database->closeDatabase();
       return {};
     }
-    if (!isStopped) {
-      // A read that gave up on a lock is tried again later in any case.
-      if (isOpen) {
-        if (auto lockedFile = LoadedLibrary{.database = read.database}.fileLockedSince()) {
-          read.passingFailure = lockedLine(*lockedFile);
-        }
-      } else if (const auto& failure = read.database->openFailure(); failure && failure->isLocked) {
-        read.passingFailure = lockedLine(failure->path);
-      }
-    }
+    if (!isStopped) noteLock(read, isOpen);
     const bool changed = !read.passingFailure && isStale();
     if (read.passingFailure || !changed || reads == kMostReads) {
       if (read.passingFailure || changed) read.catalogue.reset();

@@ -253,8 +253,9 @@ int vfsOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, i
 
 void wrapEveryVfs() {
   std::vector<sqlite3_vfs*> registered;
-  for (sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr); vfs != nullptr; vfs = vfs->pNext)
+  for (sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr); vfs != nullptr; vfs = vfs->pNext) {
     registered.push_back(vfs);
+  }
   // The default last, so that it stays the first of the list.
   for (auto vfs = registered.rbegin(); vfs != registered.rend(); ++vfs) {
     auto* wrapped = new Wrapped{**vfs, *vfs};  // For the whole run.

@@ -94,8 +94,9 @@ void Provider::evaluate(const Fetch& fetch, LateCancel lateCancel) {
   const GroupContents contents(*library, &canceler);
   const auto container = contents.albumOrFolderForGroup(group);
   const Dictionary attributes = group.attributes();
-  if (const auto unread = attributes[kUnreadGroupReasonKey].asText())
+  if (const auto unread = attributes[kUnreadGroupReasonKey].asText()) {
     return endAsFailed(fetch, std::string(*unread));
+  }
   if (!shouldDeferMediaObjectsRetrievalForContainer(container.get())) return completeAsItStands(fetch);
   if (canceler.shouldCancelMediaObjectsLoadingForGroup(group)) return endAsCanceled(fetch);
 

@@ -83,8 +83,9 @@ int readImage(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset
   const std::vector<char>& bytes = bytesOf(file);
   const auto size = static_cast<sqlite3_int64>(bytes.size());
   const sqlite3_int64 available = offset >= size ? 0 : std::min<sqlite3_int64>(amount, size - offset);
-  if (available > 0)
+  if (available > 0) {
     std::memcpy(buffer, &bytes[static_cast<std::size_t>(offset)], static_cast<std::size_t>(available));
+  }
   if (available == amount) return SQLITE_OK;
   std::memset(static_cast<char*>(buffer) + available, 0, static_cast<std::size_t>(amount - available));
   return SQLITE_IOERR_SHORT_READ;
@@ -141,8 +142,9 @@ int nothingBeside(sqlite3_vfs*, const char*, int, int* exists) {
   return SQLITE_OK;
 }
 int nameAsGiven(sqlite3_vfs*, const char* name, int size, char* out) {
-  if (static_cast<int>(std::strlen(name)) >= size) return SQLITE_CANTOPEN;
-  std::strcpy(out, name);
+  const std::size_t length = std::strlen(name);
+  if (length >= static_cast<std::size_t>(size)) return SQLITE_CANTOPEN;
+  std::memcpy(out, name, length + 1);
   return SQLITE_OK;
 }
 int randomness(sqlite3_vfs*, int size, char* out) { return systemVfs()->xRandomness(systemVfs(), size, out); }
@@ -356,6 +358,51 @@ bool copiedBetweenLocks(std::vector<LockedFile>& locked, Copies& copies) {
   return isSame && !writes.came();
 }
 
+// A lock that another program's write keeps from this one for longer than this is let go of, with all others
+// taken so far: that program may be waiting for one of them.
+constexpr int kWaitForOneLockMs = 20;
+
+// Locks each file that is there, in turn. `isHeld` tells that another program's write kept a lock.
+std::optional<ImageFailure> lockEach(const std::vector<std::string>& paths, std::vector<LockedFile>& locked,
+                                     bool& isHeld) {
+  for (const std::string& path : paths) {
+    LockedFile& file = locked.emplace_back(LockedFile{path, nullptr});
+    if (!files::exists(path)) continue;
+    file.database = openWithoutTrace(path);
+    if (!file.database) return ImageFailure{path, "the file cannot be opened", files::mayPass(errno)};
+    sqlite3_busy_timeout(file.database.get(), kWaitForOneLockMs);
+    if (!lockForReading(file.database.get())) {
+      isHeld = (sqlite3_extended_errcode(file.database.get()) & 0xff) == SQLITE_BUSY;
+      return ImageFailure{path, sqlite3_errmsg(file.database.get()), isHeld};
+    }
+  }
+  return std::nullopt;
+}
+
+// The copies of the locked files; none when a lock that was let go of could not be had again.
+std::optional<TakenImages> imagesOfLocked(std::vector<LockedFile>& locked) {
+  // A file read without locks has none that keeps a writer from its bytes meanwhile: one that came leaves
+  // its writes, or a log, which voids the copies.
+  std::vector<std::string> lockless;
+  for (const LockedFile& file : locked) {
+    if (file.database && usesWriteAheadLog(file.database.get()) && !readsLogWithLocks(file.database.get())) {
+      lockless.push_back(file.path);
+    }
+  }
+  Copies copies;
+  if (lockless.empty()) {
+    if (copiedBetweenLocks(locked, copies)) return imagesOf(locked, copies);
+    const bool isEachLocked = std::ranges::all_of(locked, [](const LockedFile& file) {
+      return !file.database || sqlite3_get_autocommit(file.database.get()) == 0;
+    });
+    if (!isEachLocked) return std::nullopt;
+  }
+  files::FileChanges writes(lockless);
+  if (auto failure = copyInto(locked, copies)) return TakenImages{{}, std::move(failure)};
+  if (!writes.haveChanged()) return imagesOf(locked, copies);
+  return TakenImages{{}, ImageFailure{lockless.front(), "a writer came while the file was copied", true}};
+}
+
 }  // namespace
 
 DatabaseHandle openImage(const std::shared_ptr<const FileImage>& image) {
@@ -380,59 +427,17 @@ DatabaseHandle openImage(const std::shared_ptr<const FileImage>& image) {
 TakenImages takeImagesInOneMoment(const std::vector<std::string>& paths, double patience) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::duration<double>(patience);
-  // A lock that another program's write keeps from this one for longer than this is let go of, with all
-  // others taken so far: that program may be waiting for one of them.
-  constexpr int kWaitForOneLockMs = 20;
   for (;;) {
     std::vector<LockedFile> locked;
-    std::optional<ImageFailure> failure;
     bool isHeld = false;
-    for (const std::string& path : paths) {
-      LockedFile& file = locked.emplace_back(LockedFile{path, nullptr});
-      if (!files::exists(path)) continue;
-      file.database = openWithoutTrace(path);
-      if (!file.database) {
-        failure = ImageFailure{path, "the file cannot be opened", files::mayPass(errno)};
-        break;
-      }
-      sqlite3_busy_timeout(file.database.get(), kWaitForOneLockMs);
-      if (!lockForReading(file.database.get())) {
-        const int code = sqlite3_extended_errcode(file.database.get());
-        isHeld = (code & 0xff) == SQLITE_BUSY;
-        failure = ImageFailure{path, sqlite3_errmsg(file.database.get()), isHeld};
-        break;
-      }
+    if (auto failure = lockEach(paths, locked, isHeld)) {
+      if (!isHeld || Clock::now() >= deadline) return {{}, std::move(failure)};
+      locked.clear();  // Lets go before trying again.
+      std::this_thread::sleep_for(std::chrono::milliseconds(kWaitForOneLockMs));
+      continue;
     }
-    if (!failure) {
-      // A file read without locks has none that keeps a writer from its bytes meanwhile: one that came
-      // leaves its writes, or a log, which voids the copies.
-      std::vector<std::string> lockless;
-      for (const LockedFile& file : locked) {
-        if (file.database && usesWriteAheadLog(file.database.get()) &&
-            !readsLogWithLocks(file.database.get())) {
-          lockless.push_back(file.path);
-        }
-      }
-      Copies copies;
-      if (lockless.empty()) {
-        if (copiedBetweenLocks(locked, copies)) return imagesOf(locked, copies);
-        if (!std::ranges::all_of(locked, [](const LockedFile& file) {
-              return !file.database || sqlite3_get_autocommit(file.database.get()) == 0;
-            })) {
-          // A lock that was let go of could not be had again.
-          if (Clock::now() >= deadline)
-            return {{}, ImageFailure{paths.front(), "the files stayed locked", true}};
-          continue;
-        }
-      }
-      files::FileChanges writes(lockless);
-      if (auto failure = copyInto(locked, copies)) return {{}, std::move(failure)};
-      if (!writes.haveChanged()) return imagesOf(locked, copies);
-      return {{}, ImageFailure{lockless.front(), "a writer came while the file was copied", true}};
-    }
-    if (!isHeld || Clock::now() >= deadline) return {{}, std::move(failure)};
-    locked.clear();  // Lets go before trying again.
-    std::this_thread::sleep_for(std::chrono::milliseconds(kWaitForOneLockMs));
+    if (auto taken = imagesOfLocked(locked)) return std::move(*taken);
+    if (Clock::now() >= deadline) return {{}, ImageFailure{paths.front(), "the files stayed locked", true}};
   }
 }
 
