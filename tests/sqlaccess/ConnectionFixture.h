@@ -4,11 +4,21 @@
 #include <string>
 
 #include <gmock/gmock.h>
+#include <sqlite3.h>
 
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "support/TempDir.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
+
+// Runs the statements on `path` as another program would, through SQLite's own layer: closing a read-write
+// connection of ours would turn a file in write-ahead mode back to a rollback journal.
+inline void executeAsAnotherProgram(const std::string& path, const char* sql) {
+  sqlite3* database = nullptr;
+  sqlite3_open(path.c_str(), &database);
+  EXPECT_EQ(sqlite3_exec(database, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(database);
+  sqlite3_close(database);
+}
 
 // A writable connection to a file with the table photo (modelId, name), which holds 1 "a", 2 "b" and 3 "c".
 class ConnectionFixture : public testing::Test {

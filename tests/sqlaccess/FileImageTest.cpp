@@ -14,13 +14,6 @@ namespace {
 
 using FileImages = ConnectionFixture;
 
-void execute(const std::string& path, const char* sql) {
-  sqlite3* database = nullptr;
-  sqlite3_open(path.c_str(), &database);
-  EXPECT_EQ(sqlite3_exec(database, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(database);
-  sqlite3_close(database);
-}
-
 std::optional<std::int64_t> valueIn(sqlite3* database) {
   std::optional<std::int64_t> value;
   sqlite3_exec(
@@ -46,9 +39,9 @@ TEST_F(FileImages, ReadAsTheFilesWereAndTouchNothing) {
   const std::string first = folder / "First.db";
   const std::string second = folder / "Second.db";
   const std::string logged = folder / "Logged.db";
-  execute(first, "create table t (x); insert into t values (1)");
-  execute(second, "create table t (x); insert into t values (2)");
-  execute(logged, "pragma journal_mode=wal; create table t (x); insert into t values (3)");
+  executeAsAnotherProgram(first, "create table t (x); insert into t values (1)");
+  executeAsAnotherProgram(second, "create table t (x); insert into t values (2)");
+  executeAsAnotherProgram(logged, "pragma journal_mode=wal; create table t (x); insert into t values (3)");
   sqlite3* owner = nullptr;  // Keeps the log and its index beside the file.
   ASSERT_EQ(sqlite3_open(logged.c_str(), &owner), SQLITE_OK);
   ASSERT_EQ(valueIn(owner), 3);
@@ -60,7 +53,7 @@ TEST_F(FileImages, ReadAsTheFilesWereAndTouchNothing) {
   EXPECT_FALSE(images[2]);
   EXPECT_FALSE(images[3]);
 
-  execute(first, "update t set x = 10");
+  executeAsAnotherProgram(first, "update t set x = 10");
   const std::set<std::string> before = namesIn(folder.path());
   for (const auto& [image, value] : {std::pair{images[0], 1}, std::pair{images[1], 2}}) {
     const DatabaseHandle copy = openImage(image);

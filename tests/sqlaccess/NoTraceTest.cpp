@@ -26,20 +26,11 @@ using testing::ElementsAre;
 
 using NoTrace = ConnectionFixture;
 
-// As another program would, through SQLite's own layer. Closing a connection of ours would turn the file back
-// to a rollback journal.
-void execute(const std::string& path, const char* sql) {
-  sqlite3* database = nullptr;
-  sqlite3_open(path.c_str(), &database);
-  EXPECT_EQ(sqlite3_exec(database, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(database);
-  sqlite3_close(database);
-}
-
 // The file is in write-ahead mode and nobody has it open, so it has no log: a read through the layer, with
 // locks or without, finds none and creates none, as SQLite's own layer would.
 TEST_F(NoTrace, AMissingLogIsNotCreatedAndTheReadFailsAsForAFileThatWent) {
   db->close();
-  execute(path, "pragma journal_mode=wal");
+  executeAsAnotherProgram(path, "pragma journal_mode=wal");
   ASSERT_THAT(files::namesInDirectory(folder.path()), ElementsAre("Photos.db"));
   for (const bool withLocks : {true, false}) {
     SCOPED_TRACE(withLocks ? "with locks" : "without");
@@ -80,7 +71,7 @@ TEST_F(NoTrace, AFileIsNeitherWrittenNorTruncatedNorRemoved) {
 TEST_F(NoTrace, RootHandsNoFileOver) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can hand files over";
   db->close();
-  execute(path, "pragma journal_mode=wal");
+  executeAsAnotherProgram(path, "pragma journal_mode=wal");
   sqlite3* opened = nullptr;
   sqlite3_open(path.c_str(), &opened);
   const DatabaseHandle writer(opened);
@@ -124,7 +115,7 @@ TEST_F(NoTrace, AFileThatAWriterLeftOpenWhenItEndedReadsAsOneVersion) {
     SCOPED_TRACE(name);
     std::filesystem::remove(path + "-wal");
     std::filesystem::remove(path + "-shm");
-    execute(path, "pragma journal_mode=delete; delete from photo where modelId = 4");
+    executeAsAnotherProgram(path, "pragma journal_mode=delete; delete from photo where modelId = 4");
     const pid_t writer = ::fork();
     if (writer == 0) {
       sqlite3* database = nullptr;

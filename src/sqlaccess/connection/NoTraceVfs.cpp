@@ -134,51 +134,34 @@ int unfetchPages(sqlite3_file* file, sqlite3_int64 offset, void* pages) {
   return methodsOf(file).xUnfetch(systemOf(file), offset, pages);
 }
 
-constexpr sqlite3_io_methods kWithIndex = {
-    .iVersion = 3,
-    .xClose = &closeFile,
-    .xRead = &readFile,
-    .xWrite = &writeFile,
-    .xTruncate = &truncateFile,
-    .xSync = &syncFile,
-    .xFileSize = &sizeOfFile,
-    .xLock = &lockFile,
-    .xUnlock = &unlockFile,
-    .xCheckReservedLock = &checkReservedLock,
-    .xFileControl = &controlFile,
-    .xSectorSize = &sectorSize,
-    .xDeviceCharacteristics = &deviceCharacteristics,
-    .xShmMap = &mapIndex,
-    .xShmLock = &lockIndex,
-    .xShmBarrier = &indexBarrier,
-    .xShmUnmap = &unmapIndex,
-    .xFetch = &fetchPages,
-    .xUnfetch = &unfetchPages,
-};
+// With the system layer's log index, or for one that keeps none, such as one without locks: SQLite then keeps
+// a log's index in its own memory, and only in exclusive mode.
+constexpr sqlite3_io_methods methods(bool withIndex) {
+  return {
+      .iVersion = 3,
+      .xClose = &closeFile,
+      .xRead = &readFile,
+      .xWrite = &writeFile,
+      .xTruncate = &truncateFile,
+      .xSync = &syncFile,
+      .xFileSize = &sizeOfFile,
+      .xLock = &lockFile,
+      .xUnlock = &unlockFile,
+      .xCheckReservedLock = &checkReservedLock,
+      .xFileControl = &controlFile,
+      .xSectorSize = &sectorSize,
+      .xDeviceCharacteristics = &deviceCharacteristics,
+      .xShmMap = withIndex ? &mapIndex : nullptr,
+      .xShmLock = withIndex ? &lockIndex : nullptr,
+      .xShmBarrier = withIndex ? &indexBarrier : nullptr,
+      .xShmUnmap = withIndex ? &unmapIndex : nullptr,
+      .xFetch = &fetchPages,
+      .xUnfetch = &unfetchPages,
+  };
+}
 
-// For a system layer that keeps no index, such as one without locks: SQLite then keeps a log's index in
-// its own memory, and only in exclusive mode.
-constexpr sqlite3_io_methods kWithoutIndex = {
-    .iVersion = 3,
-    .xClose = &closeFile,
-    .xRead = &readFile,
-    .xWrite = &writeFile,
-    .xTruncate = &truncateFile,
-    .xSync = &syncFile,
-    .xFileSize = &sizeOfFile,
-    .xLock = &lockFile,
-    .xUnlock = &unlockFile,
-    .xCheckReservedLock = &checkReservedLock,
-    .xFileControl = &controlFile,
-    .xSectorSize = &sectorSize,
-    .xDeviceCharacteristics = &deviceCharacteristics,
-    .xShmMap = nullptr,
-    .xShmLock = nullptr,
-    .xShmBarrier = nullptr,
-    .xShmUnmap = nullptr,
-    .xFetch = &fetchPages,
-    .xUnfetch = &unfetchPages,
-};
+constexpr sqlite3_io_methods kWithIndex = methods(true);
+constexpr sqlite3_io_methods kWithoutIndex = methods(false);
 
 bool isOurs(const sqlite3_file* file) {
   return file != nullptr && (file->pMethods == &kWithIndex || file->pMethods == &kWithoutIndex);
