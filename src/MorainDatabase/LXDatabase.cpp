@@ -16,9 +16,11 @@
 #include "platform/UserDefaults.h"
 #include "platform/files/FileChanges.h"
 #include "platform/files/Files.h"
+#include "platform/files/LibraryFiles.h"
 #include "platform/files/Paths.h"
 #include "platform/threads/Immortal.h"
 #include "platform/values/PropertyList.h"
+#include "sqlaccess/connection/FileImage.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/model/QdUuidCreator.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
@@ -114,11 +116,11 @@ std::optional<Unreadable> whyUnreadable(QdKDatabaseManager& connection) {
   return std::nullopt;
 }
 
-OpenedFile openFile(const std::string& path, const LXDatabase::FixedRead& fixedRead, std::string_view name) {
+// Of the file, or of `image` in its place.
+OpenedFile openFile(const std::string& path, const LXDatabase::FixedRead& fixedRead,
+                    std::shared_ptr<const FileImage> image = nullptr) {
   auto connection = std::make_shared<QdKDatabaseManager>(path);
-  if (const auto image = fixedRead.images.find(name); image != fixedRead.images.end()) {
-    connection->setImage(image->second);
-  }
+  if (image) connection->setImage(std::move(image));
   if (fixedRead.stop) connection->setStopFlag(fixedRead.stop);
   if (auto unreadable = whyUnreadable(*connection)) {
     const bool isLocked = connection->lockTimeoutCount() > 0;
@@ -251,10 +253,13 @@ bool LXDatabase::createEntities() {
     return false;
   };
 
+  // Before the first file opens: what is read in one moment is of the library that the path leads to then.
+  files::FileChanges way(files::FileChanges::WayOnly{}, directory,
+                         library_files::libraryOfDatabaseFiles(directory));
   std::vector<std::pair<std::string_view, OpenedFile>> opened;
   for (const auto& [name, optional] : kFiles) {
     const std::string path = paths::append(directory, name);
-    OpenedFile file = openFile(path, _fixedRead, name);
+    OpenedFile file = openFile(path, _fixedRead);
     if (!file.connection && !isDoneWithout(optional, file.failure)) {
       _openFailure = file.failure;
       return false;
@@ -268,49 +273,94 @@ bool LXDatabase::createEntities() {
   for (const auto& [name, file] : opened) addDatabaseManager_forName(file.connection, name);
   _hadFacesFile = files::exists(paths::append(directory, kFacesFileName));
 
-  registerTables();
-  if (_fixedRead.holdsReads) {
-    openReadersAhead();
-    if (!holdReadsInOneMoment()) {
-      _openFailure = OpenFailure{
-          .path = directory, .reason = "its files changed while they were opened", .mayPass = true};
-      return false;
-    }
+  if (_fixedRead.holdsReads) openReadersAhead();
+  if ((_fixedRead.holdsReads || _fixedRead.copy) && !readInOneMoment(way)) {
+    _openFailure =
+        OpenFailure{.path = directory, .reason = "its files changed while they were opened", .mayPass = true};
+    return false;
   }
+  registerTables();
   _readsAreSettled = true;
   return true;
 }
 
-bool LXDatabase::holdReadsInOneMoment() {
+namespace {
+
+// The connections whose reads are held, and their files.
+struct HeldReads {
   std::vector<std::shared_ptr<QdKDatabaseManager>> connections;
   std::vector<std::string> paths;
+};
+
+enum class Hold {
+  kInOneMoment,
+  kChanged,  // A file changed while they began.
+  kNotEach,  // Some connection could not begin one.
+};
+
+Hold beginInOneMoment(const HeldReads& held) {
+  files::FileChanges changes(held.paths);
+  bool isEachHeld = true;
+  for (const auto& connection : held.connections) {
+    if (!connection->holdRead()) isEachHeld = false;
+  }
+  if (isEachHeld && !changes.haveChanged()) return Hold::kInOneMoment;
+  for (const auto& connection : held.connections) connection->endHeldRead();
+  return isEachHeld ? Hold::kChanged : Hold::kNotEach;
+}
+
+}  // namespace
+
+bool LXDatabase::readInOneMoment(files::FileChanges& way) {
+  HeldReads held;
+  std::vector<std::string> copied;
   for (const std::string_view name : kDatabaseFileNames) {
     const auto connection = databaseManagerForName(name);
-    if (!connection || !connection->canHoldRead()) continue;
-    connections.push_back(connection);
-    paths.push_back(connection->databasePath());
+    if (!connection) continue;
+    if (!_fixedRead.holdsReads || !connection->canHoldRead()) {
+      copied.push_back(connection->databasePath());
+      continue;
+    }
+    held.connections.push_back(connection);
+    held.paths.push_back(connection->databasePath());
     const std::scoped_lock lock(_readersLock);
     if (const auto idle = _idleReaders.find(name); idle != _idleReaders.end()) {
-      connections.insert(connections.end(), idle->second.begin(), idle->second.end());
+      held.connections.insert(held.connections.end(), idle->second.begin(), idle->second.end());
     }
   }
-  // Each try takes a few milliseconds at most; an owner that commits more often than that gets a turn
-  // between them.
+  // Each try takes a few milliseconds at most, bar the copies; an owner that commits more often than that
+  // gets a turn between them.
   constexpr int kMostTries = 50;
   for (int tries = 0; tries < kMostTries; ++tries) {
-    files::FileChanges changes(paths);
-    bool isEachHeld = true;
-    for (const auto& connection : connections) {
-      if (!connection->holdRead()) isEachHeld = false;
-    }
-    if (isEachHeld && !changes.haveChanged()) return true;
-    for (const auto& connection : connections) connection->endHeldRead();
-    if (!isEachHeld) {
-      _readOutsideHeldReads = true;  // What was read decides, as without held reads.
-      return true;
-    }
+    std::optional<Hold> hold;
+    bool wayHeld = false;
+    const auto inMoment = [&] {
+      hold = beginInOneMoment(held);
+      wayHeld = !way.haveChanged();
+    };
+    const FixedRead::Images images =
+        copied.empty() || !_fixedRead.copy ? FixedRead::Images() : _fixedRead.copy(copied, inMoment);
+    if (!hold) inMoment();
+    if (*hold == Hold::kChanged) continue;
+    const std::size_t copiesRead = readFromCopies(images);
+    // What was read decides, as without held reads, unless every file is of the moment.
+    _readsOneMoment = *hold == Hold::kInOneMoment && wayHeld && copiesRead == copied.size();
+    return true;
   }
   return false;
+}
+
+std::size_t LXDatabase::readFromCopies(const FixedRead::Images& images) {
+  std::size_t read = 0;
+  for (const auto& [name, image] : images) {
+    const auto connection = databaseManagerForName(name);
+    if (!connection || connection->canHoldRead()) continue;
+    OpenedFile file = openFile(connection->databasePath(), _fixedRead, image);
+    if (!file.connection) continue;  // The file as it is serves, and the watch decides.
+    addDatabaseManager_forName(std::move(file.connection), name);
+    ++read;
+  }
+  return read;
 }
 
 void LXDatabase::openReadersAhead() {
@@ -349,14 +399,7 @@ void LXDatabase::giveBackReader(const std::string& fileName,
 
 bool LXDatabase::isExposedToChanges() const { return _readsAreSettled && !readsOneMoment(); }
 
-bool LXDatabase::readsOneMoment() const {
-  if (!isOpen() || _readOutsideHeldReads) return false;
-  for (const std::string_view name : kDatabaseFileNames) {
-    const auto connection = databaseManagerForName(name);
-    if (connection && !connection->holdsRead() && !_fixedRead.images.contains(name)) return false;
-  }
-  return true;
-}
+bool LXDatabase::readsOneMoment() const { return isOpen() && _readsOneMoment; }
 
 std::vector<std::string> LXDatabase::filesReadInOneMoment() const {
   std::vector<std::string> paths;
@@ -374,10 +417,10 @@ void LXDatabase::endHeldReads() {
     _keepsReaders = false;
     idle.swap(_idleReaders);
   }
+  leaveTheMoment();
   for (const std::string_view name : kDatabaseFileNames) {
     if (const auto connection = databaseManagerForName(name)) connection->endHeldRead();
   }
-  _readOutsideHeldReads = true;
 }
 
 // The admin data's uuid, or failing that the one that the version file keeps beside it: the stream is
@@ -431,7 +474,7 @@ std::shared_ptr<QdKDatabaseManager> LXDatabase::openReaderForName(std::string_vi
   const std::uint64_t lockTimeouts = reader->lockTimeoutCount();
   const auto unreadable = whyUnreadable(*reader);
   if (!unreadable) {
-    if (first->holdsRead()) _readOutsideHeldReads = true;
+    if (first->holdsRead()) leaveTheMoment();
     return _keepsReaders ? lent(std::move(reader)) : reader;
   }
   if (reader->lockTimeoutCount() > lockTimeouts) return nullptr;  // counted as the first connection's

@@ -22,6 +22,10 @@
 #include "sqlaccess/QdDatabase.h"
 #include "sqlaccess/containers/locked/QdLockedSet.h"
 
+namespace ombrel::files {
+class FileChanges;
+}
+
 namespace ombrel::CV2012 {
 
 // One photo library, always read-only: its four SQLite files, their tables, and the indexes and caches that
@@ -95,17 +99,25 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   // What a load reads as one state of the library, whatever its owner commits meanwhile. Set it before the
   // open.
   struct FixedRead {
-    // Copies of files (FileImage.h), by file name, that the connections read in place of the files.
-    std::map<std::string, std::shared_ptr<const FileImage>, std::less<>> images;
+    // Copies of files (FileImage.h), by file name.
+    using Images = std::map<std::string, std::shared_ptr<const FileImage>, std::less<>>;
+    // Copies the files at `paths` in one moment and runs `inMoment` while they still show it, on the calling
+    // thread; gives what it could copy.
+    using Copier =
+        std::function<Images(const std::vector<std::string>& paths, const std::function<void()>& inMoment)>;
     // Whether the connections to the files with a write-ahead log, and readers for the scans of one load,
     // hold read transactions begun in one moment, from the open on (QdKDatabaseManager::holdRead).
     bool holdsReads = false;
+    // With a copier, every other file is read from a copy taken in that same moment; without one, as it is.
+    Copier copy;
     // Once set, every statement of the library stops at its next step.
     std::shared_ptr<const std::atomic<bool>> stop;
   };
   void setFixedRead(FixedRead read) { _fixedRead = std::move(read); }
-  // Whether everything read since the open, of each file with a connection, is of one moment: each read
-  // either a copy or in a read transaction begun with the others, and no scan had to read outside them.
+  // Whether everything read since the open is one moment of this library: each file read either from a copy
+  // or in a read transaction, all of them taken in one moment, with the way to the library's folder the same
+  // from before the first file opened until then, and no scan read outside them since. This is the one
+  // answer to whether a read may do without watching its files.
   bool readsOneMoment() const;
   // Whether what is read from now on may be of another moment than what was read before: the files are open,
   // and not all of them are held so. False until the open has settled how they are read.
@@ -113,7 +125,8 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   // The paths of the files that the library reads, when it reads them all at one moment; none otherwise.
   std::vector<std::string> filesReadInOneMoment() const;
   // Ends the read transactions held since the open, so that the owner's checkpoints can pass what they
-  // showed: from then on each read sees the file as it is then. Readers kept for scans close.
+  // showed: from then on each read sees the file as it is then, and the library no longer reads one moment.
+  // Readers kept for scans close.
   void endHeldReads();
 
   bool hadFacesFile() const { return _hadFacesFile; }
@@ -327,9 +340,14 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   bool createEntities();
   // For a file whose reads are held, the readers that the scans of a load use at once, kept ready.
   void openReadersAhead();
-  // Begins the held reads of all connections in one moment: again while a file changed meanwhile, a few
-  // times at most. False when none could.
-  bool holdReadsInOneMoment();
+  // Begins the held reads of all connections in one moment, and takes the copies in it: again while a file
+  // changed meanwhile, a few times at most. False when none could. `way` was made before the first file
+  // opened.
+  bool readInOneMoment(files::FileChanges& way);
+  // Reads each file that is not held from its copy, where its connection to the copy opens. Answers how many.
+  std::size_t readFromCopies(const FixedRead::Images& images);
+  // From now on the library does not read one moment.
+  void leaveTheMoment() const { _readsOneMoment = false; }
   void giveBackReader(const std::string& fileName, std::shared_ptr<QdKDatabaseManager> reader) const;
   void registerTables();
   void loadUuid();
@@ -340,8 +358,8 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   mutable std::mutex _readersLock;
   mutable std::map<std::string, std::vector<std::shared_ptr<QdKDatabaseManager>>, std::less<>> _idleReaders;
   mutable bool _keepsReaders = false;
-  // A scan read a file whose reads are held outside the held transactions.
-  mutable std::atomic<bool> _readOutsideHeldReads = false;
+  // Set once, by readInOneMoment(); cleared by leaveTheMoment().
+  mutable std::atomic<bool> _readsOneMoment = false;
   std::atomic<bool> _readsAreSettled = false;
   std::optional<std::string> _previousUuid;
   bool _hasStoredUuid = false;

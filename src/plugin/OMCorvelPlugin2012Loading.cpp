@@ -99,21 +99,20 @@ std::string lockedLine(const std::string& file) {
   return fmt::format("{}: {}", file, LXDatabase::kLockedReason);
 }
 
-// Copies of those of the library's database files that have a rollback journal, all taken in one moment, by
+// Copies of the files at `paths` that can be copied, all taken in one moment, in which `inMoment` runs, by
 // file name. None when they cannot be had; the read then goes on with the files.
-std::map<std::string, std::shared_ptr<const FileImage>, std::less<>> imagesOf(const std::string& directory) {
-  std::vector<std::string> paths;
-  for (const std::string_view name : kDatabaseFileNames) paths.push_back(paths::append(directory, name));
+LXDatabase::FixedRead::Images imagesOf(const std::vector<std::string>& paths,
+                                       const std::function<void()>& inMoment) {
   // As long as a read waits for a lock that the owner keeps.
   constexpr double kPatience = 1;
-  auto [images, failure] = takeImagesInOneMoment(paths, kPatience);
-  std::map<std::string, std::shared_ptr<const FileImage>, std::less<>> byName;
+  auto [images, failure] = takeImagesInOneMoment(paths, kPatience, inMoment);
+  LXDatabase::FixedRead::Images byName;
   if (failure) {
     logLoadEvent(fmt::format("No copy of {}: {}", failure->path, failure->reason));
     return byName;
   }
   for (std::size_t index = 0; index < images.size(); ++index) {
-    if (images[index]) byName.emplace(kDatabaseFileNames[index], std::move(images[index]));
+    if (images[index]) byName.emplace(paths::lastComponent(paths[index]), std::move(images[index]));
   }
   return byName;
 }
@@ -168,8 +167,7 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
   const std::string directory =
       LXLibraryLayout(location.libraryPath()).databaseFilesDirectoryPathForSchema(schema.minor);
   // Fetches will read the files too, after the load has ended.
-  std::map<std::string, std::shared_ptr<const FileImage>, std::less<>> images;
-  if (keepsMoment) images = imagesOf(directory);
+  bool copies = keepsMoment;
   for (int reads = 1;; ++reads) {
     const Instant openStart = now();
     ChangeWatch changes(directory);
@@ -177,7 +175,9 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
     read.database->setSchemaMinorVersion(schema.minor);
     ReadStopper stopper(ChangeWatch::pathsIn(directory), isCancelled,
                         [database = read.database] { return database->isExposedToChanges(); });
-    read.database->setFixedRead({.images = std::move(images), .holdsReads = true, .stop = stopper.flag()});
+    read.database->setFixedRead({.holdsReads = true,
+                                 .copy = copies ? imagesOf : LXDatabase::FixedRead::Copier(),
+                                 .stop = stopper.flag()});
     const auto isStale = [&] {
       return *stopper.flag() || (!read.database->readsOneMoment() && changes.hasChanged());
     };
@@ -207,7 +207,7 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
     read.database->closeDatabase();
     logLoadEvent(fmt::format("{} changed while it was read; reading it again", location.libraryPath()));
     if (isCancelled()) return {};
-    images = imagesOf(directory);
+    copies = true;
   }
 }
 

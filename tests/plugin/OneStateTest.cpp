@@ -103,11 +103,12 @@ class Writer {
   sqlite3* _connection = nullptr;
 };
 
-// The lines logged while it lives.
+// The lines logged while it lives, each handed to `onLine` too, on the thread that logs it.
 class LoggedLines {
  public:
-  LoggedLines()
-      : _previous(setLogSink([this](std::string_view line) {
+  explicit LoggedLines(std::function<void(std::string_view)> onLine = {})
+      : _previous(setLogSink([this, onLine = std::move(onLine)](std::string_view line) {
+          if (onLine) onLine(line);
           const std::scoped_lock lock(_mutex);
           _lines.emplace_back(line);
         })) {}
@@ -129,8 +130,11 @@ class LoggedLines {
 struct Files {
   std::string_view name;
   bool withLog;
+  // Of the two files, only Library.cvdb has a log; ImageProxies.cvdb has a rollback journal.
+  bool isMixed = false;
   friend void PrintTo(const Files& files, std::ostream* out) {
-    *out << files.name << (files.withLog ? " with a write-ahead log" : "");
+    *out << files.name << (files.isMixed ? ", Library.cvdb with a write-ahead log" : "")
+         << (files.withLog && !files.isMixed ? " with a write-ahead log" : "");
   }
 };
 
@@ -158,10 +162,11 @@ class OneState : public Browsing, public WithParamInterface<Files> {
     for (const std::string& copy : copies) sample::reindex(copy);
     std::filesystem::copy(copies[0], path, std::filesystem::copy_options::recursive);
     for (const std::string& file : changed) {
-      if (GetParam().withLog) {
+      const bool withLog = GetParam().withLog && (!GetParam().isMixed || file == "Library.cvdb");
+      if (withLog) {
         for (const std::string& copy : copies) sample::execute(copy, file, "pragma journal_mode=wal");
       }
-      writers.push_back(std::make_unique<Writer>(sample::databaseFile(path, file), GetParam().withLog));
+      writers.push_back(std::make_unique<Writer>(sample::databaseFile(path, file), withLog));
       stateOf.push_back(0);
       for (std::size_t state = 0; state < 2; ++state) {
         sources[state].push_back(sample::databaseFile(copies[state], file));
@@ -312,7 +317,57 @@ TEST_P(OneState, ALogThatGoesBetweenTheLookAndTheReadIsAChangeAndNotARefusal) {
   EXPECT_THAT(statesHad, Contains(shown()));
 }
 
+// The files that cannot be held in read transactions are copied, and the read transactions of the others
+// begin, in one moment: a commit to each file in between would show the new Library.cvdb with the old
+// ImageProxies.cvdb, a state that the library never had. Library.cvdb is held: its owner has it open.
+// ImageProxies.cvdb is copied for its rollback journal, or, with a log, because nobody has it open as the
+// load begins, which reads it without locks; its owner opens it during the load. The commits come as each
+// read opens Library.cvdb, on the load's own thread.
+TEST_P(OneState, TheCopiesAndTheHeldReadsAreOfOneMoment) {
+  if (!GetParam().withLog || changedFiles.size() < 2) GTEST_SKIP() << "no file is both copied and held";
+  writers.clear();
+  std::vector<std::unique_ptr<Process>> owners;
+  for (const std::string& file : changedFiles) {
+    owners.push_back(std::make_unique<Process>("sqlite-writer", Names{sample::databaseFile(path, file)}));
+  }
+  const auto step = [](Process& owner, const std::string& line) {
+    owner.send(line);
+    ASSERT_EQ(owner.nextLine(), "done") << line;
+  };
+  step(*owners.back(), "open");
+  host->setKeepsLoadedMoment(true);
+  int committed = 0;
+  {
+    bool isNewRead = false;
+    const StatementHook hook([&](std::string_view file, std::string_view sql) {
+      if (!file.ends_with("Library.cvdb")) return;
+      if (sql == "pragma data_version") isNewRead = true;
+      if (!isNewRead || sql.find("pragma_table_xinfo") == std::string_view::npos) return;
+      isNewRead = false;
+      const std::size_t state = (committed++ + 1) % 2;
+      for (std::size_t index = 0; index < owners.size(); ++index) {
+        step(*owners[index], "copy " + sources[state][index]);
+        stateOf[index] = state;
+        statesHad.insert(namesInTheState());
+      }
+    });
+    ASSERT_NE(load(), nullptr) << plugin().loadFailure();
+  }
+  EXPECT_GT(committed, 0);
+  EXPECT_THAT(statesHad, Contains(shown()));
+}
+
 using Watched = Browsing;
+
+// Tells the plug-in of no change to a path, so that only a load decides what a load shows.
+class DeafWatcher : public OMPathWatcher {
+ public:
+  void watchPath_observer(std::string_view, OMPathObserver&) override {}
+  void removePath_observer(std::string_view, OMPathObserver&) override {}
+  void removeObserver(OMPathObserver&) override {}
+  void refreshPath_observer(std::string_view, OMPathObserver&) override {}
+  void refreshAllPaths(OMPathObserver&) override {}
+};
 
 // A damaged ImageProxies.cvdb gives no data version, when the load notes its files as when it checks them:
 // that is no change, and no reason to read again.
@@ -328,9 +383,11 @@ TEST_F(Watched, AFileIsAskedTheSameWayBeforeAndAfterARead) {
   EXPECT_THAT(log.lines(), Not(Contains(HasSubstr("changed"))));
 }
 
-// The library's path leads to another library for a while during a load: a link that is switched, or the
-// library's folder exchanged for another one. The scans that open their files meanwhile read the other
-// library; the load reads again and shows one library, whole.
+// The library's path leads to another library during a load: a link that is switched, or the library's
+// folder exchanged for another one, as the masters are read (the scans that open their files after that read
+// the other library), and back between two reads or as the files that are not held are copied (Library.cvdb,
+// which its owner has open, is read in read transactions). A read that met two libraries is read again, and
+// each read shows the library that the path led to as it read.
 TEST_F(Watched, ALoadReadsOneLibraryThoughItsPathLedElsewhereForAWhile) {
   const std::string project = library.addProject("Rome").uuid;
   for (const char* name : {"a", "b", "c", "x", "y"}) library.addPhoto(name, project);
@@ -341,58 +398,78 @@ TEST_F(Watched, ALoadReadsOneLibraryThoughItsPathLedElsewhereForAWhile) {
     std::filesystem::create_symlink(target, made);
     std::filesystem::rename(made, path);
   };
+  const auto exchange = [&](const std::string& away, const std::string& in) {
+    std::filesystem::rename(path, away);
+    std::filesystem::rename(in, path);
+  };
+  // A step is taken at a line of the log that holds `at`, or at a statement on `file` that ends so.
+  struct Step {
+    std::string_view file;
+    std::string_view at;
+    std::function<void()> take;
+  };
+  constexpr std::string_view kLog = "the log";
+  const Step masters{"Library.cvdb", " from LXMaster", [&] { relink(b); }};
+  const Step backBetweenReads{kLog, "reading it again", [&] { relink(a); }};
+  const Names shownOfA = {"a", "b", "c", "y"};
   const struct {
     const char* what;
-    std::function<void()> before, away, back;  // Before the load, then during it.
+    std::function<void()> before;
+    std::vector<Step> steps;
     Names shown;
   } kCases[] = {
-      {"a link switched", [&] { relink(a); }, [&] { relink(b); }, [] {}, {"a", "b", "c", "x"}},
-      {"a link switched and back",
-       [&] { relink(a); },
-       [&] { relink(b); },
-       [&] { relink(a); },
-       {"a", "b", "c", "y"}},
+      {"a link switched", [&] { relink(a); }, {masters}, {"a", "b", "c", "x"}},
+      {"a link switched and back", [&] { relink(a); }, {masters, backBetweenReads}, shownOfA},
       {"the folder exchanged and back",
        [&] { std::filesystem::rename(a, path); },
-       [&] {
-         std::filesystem::rename(path, folder / "away");
-         std::filesystem::rename(b, path);
-       },
-       [&] {
-         std::filesystem::rename(path, b);
-         std::filesystem::rename(folder / "away", path);
-       },
-       {"a", "b", "c", "y"}},
+       {{masters.file, masters.at, [&] { exchange(folder / "away", b); }},
+        {kLog, backBetweenReads.at, [&] { exchange(b, folder / "away"); }}},
+       shownOfA},
+      {"a link switched, and back as the files are copied",
+       [&] { relink(a); },
+       {masters,
+        {kLog, backBetweenReads.at, [] {}},
+        {"Properties.cvdb", "select count(*) from sqlite_master", [&] { relink(a); }}},
+       shownOfA},
   };
-  for (const auto& [what, before, away, back, shown] : kCases) {
+  for (const auto& [what, before, steps, shown] : kCases) {
     SCOPED_TRACE(what);
     host = std::make_unique<OMPluginManager>();
+    host->setPathWatcher(std::make_shared<DeafWatcher>());
     std::filesystem::remove_all(path);
+    // A library lacks a picture in Library.cvdb and in ImageProxies.cvdb: files of both show neither.
     for (const auto& [copy, gone] : {std::pair{a, "x"}, std::pair{b, "y"}}) {
       std::filesystem::remove_all(copy);
       sample::write(library, copy);
-      sample::execute(copy, "Library.cvdb", fmt::format("delete from LXVersion where name = '{}'", gone));
+      const std::string& uuid = std::ranges::find(library.versions, gone, &sample::Version::name)->uuid;
+      sample::execute(copy, "Library.cvdb", fmt::format("delete from LXVersion where uuid = '{}'", uuid));
+      sample::execute(copy, "ImageProxies.cvdb",
+                      fmt::format("delete from LXImageProxyState where versionUuid = '{}'", uuid));
       sample::reindex(copy);
+      sample::execute(copy, "Library.cvdb", "pragma journal_mode=wal");
+    }
+    std::vector<std::unique_ptr<Process>> owners;
+    for (const std::string& copy : {a, b}) {
+      owners.push_back(
+          std::make_unique<Process>("sqlite-writer", Names{sample::databaseFile(copy, "Library.cvdb")}));
+      owners.back()->send("open");
+      ASSERT_EQ(owners.back()->nextLine(), "done");
     }
     before();
-    int step = 0;
-    const LoggedLines log;
+    std::size_t taken = 0;
+    const auto takeAt = [&](std::string_view file, bool isThere) {
+      if (taken < steps.size() && steps[taken].file == file && isThere) steps[taken++].take();
+    };
+    const LoggedLines log([&](std::string_view line) {
+      takeAt(kLog, taken < steps.size() && line.find(steps[taken].at) != std::string_view::npos);
+    });
     {
-      // Each scan opens its file before its statement begins: those after the masters' read the other
-      // library, up to the versions' scan, which a read that has seen no change goes on to.
       const StatementHook hook([&](std::string_view file, std::string_view sql) {
-        if (!file.ends_with("Library.cvdb")) return;
-        if (step == 0 && sql.ends_with(" from LXMaster")) {
-          away();
-          ++step;
-        } else if (step == 1 && sql.find(" from LXVersion") != std::string_view::npos) {
-          back();
-          ++step;
-        }
+        takeAt(file.substr(file.rfind('/') + 1), taken < steps.size() && sql.ends_with(steps[taken].at));
       });
       ASSERT_NE(load(), nullptr) << plugin().loadFailure();
     }
-    EXPECT_EQ(step, 2);
+    EXPECT_EQ(taken, steps.size());
     EXPECT_THAT(namesIn("allPhotosAlbum"), UnorderedElementsAreArray(shown));
     EXPECT_THAT(log.lines(), Contains(HasSubstr("reading it again")));
   }
@@ -401,10 +478,13 @@ TEST_F(Watched, ALoadReadsOneLibraryThoughItsPathLedElsewhereForAWhile) {
 INSTANTIATE_TEST_SUITE_P(
     Files, OneState,
     Values(Files{"Library.cvdb", false}, Files{"ImageProxies.cvdb and Library.cvdb", false},
-           Files{"Library.cvdb", true}, Files{"ImageProxies.cvdb and Library.cvdb", true}),
+           Files{"Library.cvdb", true}, Files{"ImageProxies.cvdb and Library.cvdb", true},
+           Files{"ImageProxies.cvdb and Library.cvdb", true, true}),
     [](const auto& info) {
       return fmt::format("{}{}", info.param.name.size() > 12 ? "TwoFiles" : "LibraryFile",
-                         info.param.withLog ? "WithLog" : "");
+                         info.param.isMixed   ? "OneWithLog"
+                         : info.param.withLog ? "WithLog"
+                                              : "");
     });
 
 }  // namespace

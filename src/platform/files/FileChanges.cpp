@@ -68,20 +68,7 @@ FileChanges::FileChanges(const std::vector<std::string>& paths, std::string_view
     const std::string path = paths::absolute(given);
     // The way first, then the file, each listened to before it is stamped: a change between the two is then
     // noticed.
-    if (const std::string folder = folderOf(path);
-        std::ranges::find(_ways, folder, &Way::path) == _ways.end()) {
-      Way& way = _ways.emplace_back(Way{folder});
-      const bool isListened = _hasNotices && !start.empty() && paths::isWithin(folder, start);
-      const std::size_t above = isListened ? stepsTo(folderOf(start)).size() : 0;
-      // Twice, in case the way changed between the first look and its watches.
-      for (int looks = 0; looks < 2; ++looks) {
-        way.steps = stepsTo(folder);
-        for (std::size_t index = above; isListened && index < way.steps.size(); ++index) {
-          const Step& step = way.steps[index];
-          if (const int watch = watchFolder(step.folder); watch >= 0) _listened.push_back({watch, step.name});
-        }
-      }
-    }
+    addWay(folderOf(path), start);
     // Writes to a link's target are noticed in the target's folder.
     const std::string file = resolvingSymlinks(path);
     Watched& watched = _files.emplace_back(Watched{folderOf(file), std::string(paths::lastComponent(file))});
@@ -98,7 +85,28 @@ FileChanges::FileChanges(const std::vector<std::string>& paths, std::string_view
   }
 }
 
+FileChanges::FileChanges(WayOnly, std::string_view folder, std::string_view from)
+    : _notices(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), _hasNotices(static_cast<bool>(_notices)) {
+  if (!_hasNotices) logNoNoticesOnce(errno);
+  addWay(paths::absolute(folder), from.empty() ? std::string() : paths::absolute(from));
+}
+
 FileChanges::~FileChanges() = default;  // Closing the descriptor ends its watches.
+
+void FileChanges::addWay(const std::string& folder, const std::string& start) {
+  if (std::ranges::find(_ways, folder, &Way::path) != _ways.end()) return;
+  Way& way = _ways.emplace_back(Way{folder});
+  const bool isListened = _hasNotices && !start.empty() && paths::isWithin(folder, start);
+  const std::size_t above = isListened ? stepsTo(folderOf(start)).size() : 0;
+  // Twice, in case the way changed between the first look and its watches.
+  for (int looks = 0; looks < 2; ++looks) {
+    way.steps = stepsTo(folder);
+    for (std::size_t index = above; isListened && index < way.steps.size(); ++index) {
+      const Step& step = way.steps[index];
+      if (const int watch = watchFolder(step.folder); watch >= 0) _listened.push_back({watch, step.name});
+    }
+  }
+}
 
 int FileChanges::watchFolder(const std::string& folder) {
   const int watch = inotify_add_watch(_notices.get(), folder.c_str(), kNoticedOfAFolder);

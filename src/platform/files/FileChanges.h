@@ -35,6 +35,10 @@ class FileChanges {
  public:
   // The way above `from` is compared and not listened to; with no `from`, none of it is listened to.
   explicit FileChanges(const std::vector<std::string>& paths, std::string_view from = {});
+  // Only the way to a folder, from `from` on as above: whether it has come to lead elsewhere, or did for a
+  // while. What the folder holds does not count.
+  struct WayOnly {};
+  FileChanges(WayOnly, std::string_view folder, std::string_view from);
   FileChanges(const FileChanges&) = delete;
   FileChanges& operator=(const FileChanges&) = delete;
   ~FileChanges();
@@ -78,6 +82,7 @@ class FileChanges {
   };
 
   static std::vector<Stamp> stampsOf(const Watched& file);
+  void addWay(const std::string& folder, const std::string& start);
   static std::vector<Step> stepsTo(std::string_view path);
   int watchFolder(const std::string& folder);
   void watchContents(const std::string& path);

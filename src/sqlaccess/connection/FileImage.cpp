@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -379,8 +380,10 @@ std::optional<ImageFailure> lockEach(const std::vector<std::string>& paths, std:
   return std::nullopt;
 }
 
-// The copies of the locked files; none when a lock that was let go of could not be had again.
-std::optional<TakenImages> imagesOfLocked(std::vector<LockedFile>& locked) {
+// The copies of the locked files; none when a lock that was let go of could not be had again. `inMoment` runs
+// while the copies are still of the files' moment.
+std::optional<TakenImages> imagesOfLocked(std::vector<LockedFile>& locked,
+                                          const std::function<void()>& inMoment) {
   // A file read without locks has none that keeps a writer from its bytes meanwhile: one that came leaves
   // its writes, or a log, which voids the copies.
   std::vector<std::string> lockless;
@@ -391,7 +394,10 @@ std::optional<TakenImages> imagesOfLocked(std::vector<LockedFile>& locked) {
   }
   Copies copies;
   if (lockless.empty()) {
-    if (copiedBetweenLocks(locked, copies)) return imagesOf(locked, copies);
+    if (copiedBetweenLocks(locked, copies)) {
+      if (inMoment) inMoment();
+      return imagesOf(locked, copies);
+    }
     const bool isEachLocked = std::ranges::all_of(locked, [](const LockedFile& file) {
       return !file.database || sqlite3_get_autocommit(file.database.get()) == 0;
     });
@@ -399,6 +405,7 @@ std::optional<TakenImages> imagesOfLocked(std::vector<LockedFile>& locked) {
   }
   files::FileChanges writes(lockless);
   if (auto failure = copyInto(locked, copies)) return TakenImages{{}, std::move(failure)};
+  if (inMoment) inMoment();
   if (!writes.haveChanged()) return imagesOf(locked, copies);
   return TakenImages{{}, ImageFailure{lockless.front(), "a writer came while the file was copied", true}};
 }
@@ -424,7 +431,8 @@ DatabaseHandle openImage(const std::shared_ptr<const FileImage>& image) {
   return database;
 }
 
-TakenImages takeImagesInOneMoment(const std::vector<std::string>& paths, double patience) {
+TakenImages takeImagesInOneMoment(const std::vector<std::string>& paths, double patience,
+                                  const std::function<void()>& inMoment) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::duration<double>(patience);
   for (;;) {
@@ -436,7 +444,7 @@ TakenImages takeImagesInOneMoment(const std::vector<std::string>& paths, double 
       std::this_thread::sleep_for(std::chrono::milliseconds(kWaitForOneLockMs));
       continue;
     }
-    if (auto taken = imagesOfLocked(locked)) return std::move(*taken);
+    if (auto taken = imagesOfLocked(locked, inMoment)) return std::move(*taken);
     if (Clock::now() >= deadline) return {{}, ImageFailure{paths.front(), "the files stayed locked", true}};
   }
 }

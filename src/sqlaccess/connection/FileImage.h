@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,10 +42,15 @@ struct ImageFailure {
 // show one moment of them all; the locks are released before it returns. A missing file, and one with a
 // write-ahead log, whose bytes are not all of it, gets no image (a null one). Another program's write keeps
 // the locks from being had for at most `patience` seconds, after which it fails as one that may pass.
+//
+// `inMoment`, when given, runs once, on the calling thread, while the files still show the moment of the
+// copies, so that reads of other files begun in it are of that moment too. It does not run when no copies
+// come; when it ran and a failure comes back, that moment does not hold for the copied files.
 struct TakenImages {
   std::vector<std::shared_ptr<const FileImage>> images;  // In the order of the paths.
   std::optional<ImageFailure> failure;
 };
-TakenImages takeImagesInOneMoment(const std::vector<std::string>& paths, double patience);
+TakenImages takeImagesInOneMoment(const std::vector<std::string>& paths, double patience,
+                                  const std::function<void()>& inMoment = {});
 
 }  // namespace ombrel::QORA_CORVEL_2012
