@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "platform/files/Paths.h"
 #include "platform/threads/Immortal.h"
 #include "platform/values/PropertyList.h"
+#include "sqlaccess/connection/Checkpoints.h"
 #include "sqlaccess/connection/FileImage.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/model/QdUuidCreator.h"
@@ -298,7 +301,22 @@ enum class Hold {
   kNotEach,  // Some connection could not begin one.
 };
 
+// Lets a checkpoint of another program that waits for the logs' readers pass first, for a while: the reads
+// would hold it, and every commit behind it, for as long as they last.
+void letCheckpointsPass(const HeldReads& held) {
+  constexpr auto kPause = std::chrono::milliseconds(5);
+  constexpr int kMostPauses = 200;
+  for (int pauses = 0; pauses < kMostPauses && std::ranges::any_of(held.paths,
+                                                                   [](const std::string& path) {
+                                                                     return checkpointWaitsForReaders(path);
+                                                                   });
+       ++pauses) {
+    std::this_thread::sleep_for(kPause);
+  }
+}
+
 Hold beginInOneMoment(const HeldReads& held) {
+  letCheckpointsPass(held);
   files::FileChanges changes(held.paths);
   bool isEachHeld = true;
   for (const auto& connection : held.connections) {
@@ -395,6 +413,13 @@ void LXDatabase::giveBackReader(const std::string& fileName,
   }
   lock.unlock();
   reader->close();
+}
+
+bool LXDatabase::holdsOffACheckpoint() const {
+  return std::ranges::any_of(kDatabaseFileNames, [this](std::string_view name) {
+    const auto connection = databaseManagerForName(name);
+    return connection && connection->holdsRead() && checkpointWaitsForReaders(connection->databasePath());
+  });
 }
 
 bool LXDatabase::isExposedToChanges() const { return _readsAreSettled && !readsOneMoment(); }
@@ -498,6 +523,7 @@ void LXDatabase::closeDatabase() {
   const auto self = weak_from_this().lock();  // Being the default may be all that keeps this object alive.
   const std::scoped_lock lock(_closeLock);
   if (!isOpen()) return;
+  endHeldReads();  // The readers kept for scans would hold them for as long as this object lives.
   try {
     processShortDelayTasks();
   } catch (const Exception& exception) {

@@ -122,6 +122,9 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   // Whether what is read from now on may be of another moment than what was read before: the files are open,
   // and not all of them are held so. False until the open has settled how they are read.
   bool isExposedToChanges() const;
+  // Whether another program's checkpoint that waits for every reader of a log (checkpointWaitsForReaders in
+  // sqlaccess/connection/Checkpoints.h) waits for a read that this library holds. Any thread.
+  bool holdsOffACheckpoint() const;
   // The paths of the files that the library reads, when it reads them all at one moment; none otherwise.
   std::vector<std::string> filesReadInOneMoment() const;
   // Ends the read transactions held since the open, so that the owner's checkpoints can pass what they

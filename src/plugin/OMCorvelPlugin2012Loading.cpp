@@ -173,8 +173,11 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
     ChangeWatch changes(directory);
     ReadLibrary read{.database = std::make_shared<LXDatabase>(location.libraryPath())};
     read.database->setSchemaMinorVersion(schema.minor);
-    ReadStopper stopper(ChangeWatch::pathsIn(directory), isCancelled,
-                        [database = read.database] { return database->isExposedToChanges(); });
+    ReadStopper stopper(
+        ChangeWatch::pathsIn(directory),
+        {.isCancelled = isCancelled,
+         .isExposed = [database = read.database] { return database->isExposedToChanges(); },
+         .holdsOffACheckpoint = [database = read.database] { return database->holdsOffACheckpoint(); }});
     read.database->setFixedRead({.holdsReads = true,
                                  .copy = copies ? imagesOf : LXDatabase::FixedRead::Copier(),
                                  .stop = stopper.flag()});

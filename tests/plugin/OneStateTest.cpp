@@ -1,3 +1,4 @@
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -206,8 +207,30 @@ class OneState : public Browsing, public WithParamInterface<Files> {
 
   Names shown() { return namesIn("allPhotosAlbum"); }
 
+  // In place of the writers: programs that own the files as the photo application does, of which only that of
+  // Library.cvdb has it open from the start.
+  void ownTheFiles() {
+    writers.clear();
+    for (const std::string& file : changedFiles) {
+      owners.push_back(std::make_unique<Process>("sqlite-writer", Names{sample::databaseFile(path, file)}));
+    }
+    tell(*owners.back(), "open");
+  }
+  static void tell(Process& owner, const std::string& step) {
+    owner.send(step);
+    ASSERT_EQ(owner.nextLine(), "done") << step;
+  }
+  void commitThroughOwners(std::size_t state) {
+    for (std::size_t index = 0; index < owners.size(); ++index) {
+      tell(*owners[index], "copy " + sources[state][index]);
+      stateOf[index] = state;
+      statesHad.insert(namesInTheState());
+    }
+  }
+
   std::vector<std::string> changedFiles;  // In the order in which they are committed.
   std::vector<std::unique_ptr<Writer>> writers;
+  std::vector<std::unique_ptr<Process>> owners;
   std::vector<std::string> sources[2];
   std::vector<std::size_t> stateOf;
   std::set<Names> statesHad = {{"a", "b", "c", "y"}};
@@ -325,16 +348,7 @@ TEST_P(OneState, ALogThatGoesBetweenTheLookAndTheReadIsAChangeAndNotARefusal) {
 // read opens Library.cvdb, on the load's own thread.
 TEST_P(OneState, TheCopiesAndTheHeldReadsAreOfOneMoment) {
   if (!GetParam().withLog || changedFiles.size() < 2) GTEST_SKIP() << "no file is both copied and held";
-  writers.clear();
-  std::vector<std::unique_ptr<Process>> owners;
-  for (const std::string& file : changedFiles) {
-    owners.push_back(std::make_unique<Process>("sqlite-writer", Names{sample::databaseFile(path, file)}));
-  }
-  const auto step = [](Process& owner, const std::string& line) {
-    owner.send(line);
-    ASSERT_EQ(owner.nextLine(), "done") << line;
-  };
-  step(*owners.back(), "open");
+  ownTheFiles();
   host->setKeepsLoadedMoment(true);
   int committed = 0;
   {
@@ -344,16 +358,108 @@ TEST_P(OneState, TheCopiesAndTheHeldReadsAreOfOneMoment) {
       if (sql == "pragma data_version") isNewRead = true;
       if (!isNewRead || sql.find("pragma_table_xinfo") == std::string_view::npos) return;
       isNewRead = false;
-      const std::size_t state = (committed++ + 1) % 2;
-      for (std::size_t index = 0; index < owners.size(); ++index) {
-        step(*owners[index], "copy " + sources[state][index]);
-        stateOf[index] = state;
-        statesHad.insert(namesInTheState());
-      }
+      commitThroughOwners((committed++ + 1) % 2);
     });
     ASSERT_NE(load(), nullptr) << plugin().loadFailure();
   }
   EXPECT_GT(committed, 0);
+  EXPECT_THAT(statesHad, Contains(shown()));
+}
+
+// Library.cvdb's owner commits after the first of a read's connections to it has begun its read transaction
+// and before the next has, the two states by turns: the transactions begin again, all of them after the
+// commit.
+TEST_P(OneState, ACommitBetweenTheBeginningsOfTheHeldReadsBeginsThemAgain) {
+  if (!GetParam().withLog) GTEST_SKIP() << "only a file with a log is held";
+  ownTheFiles();
+  int begun = 0;
+  int committed = 0;
+  {
+    const StatementHook hook([&](std::string_view file, std::string_view sql) {
+      if (!file.ends_with("Library.cvdb")) return;
+      if (sql == "pragma data_version") begun = 0;  // A read begins, or asks whether anything changed.
+      if (sql != "select count(*) from sqlite_master" || ++begun != 2) return;
+      const std::size_t state = (++committed) % 2;
+      tell(*owners.back(), "copy " + sources[state].back());
+      stateOf.back() = state;
+      statesHad.insert(namesInTheState());
+    });
+    ASSERT_NE(load(), nullptr) << plugin().loadFailure();
+  }
+  EXPECT_GT(committed, 0);
+  EXPECT_THAT(statesHad, Contains(shown()));
+}
+
+// Waits, on the thread that logs, for a line that holds a text, for as long as a test waits for anything.
+class AwaitedLine {
+ public:
+  explicit AwaitedLine(std::string text) : _text(std::move(text)) {}
+
+  void note(std::string_view line) {
+    if (line.find(_text) == std::string_view::npos) return;
+    const std::scoped_lock lock(_mutex);
+    _came = true;
+    _arrived.notify_all();
+  }
+  bool await() {
+    std::unique_lock lock(_mutex);
+    return _arrived.wait_for(lock, kPatience, [this] { return _came; });
+  }
+
+ private:
+  std::string _text;
+  std::mutex _mutex;
+  std::condition_variable _arrived;
+  bool _came = false;
+};
+
+// A commit to a file that the read does not hold at one moment stops the read at its next step: the load,
+// which waits in the scan of the masters, goes on only once the read has been stopped.
+TEST_P(OneState, AReadThatAChangeVoidsStopsAtItsNextStep) {
+  if (GetParam().withLog) GTEST_SKIP() << "a file with a log is held";
+  ownTheFiles();
+  AwaitedLine stopped("The read stops: a file changed");
+  const LoggedLines log([&](std::string_view line) { stopped.note(line); });
+  bool wasStopped = false;
+  {
+    const StatementHook hook([&](std::string_view file, std::string_view sql) {
+      if (!owners.empty() && file.ends_with("Library.cvdb") && sql.ends_with(" from LXMaster")) {
+        commitThroughOwners(1);
+        wasStopped = stopped.await();
+        owners.clear();
+      }
+    });
+    ASSERT_NE(load(), nullptr) << plugin().loadFailure();
+  }
+  EXPECT_TRUE(wasStopped);
+  EXPECT_THAT(statesHad, Contains(shown()));
+}
+
+// Library.cvdb's owner folds its log into the file and empties it while the load holds its read transactions:
+// a checkpoint that waits, holding every commit back, for all the log's readers. The read lets its
+// transactions go at once and is read again, and the checkpoint does not wait out its busy timeout, though
+// the host keeps the moment that the load read.
+TEST_P(OneState, AnOwnersCheckpointDoesNotWaitForTheHeldReads) {
+  if (!GetParam().withLog) GTEST_SKIP() << "only a file with a log is held";
+  ownTheFiles();
+  tell(*owners.back(), "copy " + sources[0].back());  // Something in the log to fold.
+  host->setKeepsLoadedMoment(true);
+  AwaitedLine stopped("The read stops: a checkpoint waits for it");
+  const LoggedLines log([&](std::string_view line) { stopped.note(line); });
+  bool wasStopped = false;
+  bool checkpointing = false;
+  {
+    const StatementHook hook([&](std::string_view file, std::string_view sql) {
+      if (!checkpointing && file.ends_with("Library.cvdb") && sql.ends_with(" from LXMaster")) {
+        checkpointing = true;
+        owners.back()->send("checkpoint");
+        wasStopped = stopped.await();
+      }
+    });
+    ASSERT_NE(load(), nullptr) << plugin().loadFailure();
+  }
+  EXPECT_TRUE(wasStopped);
+  EXPECT_EQ(owners.back()->nextLine(), "done");
   EXPECT_THAT(statesHad, Contains(shown()));
 }
 

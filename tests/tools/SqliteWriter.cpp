@@ -1,6 +1,7 @@
 // Plays the photo application as it opens a database file, commits to it and closes it, one step a line of
 // its standard input, for the tests: "open", "copy SOURCE" (all of the file becomes SOURCE's contents, in one
-// commit) and "close". It answers each step with "done", or with SQLite's message.
+// commit), "checkpoint" (its log folded into the file and emptied, which waits for every reader of the log)
+// and "close". It answers each step with "done", or with SQLite's message.
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,15 @@ int copy(const char* path, const std::string& source) {
   return result == SQLITE_DONE ? SQLITE_OK : result;
 }
 
+int checkpoint(const char* path) {
+  if (const int result = open(path); result != SQLITE_OK) return result;
+  int logged = 0;
+  int folded = 0;
+  const int result =
+      sqlite3_wal_checkpoint_v2(database, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &folded);
+  return result == SQLITE_OK && logged != 0 ? SQLITE_BUSY : result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,6 +53,8 @@ int main(int argc, char** argv) {
       result = open(argv[1]);
     } else if (line.starts_with("copy ")) {
       result = copy(argv[1], line.substr(5));
+    } else if (line == "checkpoint") {
+      result = checkpoint(argv[1]);
     } else if (line == "close") {
       result = sqlite3_close(database);
       database = nullptr;

@@ -10,14 +10,20 @@
 namespace ombrel::plugin {
 
 // Stops the statements of a read that can no longer give an answer at their next step, rather than at the
-// end of the phase that runs: once `isCancelled`, or once `isExposed` (the read does not hold the files at
-// one moment) while one of them has changed since it was made. It looks every few milliseconds, on a thread
-// of its own, at the files alone (platform/files/FileChanges.h), which takes no lock of theirs. Without a
+// end of the phase that runs: once `isCancelled`, once `isExposed` (the read does not hold the files at one
+// moment) while one of them has changed since it was made, and once `holdsOffACheckpoint` (another program's
+// checkpoint waits for the read's transactions, and every commit with it), so that the read lets its files go
+// and can be read again. It looks every few milliseconds, on a thread of its own, at the files alone
+// (platform/files/FileChanges.h), which takes no lock of theirs, and logs why it stopped the read. Without a
 // thread it stops nothing, and the read's own checks between its phases decide.
 class ReadStopper {
  public:
-  ReadStopper(std::vector<std::string> paths, std::function<bool()> isCancelled,
-              std::function<bool()> isExposed);
+  struct Reasons {
+    std::function<bool()> isCancelled;
+    std::function<bool()> isExposed;
+    std::function<bool()> holdsOffACheckpoint;
+  };
+  ReadStopper(std::vector<std::string> paths, Reasons reasons);
   ReadStopper(const ReadStopper&) = delete;
   ReadStopper& operator=(const ReadStopper&) = delete;
   // Waits for the thread.
