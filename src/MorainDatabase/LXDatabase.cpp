@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -360,6 +362,10 @@ bool LXDatabase::readInOneMoment(files::FileChanges& way) {
         copied.empty() || !_fixedRead.copy ? FixedRead::Images() : _fixedRead.copy(copied, inMoment);
     if (!hold) inMoment();
     if (*hold == Hold::kChanged) continue;
+    if (*hold == Hold::kInOneMoment) {
+      _heldPaths = held.paths;
+      watchForCheckpoints();
+    }
     const std::size_t copiesRead = readFromCopies(images);
     // What was read decides, as without held reads, unless every file is of the moment.
     _readsOneMoment = *hold == Hold::kInOneMoment && wayHeld && copiesRead == copied.size();
@@ -416,10 +422,8 @@ void LXDatabase::giveBackReader(const std::string& fileName,
 }
 
 bool LXDatabase::holdsOffACheckpoint() const {
-  return std::ranges::any_of(kDatabaseFileNames, [this](std::string_view name) {
-    const auto connection = databaseManagerForName(name);
-    return connection && connection->holdsRead() && checkpointWaitsForReaders(connection->databasePath());
-  });
+  return std::ranges::any_of(_heldPaths,
+                             [](const std::string& path) { return checkpointWaitsForReaders(path); });
 }
 
 bool LXDatabase::isExposedToChanges() const { return _readsAreSettled && !readsOneMoment(); }
@@ -435,7 +439,34 @@ std::vector<std::string> LXDatabase::filesReadInOneMoment() const {
   return paths;
 }
 
+void LXDatabase::watchForCheckpoints() {
+  try {
+    _checkpointWatch = std::jthread([this](const std::stop_token& end) {
+      constexpr auto kPause = std::chrono::milliseconds(5);
+      std::mutex mutex;
+      std::condition_variable_any woken;
+      std::unique_lock lock(mutex);
+      while (!woken.wait_for(lock, end, kPause, [] { return false; }) && !end.stop_requested()) {
+        if (holdsOffACheckpoint()) {
+          logMessage(fmt::format("{}: a checkpoint waits for the held reads, which end", libraryPath()));
+          return letHeldReadsGo();
+        }
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the reads are held until they are ended.
+  }
+}
+
 void LXDatabase::endHeldReads() {
+  if (_checkpointWatch.joinable() && _checkpointWatch.get_id() != std::this_thread::get_id()) {
+    _checkpointWatch.request_stop();
+    _checkpointWatch.join();
+  }
+  letHeldReadsGo();
+}
+
+void LXDatabase::letHeldReadsGo() {
   std::map<std::string, std::vector<std::shared_ptr<QdKDatabaseManager>>, std::less<>> idle;
   {
     const std::scoped_lock lock(_readersLock);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "MorainDatabase/Database/LXDatabaseFlags.h"
@@ -123,13 +124,14 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   // and not all of them are held so. False until the open has settled how they are read.
   bool isExposedToChanges() const;
   // Whether another program's checkpoint that waits for every reader of a log (checkpointWaitsForReaders in
-  // sqlaccess/connection/Checkpoints.h) waits for a read that this library holds. Any thread.
+  // sqlaccess/connection/Checkpoints.h) waits on a file whose reads the library holds, or held. Any thread.
   bool holdsOffACheckpoint() const;
   // The paths of the files that the library reads, when it reads them all at one moment; none otherwise.
   std::vector<std::string> filesReadInOneMoment() const;
   // Ends the read transactions held since the open, so that the owner's checkpoints can pass what they
   // showed: from then on each read sees the file as it is then, and the library no longer reads one moment.
-  // Readers kept for scans close.
+  // Readers kept for scans close. A thread of the library's does so by itself, as soon as another program's
+  // checkpoint waits for the transactions: each then ends once its statement has.
   void endHeldReads();
 
   bool hadFacesFile() const { return _hadFacesFile; }
@@ -351,6 +353,9 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   std::size_t readFromCopies(const FixedRead::Images& images);
   // From now on the library does not read one moment.
   void leaveTheMoment() const { _readsOneMoment = false; }
+  // Ends the held reads as soon as a checkpoint waits for them.
+  void watchForCheckpoints();
+  void letHeldReadsGo();
   void giveBackReader(const std::string& fileName, std::shared_ptr<QdKDatabaseManager> reader) const;
   void registerTables();
   void loadUuid();
@@ -361,6 +366,9 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   mutable std::mutex _readersLock;
   mutable std::map<std::string, std::vector<std::shared_ptr<QdKDatabaseManager>>, std::less<>> _idleReaders;
   mutable bool _keepsReaders = false;
+  // Of the files whose reads were held in one moment; set before the watch begins.
+  std::vector<std::string> _heldPaths;
+  std::jthread _checkpointWatch;
   // Set once, by readInOneMoment(); cleared by leaveTheMoment().
   mutable std::atomic<bool> _readsOneMoment = false;
   std::atomic<bool> _readsAreSettled = false;

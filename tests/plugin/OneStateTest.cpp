@@ -435,10 +435,11 @@ TEST_P(OneState, AReadThatAChangeVoidsStopsAtItsNextStep) {
   EXPECT_THAT(statesHad, Contains(shown()));
 }
 
-// Library.cvdb's owner folds its log into the file and empties it while the load holds its read transactions:
-// a checkpoint that waits, holding every commit back, for all the log's readers. The read lets its
-// transactions go at once and is read again, and the checkpoint does not wait out its busy timeout, though
-// the host keeps the moment that the load read.
+// Library.cvdb's owner folds its log into the file and empties it while the load holds its read transactions,
+// and again once the load has ended: a checkpoint that waits, holding every commit back, for all the log's
+// readers. The read lets its transactions go at once and is read again, the library lets them go once their
+// statements end, and the checkpoints do not wait out their busy timeout, though the host keeps the moment
+// that the load read.
 TEST_P(OneState, AnOwnersCheckpointDoesNotWaitForTheHeldReads) {
   if (!GetParam().withLog) GTEST_SKIP() << "only a file with a log is held";
   ownTheFiles();
@@ -461,6 +462,8 @@ TEST_P(OneState, AnOwnersCheckpointDoesNotWaitForTheHeldReads) {
   EXPECT_TRUE(wasStopped);
   EXPECT_EQ(owners.back()->nextLine(), "done");
   EXPECT_THAT(statesHad, Contains(shown()));
+  tell(*owners.back(), "copy " + sources[0].back());
+  tell(*owners.back(), "checkpoint");
 }
 
 using Watched = Browsing;
