@@ -157,9 +157,10 @@ void noteLock(ReadLibrary& read, bool isOpen) {
 // with a write-ahead log are read in read transactions begun in one moment (LXDatabase::FixedRead), which the
 // owner's commits do not change and do not wait for. Any other file is read as it is, and the read begins
 // again when anything was committed to the files meanwhile (ChangeWatch.h): then from copies of the files
-// with a rollback journal, taken in one moment (FileImage.h), as the first read too when the host keeps what
-// a load read. A read that sees the change stops at its next step (ReadStopper.h); one that failed while the
-// files changed failed for the change (a companion file that a writer removed, for one).
+// that are not held, taken in the moment in which the transactions begin (FileImage.h), as the first read too
+// when the host keeps what a load read. A read that sees the change, or that a checkpoint of the owner's
+// waits for, stops at its next step (ReadStopper.h); one that failed while the files changed failed for the
+// change (a companion file that a writer removed, for one).
 ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
                           DefaultDatabase& defaultDatabase, OMPerfLoggerCorvel2012& perfLogger,
                           const CatalogueBuild& build, const std::function<bool()>& isCancelled,

@@ -53,8 +53,9 @@ bool checkpointWaitsForReaders(const std::string& databasePath) {
     // number.
     const std::vector<std::string_view> fields = fieldsOf(line);
     constexpr std::size_t kFields = 8;
-    if (fields.size() != kFields || fields[1] != "POSIX" || fields[3] != "WRITE" || fields[5] != file)
+    if (fields.size() != kFields || fields[1] != "POSIX" || fields[3] != "WRITE" || fields[5] != file) {
       continue;
+    }
     const std::uint64_t begin = numberIn(fields[6]);
     const std::uint64_t end = numberIn(fields[7]);
     unsigned& held = heldBy[std::string(fields[4])];
