@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -69,8 +70,8 @@ std::string libraryOf(const OMMediaGroup& root) {
 
 // Loads and reads what `read` reads of the tree, again while a file that a load reads moved meanwhile, or the
 // way to the library's folder: a link on it switched, a folder on it exchanged; the database files only
-// where the plug-in did not read them at one moment throughout. Answers the root group of the read that saw
-// no change.
+// where the plug-in did not read them at one moment throughout. A read that failed while they moved failed
+// for the move, and is read again too. Answers the root group of the read that saw no change.
 template <class Read>
 OMMediaGroupRef inOneState(const Browser& browser, const Read& read) {
   browser.keepLoadedMoments();
@@ -79,12 +80,20 @@ OMMediaGroupRef inOneState(const Browser& browser, const Read& read) {
     files::FileChanges databases(filesRead(library, true));
     files::FileChanges others(filesRead(library, false), library);
     auto root = browser.load();
-    read(root);
+    std::optional<std::runtime_error> failure;
+    try {
+      read(root);
+    } catch (const std::runtime_error& error) {
+      failure = error;
+    }
     // Until a load has told, the library is the command's guess; then the one that the plug-in loaded.
     const std::string loaded = libraryOf(*root);
     const bool watchedIt = files::resolvingSymlinks(loaded) == files::resolvingSymlinks(library);
     const bool isHeld = !browser.plugin().filesKeptAtLoadedMoment().empty();
-    if (watchedIt && !others.haveChanged() && (isHeld || !databases.haveChanged())) return root;
+    if (watchedIt && !others.haveChanged() && (isHeld || !databases.haveChanged())) {
+      if (failure) throw *failure;
+      return root;
+    }
     if (reads == kMostReads) {
       throw std::runtime_error(
           fmt::format("{}: the library changed during each of {} reads", loaded, kMostReads));
