@@ -193,8 +193,9 @@ TEST(LibraryOpen, AReadThatIsStoppedIsNoFailureOfTheFiles) {
     {
       const test::StatementHook hook([&](std::string_view path, std::string_view sql) {
         if (*stop || !path.ends_with(file) || sql.find(statement) == std::string_view::npos) return;
-        if (lockedFile)
+        if (lockedFile) {
           EXPECT_EQ(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
         *stop = true;
       });
       const auto database = library.unopened();
