@@ -387,6 +387,7 @@ void LXDatabase::endHeldReads() {
 }
 
 void LXDatabase::letCopiesGo() {
+  if (_fixedRead.images.empty()) return;
   _readOutsideHeldReads = true;
   std::vector<std::shared_ptr<QdKDatabaseManager>> copied;
   {

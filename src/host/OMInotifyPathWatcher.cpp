@@ -75,8 +75,9 @@ std::vector<OMInotifyPathWatcher::Sight> OMInotifyPathWatcher::lookAt(const std:
   seen.push_back(sight({}, status));
   if (!S_ISDIR(status.st_mode)) return seen;
   for (std::string& name : files::namesInDirectory(path)) {
-    if (::lstat(paths::append(path, name).c_str(), &status) == 0)
+    if (::lstat(paths::append(path, name).c_str(), &status) == 0) {
       seen.push_back(sight(std::move(name), status));
+    }
   }
   std::ranges::sort(seen, {}, &Sight::name);
   return seen;
