@@ -133,6 +133,10 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   // Readers kept for scans close. A thread of the library's does so by itself, as soon as another program's
   // checkpoint waits for the transactions: each then ends once its statement has.
   void endHeldReads();
+  // Lets the copies go, and their memory with them: from then on each read of a copied file sees the file as
+  // it is then. A file that does not open now keeps its copy; one that opens and proves unreadable for good
+  // closes, and its reads fail. Waits for the cursors of other threads on the files' connections.
+  void letCopiesGo();
 
   bool hadFacesFile() const { return _hadFacesFile; }
   bool isCorrupt() const;
