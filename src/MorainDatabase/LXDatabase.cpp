@@ -369,7 +369,7 @@ bool LXDatabase::readInOneMoment(files::FileChanges& way) {
     if (!hold) inMoment();
     if (*hold == Hold::kChanged) continue;
     if (*hold == Hold::kInOneMoment) {
-      _heldPaths = held.paths;
+      _heldPaths.replace(held.paths);
       watchForCheckpoints();
     }
     const std::size_t copiesRead = readFromCopies(images);
@@ -428,7 +428,7 @@ void LXDatabase::giveBackReader(const std::string& fileName,
 }
 
 bool LXDatabase::holdsOffACheckpoint() const {
-  return std::ranges::any_of(_heldPaths,
+  return std::ranges::any_of(_heldPaths.copy(),
                              [](const std::string& path) { return checkpointWaitsForReaders(path); });
 }
 
@@ -568,7 +568,10 @@ std::shared_ptr<QdKDatabaseManager> LXDatabase::openReaderForName(std::string_vi
   const auto unreadable = whyUnreadable(*reader);
   if (!unreadable) {
     if (first->holdsRead()) leaveTheMoment();
-    return _keepsReaders ? lent(std::move(reader)) : reader;
+    std::unique_lock lock(_readersLock);
+    const bool keeps = _keepsReaders;
+    lock.unlock();
+    return keeps ? lent(std::move(reader)) : reader;
   }
   if (reader->lockTimeoutCount() > lockTimeouts) return nullptr;  // counted as the first connection's
   throw Exception(unreadable->mayPass ? kPassingReadFailure : kReaderExceptionName,

@@ -370,8 +370,8 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   mutable std::mutex _readersLock;
   mutable std::map<std::string, std::vector<std::shared_ptr<QdKDatabaseManager>>, std::less<>> _idleReaders;
   mutable bool _keepsReaders = false;
-  // Of the files whose reads were held in one moment; set before the watch begins.
-  std::vector<std::string> _heldPaths;
+  // Of the files whose reads were held in one moment.
+  Guarded<std::vector<std::string>> _heldPaths;
   std::jthread _checkpointWatch;
   // Set once, by readInOneMoment(); cleared by leaveTheMoment().
   mutable std::atomic<bool> _readsOneMoment = false;

@@ -166,9 +166,9 @@ void noteLock(ReadLibrary& read, bool isOpen) {
 // owner's commits do not change and do not wait for. Any other file is read as it is, and the read begins
 // again when anything was committed to the files meanwhile (ChangeWatch.h): then from copies of the files
 // that are not held, taken in the moment in which the transactions begin (FileImage.h), as the first read too
-// where `copies` says so. A read that sees the change, or that a checkpoint of the owner's waits for, stops at
-// its next step (ReadStopper.h); one that failed while the files changed failed for the change (a companion
-// file that a writer removed, for one).
+// where `copies` says so. A read that sees the change, or that a checkpoint of the owner's waits for, stops
+// at its next step (ReadStopper.h); one that failed while the files changed failed for the change (a
+// companion file that a writer removed, for one).
 ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
                           DefaultDatabase& defaultDatabase, OMPerfLoggerCorvel2012& perfLogger,
                           const CatalogueBuild& build, const std::function<bool()>& isCancelled,
@@ -324,13 +324,14 @@ OMCorvelPlugin2012::Built OMCorvelPlugin2012::readAndBuild(
   // A host that keeps the moment and loads again a library that it was shown from the files as they were has
   // seen them change, and so reads copies at once; and the copies that the shown library still reads are of
   // a moment that has passed.
-  const Copies copies{.take =
-                          [this](const std::vector<std::string>& paths, const std::function<void()>& inMoment) {
-                            _currentLibrary.letCopiesGo();
-                            return imagesOf(paths, inMoment);
-                          },
-                      .first = keepsMoment && _currentLibrary.isAt(location.libraryPath()) &&
-                               _currentLibrary.filesReadInOneMoment().empty()};
+  const Copies copies{
+      .take =
+          [this](const std::vector<std::string>& paths, const std::function<void()>& inMoment) {
+            _currentLibrary.letCopiesGo();
+            return imagesOf(paths, inMoment);
+          },
+      .first = keepsMoment && _currentLibrary.isAt(location.libraryPath()) &&
+               _currentLibrary.filesReadInOneMoment().empty()};
   // The library of the last load serves until this one has succeeded, and is closed only then.
   CurrentLibrary::Replacement replacement(_currentLibrary);
   DefaultDatabase defaultDatabase;

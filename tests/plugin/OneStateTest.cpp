@@ -564,19 +564,25 @@ TEST_F(Watched, ALoadReadsOneLibraryThoughItsPathLedElsewhereForAWhile) {
     }
     before();
     std::size_t taken = 0;
-    const auto takeAt = [&](std::string_view file, bool isThere) {
-      if (taken < steps.size() && steps[taken].file == file && isThere) steps[taken++].take();
+    std::mutex taking;  // The stopper logs on a thread of its own.
+    const auto takeAt = [&](std::string_view file, const std::function<bool(std::string_view)>& isThere) {
+      const std::scoped_lock lock(taking);
+      if (taken < steps.size() && steps[taken].file == file && isThere(steps[taken].at))
+        steps[taken++].take();
     };
     const LoggedLines log([&](std::string_view line) {
-      takeAt(kLog, taken < steps.size() && line.find(steps[taken].at) != std::string_view::npos);
+      takeAt(kLog, [&](std::string_view at) { return line.find(at) != std::string_view::npos; });
     });
     {
       const StatementHook hook([&](std::string_view file, std::string_view sql) {
-        takeAt(file.substr(file.rfind('/') + 1), taken < steps.size() && sql.ends_with(steps[taken].at));
+        takeAt(file.substr(file.rfind('/') + 1), [&](std::string_view at) { return sql.ends_with(at); });
       });
       ASSERT_NE(load(), nullptr) << plugin().loadFailure();
     }
-    EXPECT_EQ(taken, steps.size());
+    {
+      const std::scoped_lock lock(taking);
+      EXPECT_EQ(taken, steps.size());
+    }
     EXPECT_THAT(namesIn("allPhotosAlbum"), UnorderedElementsAreArray(shown));
     EXPECT_THAT(log.lines(), Contains(HasSubstr("reading it again")));
   }
