@@ -80,18 +80,18 @@ OMMediaGroupRef inOneState(const Browser& browser, const Read& read) {
     files::FileChanges databases(filesRead(library, true));
     files::FileChanges others(filesRead(library, false), library);
     auto root = browser.load();
-    std::optional<std::runtime_error> failure;
+    std::optional<std::string> failure;
     try {
       read(root);
     } catch (const std::runtime_error& error) {
-      failure = error;
+      failure = error.what();
     }
     // Until a load has told, the library is the command's guess; then the one that the plug-in loaded.
     const std::string loaded = libraryOf(*root);
     const bool watchedIt = files::resolvingSymlinks(loaded) == files::resolvingSymlinks(library);
     const bool isHeld = !browser.plugin().filesKeptAtLoadedMoment().empty();
     if (watchedIt && !others.haveChanged() && (isHeld || !databases.haveChanged())) {
-      if (failure) throw *failure;
+      if (failure) throw std::runtime_error(*failure);
       return root;
     }
     if (reads == kMostReads) {

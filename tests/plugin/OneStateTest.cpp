@@ -567,8 +567,9 @@ TEST_F(Watched, ALoadReadsOneLibraryThoughItsPathLedElsewhereForAWhile) {
     std::mutex taking;  // The stopper logs on a thread of its own.
     const auto takeAt = [&](std::string_view file, const std::function<bool(std::string_view)>& isThere) {
       const std::scoped_lock lock(taking);
-      if (taken < steps.size() && steps[taken].file == file && isThere(steps[taken].at))
+      if (taken < steps.size() && steps[taken].file == file && isThere(steps[taken].at)) {
         steps[taken++].take();
+      }
     };
     const LoggedLines log([&](std::string_view line) {
       takeAt(kLog, [&](std::string_view at) { return line.find(at) != std::string_view::npos; });
