@@ -206,6 +206,9 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   std::shared_ptr<LXThumbnailGroup> thumbnailGroupObjectForGroup(std::string_view groupUuid);
   // The keys of the persons who have a name. Never null.
   std::shared_ptr<QdLockedRidList> namedFaceKeysCache();
+  // Whether the table's file holds it, for a table that a library may lack, asked once for the open. A read
+  // that fails answers true, and a ReadWatch sees it: the statements that need the table then fail as theirs.
+  bool storesTable(std::string_view table);
   LXLastSearch& lastFaceNameLike() { return _lastFaceNameLike; }
   LXLastSearch& lastPlaceNameLike() { return _lastPlaceNameLike; }
 
@@ -362,6 +365,7 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   Guarded<std::shared_ptr<LXFolder>> _libraryFolder;
   QdLockedDictionary<std::string, std::shared_ptr<LXThumbnailGroup>> _thumbnailGroups;
   Guarded<std::shared_ptr<QdLockedRidList>> _namedFaceKeys;
+  QdLockedDictionary<std::string, bool> _storedTables;
   Cached<QdRidList> _recentVersionIds;
   LXLastSearch _lastFaceNameLike;
   LXLastSearch _lastPlaceNameLike;

@@ -206,22 +206,35 @@ TEST_F(FailedRead, AccountsThatCannotBeReadFailOnlyTheAlbumsThatNeedThem) {
               StartsWith(accounts + ": the file cannot be read"));
 }
 
-// A library may lack the face tables, and then has no faces; a face table that is there and cannot be read
-// still fails the load (above).
+// A library may lack the face tables, and then has no faces, and a search of any text finds none of them; a
+// face table that is there and cannot be read still fails the load (above).
 TEST_F(FailedRead, ALibraryWithoutAFaceTableHasNoFaces) {
+  const std::string byText =
+      library
+          .addSmartAlbum("By text",
+                         sample::query(sample::kAny, {sample::containingText(library.versions[3].name)}))
+          .uuid;
+  freshLibrary();
+  const Names found = namesIn(byText);
+  ASSERT_THAT(found, Not(IsEmpty()));
   const struct {
     const char* file;
     const char* sql;
+    bool hasPeople;  // whom the pictures' own lists of faces name
   } kCases[] = {
-      {"Faces.db", "drop table LXFaceName"},
-      {"Library.cvdb", "drop table LXVersionFaceContent"},
+      {"Faces.db", "drop table LXFaceName", false},
+      {"Faces.db", "drop table LXDetectedFace", true},
+      {"Library.cvdb", "drop table LXVersionFaceContent", false},
   };
-  for (const auto& [file, sql] : kCases) {
+  for (const auto& [file, sql, hasPeople] : kCases) {
     SCOPED_TRACE(sql);
     sample::execute(freshLibrary(), file, sql);
     host = std::make_unique<OMPluginManager>();
     ASSERT_NE(load(), nullptr) << plugin().loadFailure();
     EXPECT_EQ(plugin().loadFailure(), "");
+    EXPECT_EQ(namesIn(byText), found);
+    EXPECT_EQ(group(byText)->mediaObjectsProvider()->fetchFailure(), "");
+    if (hasPeople) continue;
     EXPECT_THAT(group("peopleAlbum")->childGroups(), IsEmpty());
     EXPECT_THAT(namesIn("peopleAlbum"), IsEmpty());
     EXPECT_THAT(namesIn("allPhotosAlbum"), SizeIs(42));

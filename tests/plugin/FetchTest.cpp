@@ -253,11 +253,12 @@ Bytes archivedNestedQuery(int groups) {
     return xml.substr(start, xml.rfind("</dict>") + std::string_view("</dict>").size() - start);
   };
   const std::string group = dictionaryIn(sample::query(sample::kAll, Array(1, "hole")));
-  const std::size_t hole = group.find(kHole);
-  std::string nested = dictionaryIn(sample::ratedAtLeast(0));
-  for (int level = 0; level < groups; ++level) {
-    nested = group.substr(0, hole) + nested + group.substr(hole + kHole.size());
-  }
+  const std::string_view opening = std::string_view(group).substr(0, group.find(kHole));
+  const std::string_view closing = std::string_view(group).substr(opening.size() + kHole.size());
+  std::string nested;
+  for (int level = 0; level < groups; ++level) nested += opening;
+  nested += dictionaryIn(sample::ratedAtLeast(0));
+  for (int level = 0; level < groups; ++level) nested += closing;
   std::string archived(charactersOf(archive::encodeRoot("hole")));
   archived.replace(archived.find(kHole), kHole.size(), nested);
   return copyBytes(bytesOf(archived));
