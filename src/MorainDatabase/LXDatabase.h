@@ -240,6 +240,9 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   // False when uuid() was made up at the open, because neither the admin data nor the version file holds one
   // or the open was asked for a new one: it then names no library that anything else knows.
   bool hasStoredUuid() const { return _hasStoredUuid; }
+  // Whether the admin data's read of the uuid failed where the version file keeps none either: whether the
+  // library has one cannot be told then.
+  bool uuidIsUnknown() const { return _uuidIsUnknown; }
 
   bool isTavrinLibrary() const { return _isTavrinLibrary; }
   void cacheIsTavrinLibrary(bool isTavrinLibrary) { _isTavrinLibrary = isTavrinLibrary; }
@@ -352,6 +355,7 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   std::atomic<bool> _readsAreSettled = false;
   std::optional<std::string> _previousUuid;
   bool _hasStoredUuid = false;
+  bool _uuidIsUnknown = false;
   Guarded<std::string> _applicationIdentifier;
   std::atomic<bool> _isTavrinLibrary = false;
   bool _hadFacesFile = false;

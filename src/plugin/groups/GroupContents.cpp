@@ -106,9 +106,9 @@ std::shared_ptr<LXAlbum> GroupContents::ownStreamAlbum() const {
   const auto folder =
       LXFolder::modelForUuid_fromDatabase(LXFolderStreamFolderFixedUuid, _library.database.get());
   auto album = folder ? folder->implicitAlbum() : nullptr;
-  const bool isTheStreams =
-      album && album->folderUuid() == LXFolderStreamFolderFixedUuid && folder->isOwnAlbum(*album);
-  return isTheStreams ? album : nullptr;
+  // Of any subclass, but in the stream folder: another album that the folder names, such as All Photos, would
+  // lose every picture but the stream's.
+  return album && album->folderUuid() == LXFolderStreamFolderFixedUuid ? album : nullptr;
 }
 
 bool GroupContents::isOwnStream(const LXAlbum& album) const {

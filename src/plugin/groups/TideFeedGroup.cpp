@@ -23,12 +23,13 @@ namespace {
 
 constexpr std::string_view kReadFailedException = "ReadFailedException";
 
-// Raises when the library's uuid is not known: whether the stream is this library's cannot be told then, and
-// a library without its streams would pass for one that has none.
+// A library that keeps no uuid is given a new one for the open, which no stream is attached to. Raises when
+// the uuid could not be read: whether the stream is this library's cannot be told then, and a library without
+// its streams would pass for one that has none.
 bool tideFeedAttachedToThisLibrary(const TreeContext& tree) {
   const std::optional<std::string> attachedTo = tree.host.pluginManager().tideFeedLibraryId();
   if (!attachedTo || attachedTo->empty()) return false;
-  if (!tree.database.hasStoredUuid()) {
+  if (tree.database.uuidIsUnknown()) {
     throw Exception(kReadFailedException,
                     fmt::format("{}: the library's uuid cannot be read, so its streams cannot be told",
                                 tree.database.libraryPath()));
