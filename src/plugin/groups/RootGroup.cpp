@@ -24,6 +24,7 @@
 #include "plugin/groups/PlacesGroup.h"
 #include "plugin/groups/PublishingServices.h"
 #include "plugin/groups/TideFeedGroup.h"
+#include "plugin/groups/TreeReads.h"
 #include "sqlaccess/table/ReadWatch.h"
 
 namespace ombrel::plugin {
@@ -105,7 +106,7 @@ class TopLevelBuilder {
     adopt(places.get());
     std::move(faceAttributes).write();
     std::move(placeAttributes).write();
-    const auto tideFeed = tideFeedGroup(_tree, _streamAccounts);
+    const auto tideFeed = tideFeedGroup(_tree, _streamAccounts, _containers.unreadStream());
     if (tideFeed) adopt(tideFeed);
 
     std::ranges::stable_sort(_groups, {}, [](const OMMediaGroupRef& group) {
@@ -197,15 +198,22 @@ class TopLevelBuilder {
       std::erase(_groups, event);
       return;
     }
-    event->setMediaObjects(presentMediaObjects(**project));
+    FetchedObjects objects = fetchedObjects(**project, false);
     event->setName((*project)->name());
     event->setAttributes((*project)->attributes());
+    if (objects.failure) return TreeContext::markUnread(*event, std::move(*objects.failure));
+    event->setMediaObjects(std::move(objects.objects));
   }
 
   void completeServiceAccounts() {
     for (const auto& account : _serviceAccounts) {
       if (_tree.isCanceled()) return;
-      account->setMediaObjects(mediaObjectsOfChildren(*account));
+      FetchedObjects children = mediaObjectsOfChildren(*account);
+      if (children.failure) {
+        TreeContext::markUnread(*account, std::move(*children.failure));
+      } else {
+        account->setMediaObjects(std::move(children.objects));
+      }
     }
     sortGroups(_serviceAccounts, std::array{SortDescriptor{std::string(kTypeSortKey)},
                                             SortDescriptor{std::string(kNameSortKey)}});
@@ -237,7 +245,11 @@ OMMediaGroupRef rootGroup(const TreeContext& tree, const LibraryLocation& locati
       {kDatabaseVersionKey, schema.major},
       {kDatabaseMinorVersionKey, schema.minor},
   });
+  // A read that fails here for one group alone says so to that group's fetch; any other would leave the tree
+  // short of what it did not read.
+  const TreeReads reads(tree.library);
   root->setChildGroups(TopLevelBuilder(tree, *root).build(faceRectangles));
+  reads.check("the group tree");
   return root;
 }
 
