@@ -88,9 +88,13 @@ class TopLevelBuilder {
     // folders and albums. Futures of std::async wait for their work when they are left unclaimed.
     PendingAttributes faceAttributes;
     PendingAttributes placeAttributes;
-    auto faces =
-        std::async(std::launch::async, [&] { return facesGroup(_tree, faceRectangles, faceAttributes); });
-    auto places = std::async(std::launch::async, [&] { return placesGroup(_tree, placeAttributes); });
+    // Their reads are those of other threads, so each is watched on its own.
+    auto faces = std::async(std::launch::async, [&] {
+      return watched("the faces", [&] { return facesGroup(_tree, faceRectangles, faceAttributes); });
+    });
+    auto places = std::async(std::launch::async, [&] {
+      return watched("the places", [&] { return placesGroup(_tree, placeAttributes); });
+    });
 
     if (const auto libraryFolder = _tree.database.libraryFolder()) {
       for (const auto& group : _containers.childGroupsForFolder_parentGroup(*libraryFolder)) place(group);
@@ -120,6 +124,14 @@ class TopLevelBuilder {
   }
 
  private:
+  template <class Build>
+  OMMediaGroupRef watched(std::string_view what, const Build& build) const {
+    const TreeReads reads(_tree.library);
+    OMMediaGroupRef group = build();
+    reads.check(what);
+    return group;
+  }
+
   void place(const OMMediaGroupRef& group) {
     if (_addChildrenOfGroup_toAppropriateContainer(*group) || takeServiceGroupsFrom(*group)) return;
     if (isAccountProjectUuid(group->groupID()) ||
