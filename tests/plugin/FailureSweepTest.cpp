@@ -32,6 +32,16 @@ sample::Library mixedLibrary() {
   library.minorVersion = 220;
   const sample::Id first = library.versions.front().id;
   const sample::Id second = library.versions.at(1).id;
+  // A project in an order of its own, and one that would be hidden if it were empty.
+  const sample::Folder& ordered = library.addProject("Ordered");
+  const std::string later = library.addPhoto("later", ordered.uuid).uuid;
+  const std::string earlier = library.addPhoto("earlier", ordered.uuid).uuid;
+  sample::Album& order = library.album(ordered.implicitAlbumUuid);
+  order.sortKeyPath = "custom.default";
+  library.addCustomOrder(order.uuid, {later, earlier});
+  auto& hidden = library.addProject("Hidden when empty");
+  hidden.columns.set("isHiddenWhenEmpty", true);
+  library.addPhoto("kept", hidden.uuid);
   library.addPhoto("streamed", sample::kStreamFolder);
   library.addPhoto("streamed too", sample::kStreamFolder);
   const std::string folder = library.addFolder("Mixed", sample::kLibraryFolder).uuid;

@@ -362,8 +362,9 @@ void wrapEveryVfs() {
     registered.push_back(vfs);
   }
   // The default last, so that it stays the first of the list.
-  for (auto vfs = registered.rbegin(); vfs != registered.rend(); ++vfs)
+  for (auto vfs = registered.rbegin(); vfs != registered.rend(); ++vfs) {
     wrap(*vfs, *vfs == registered.front());
+  }
 }
 
 // ---- Steps

@@ -134,8 +134,9 @@ bool ContainerGroups::streamSettingsAreRead(const LXAlbum& album) {
   const GroupReads reads(_tree.library);
   sharedStreamSettings(album);
   auto failure = reads.failure(fmt::format("the settings of {}", album.uuid()));
-  if (failure && !_unreadStream) _unreadStream = std::move(failure);
-  return !failure;
+  if (!failure) return true;
+  if (!_unreadStream) _unreadStream = std::move(failure);
+  return false;
 }
 
 void ContainerGroups::addPublishedAlbum(const LXAlbum& album, Children& children) {

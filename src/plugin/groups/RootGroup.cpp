@@ -213,7 +213,7 @@ class TopLevelBuilder {
     FetchedObjects objects = fetchedObjects(**project, false);
     event->setName((*project)->name());
     event->setAttributes((*project)->attributes());
-    if (objects.failure) return TreeContext::markUnread(*event, std::move(*objects.failure));
+    if (objects.failure) return TreeContext::markUnread(*event, *objects.failure);
     event->setMediaObjects(std::move(objects.objects));
   }
 
@@ -222,7 +222,7 @@ class TopLevelBuilder {
       if (_tree.isCanceled()) return;
       FetchedObjects children = mediaObjectsOfChildren(*account);
       if (children.failure) {
-        TreeContext::markUnread(*account, std::move(*children.failure));
+        TreeContext::markUnread(*account, *children.failure);
       } else {
         account->setMediaObjects(std::move(children.objects));
       }

@@ -46,12 +46,11 @@ struct OwnStream {
   bool isRead = true;
 };
 
-// Adds the user's own stream, unless it is empty. A read that met a lock is left to end the load as after any
-// lock.
+// Adds the user's own stream, unless it is empty. Which album it is, the tree's reads tell.
 OwnStream addOwnStream(const TreeContext& tree, OMMediaGroup& tideFeed) {
-  const GroupReads reads(tree.library);
   const auto album = tree.contents.ownStreamAlbum();
   if (!album) return {};
+  const GroupReads reads(tree.library);
   OMMediaObjects objects = tree.contents.mediaObjectsForAlbum(*album);
   const auto makeStream = [&] {
     return tree.makeGroup(OMCorvelTideFeedAlbumTypeIdentifier, album->uuid(),

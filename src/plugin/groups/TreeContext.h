@@ -66,11 +66,11 @@ struct TreeContext {
   // child's line instead, and its fetch fails with it.
   void fillFromChildren(OMMediaGroup& group, const GroupContents::KeyPhoto& keyPhoto = std::nullopt) const {
     FetchedObjects children = mediaObjectsOfChildren(group);
-    if (children.failure) return markUnread(group, std::move(*children.failure));
+    if (children.failure) return markUnread(group, *children.failure);
     fill(group, std::move(children.objects), keyPhoto);
   }
-  static void markUnread(OMMediaGroup& group, std::string reason) {
-    group.setAttribute(kUnreadGroupReasonKey, std::move(reason));
+  static void markUnread(OMMediaGroup& group, const std::string& reason) {
+    group.setAttribute(kUnreadGroupReasonKey, reason);
   }
 
   bool isCanceled() const { return host.isCancelLoadRequestPending(); }

@@ -50,22 +50,23 @@ TreeReads::TreeReads(const LoadedLibrary& library)
       _lockTimeouts(library.lockTimeouts()),
       _failedStatements(QdKDatabaseManager::failedStatementsOfThisThread()) {}
 
+std::optional<QdKDatabaseManager::StatementFailure> TreeReads::failedStatement() const {
+  if (QdKDatabaseManager::failedStatementsOfThisThread() == _failedStatements) return std::nullopt;
+  return QdKDatabaseManager::lastFailedStatementOfThisThread();
+}
+
 std::optional<std::string> TreeReads::failure(std::string_view what) const {
   if (_reads.complete() || _library.fileLockedSince(_lockTimeouts)) return std::nullopt;
-  if (QdKDatabaseManager::failedStatementsOfThisThread() == _failedStatements)
-    return lineOf(_library, what, "");
-  return lineOf(_library, what, QdKDatabaseManager::lastFailedStatementOfThisThread().reason);
+  const auto statement = failedStatement();
+  return lineOf(_library, what, statement ? statement->reason : "");
 }
 
 void TreeReads::check(std::string_view what) const {
   const auto line = failure(what);
   if (!line) return;
-  bool mayPass = false;
-  if (QdKDatabaseManager::failedStatementsOfThisThread() != _failedStatements) {
-    const auto statement = QdKDatabaseManager::lastFailedStatementOfThisThread();
-    mayPass =
-        LXDatabase::failureMayPass(statement.code, statement.systemError, _library.database->libraryPath());
-  }
+  const auto statement = failedStatement();
+  const bool mayPass = statement && LXDatabase::failureMayPass(statement->code, statement->systemError,
+                                                               _library.database->libraryPath());
   throw Exception(mayPass ? LXDatabase::kPassingReadFailure : kUnreadPartException, *line);
 }
 

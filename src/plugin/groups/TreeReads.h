@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "plugin/loading/CurrentLibrary.h"
+#include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/table/ReadWatch.h"
 
 namespace ombrel::plugin {
@@ -24,6 +25,9 @@ class TreeReads {
   void check(std::string_view what) const;
 
  private:
+  // The last of this thread's statements that failed since construction.
+  std::optional<QdKDatabaseManager::StatementFailure> failedStatement() const;
+
   const LoadedLibrary& _library;
   const LockTimeouts _lockTimeouts;
   const std::uint64_t _failedStatements;
