@@ -22,6 +22,21 @@ namespace {
 
 using namespace testing;
 
+// The thread sanitizer makes each run several times slower; there the first three runs of each statement
+// fail.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define OMBREL_SLOW_RUNS
+#endif
+#elif defined(__SANITIZE_THREAD__)
+#define OMBREL_SLOW_RUNS
+#endif
+#ifdef OMBREL_SLOW_RUNS
+constexpr int kRunsOfEachStatement = 3;
+#else
+constexpr int kRunsOfEachStatement = 10;
+#endif
+
 const std::string kFiles[] = {"Library.cvdb", "Properties.cvdb", "ImageProxies.cvdb", "Faces.db"};
 
 // Every kind of group that the tree builds from reads: projects and folders, smart and manual albums, an
@@ -74,15 +89,21 @@ struct Failure {
   std::string said() const { return fmt::format("{}", fmt::join(settings, " ")); }
 };
 
-// Fails each run of each statement of a command, up to its tenth, and each of the first three opens and reads
-// of each file that it opens, one at a time, in the library with rollback journals, which the command reads
-// from copies, and with write-ahead logs that another program has open: every run ends with status 1 and one
-// line, or prints what the run without a failure prints.
-class FailureSweep : public Browsing, public WithParamInterface<bool> {
+// Fails each run of each statement of a command, up to its tenth (third under the thread sanitizer), and each
+// of the first three opens and reads of each file that it opens, one at a time, in the library with rollback
+// journals, which the command reads from copies, and with write-ahead logs that another program has open:
+// every run ends with status 1 and one line, or prints what the run without a failure prints. Each command in
+// each kind of journal is a test of its own, so that they run side by side.
+struct Sweep {
+  bool withLogs;
+  const char* command;
+};
+
+class FailureSweep : public Browsing, public WithParamInterface<Sweep> {
  protected:
   FailureSweep() { library = mixedLibrary(); }
 
-  bool withLogs() const { return GetParam(); }
+  bool withLogs() const { return GetParam().withLogs; }
 
   void SetUp() override {
     writeLibrary();
@@ -107,8 +128,8 @@ class FailureSweep : public Browsing, public WithParamInterface<bool> {
     return runOmbrel(words, ".", through);
   }
 
-  // Each run of each statement of a run without a failure, up to the tenth, and the first three opens and
-  // reads of each file that it opens.
+  // Each run of each statement of a run without a failure, up to kRunsOfEachStatement, and the first three
+  // opens and reads of each file that it opens.
   std::vector<Failure> failuresOf(const std::vector<std::string>& words) const {
     const std::string log = folder / "events";
     std::filesystem::remove(log);
@@ -129,7 +150,7 @@ class FailureSweep : public Browsing, public WithParamInterface<bool> {
     }
     std::vector<Failure> failures;
     for (const auto& [statement, count] : runs) {
-      for (int nth = 1; nth <= std::min(count, 10); ++nth) {
+      for (int nth = 1; nth <= std::min(count, kRunsOfEachStatement); ++nth) {
         failures.push_back({{"OMBREL_TEST_FAIL_AT=step", "OMBREL_TEST_FAIL_STATEMENT=" + statement,
                              fmt::format("OMBREL_TEST_FAIL_NTH={}", nth), "OMBREL_TEST_FAIL_SQLITE=266"}});
       }
@@ -167,7 +188,7 @@ class FailureSweep : public Browsing, public WithParamInterface<bool> {
       }
     };
     std::vector<std::future<void>> workers;
-    for (unsigned worker = 0; worker < std::max(2U, std::thread::hardware_concurrency() / 3); ++worker) {
+    for (unsigned worker = 0; worker < std::max(2U, std::thread::hardware_concurrency() / 4); ++worker) {
       workers.push_back(std::async(std::launch::async, work));
     }
     for (auto& worker : workers) worker.get();
@@ -182,15 +203,17 @@ class FailureSweep : public Browsing, public WithParamInterface<bool> {
 };
 
 TEST_P(FailureSweep, EveryReadOfALoadFailsItWithOneLineOrIsDoneWithout) {
-  for (const char* name : {"tree", "dump"}) {
-    SCOPED_TRACE(name);
-    EXPECT_THAT(sweep(name), IsEmpty());
-  }
+  EXPECT_THAT(sweep(GetParam().command), IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Journals, FailureSweep, Values(false, true), [](const TestParamInfo<bool>& info) {
-  return info.param ? "WriteAheadLogs" : "RollbackJournals";
-});
+INSTANTIATE_TEST_SUITE_P(Journals, FailureSweep,
+                         Values(Sweep{false, "tree"}, Sweep{false, "dump"}, Sweep{true, "tree"},
+                                Sweep{true, "dump"}),
+                         [](const TestParamInfo<Sweep>& info) {
+                           return fmt::format(
+                               "{}{}", info.param.withLogs ? "WriteAheadLogs" : "RollbackJournals",
+                               info.param.command == std::string_view("tree") ? "Tree" : "Dump");
+                         });
 
 }  // namespace
 }  // namespace ombrel::test
