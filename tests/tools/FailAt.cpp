@@ -1,7 +1,8 @@
-// Makes one open, read, statement step or thread start of a program fail, for the tests of what a failure
-// does: loaded into the program with LD_PRELOAD, it fails the Nth of them with an error of the system or of
-// SQLite.
-//   OMBREL_TEST_FAIL_AT         open, read, step or thread
+// Makes one open, read, statement step, thread start or watcher of a program fail, for the tests of what a
+// failure does: loaded into the program with LD_PRELOAD, it fails the Nth of them with an error of the system
+// or of SQLite.
+//   OMBREL_TEST_FAIL_AT         open, read, step, thread or inotify (the making of an instance that tells of
+//                               changes to files)
 //   OMBREL_TEST_FAIL_FILE       the end of the path of the file whose opens or reads count ("Faces.db",
 //                               "DataModelVersion.plist"); for a step, the file whose read it fails (any file
 //                               by default)
@@ -19,11 +20,11 @@
 //                               added, one a line: "step" or "open", a tab, and the statement's text or the
 //                               path, its line breaks as spaces; with or without a failure to make
 // A statement's line breaks count as spaces where its text is compared.
-// A system error is made at the system's calls (open, openat, fopen, read, pread, pthread_create), below
-// whatever SQLite VFS the program opens its files through, so that it is seen as a failure of the disk would
-// be. A SQLite code is made by a VFS of the same name in front of each one registered, when the program
-// starts or later. A step fails the first read of a file that the step makes on its thread; the connection's
-// cache is emptied before it, so that the step reads.
+// A system error is made at the system's calls (open, openat, fopen, read, pread, pthread_create,
+// inotify_init1), below whatever SQLite VFS the program opens its files through, so that it is seen as a
+// failure of the disk would be. A SQLite code is made by a VFS of the same name in front of each one
+// registered, when the program starts or later. A step fails the first read of a file that the step makes on
+// its thread; the connection's cache is emptied before it, so that the step reads.
 
 #include <algorithm>
 #include <atomic>
@@ -42,11 +43,12 @@
 #include <pthread.h>
 #include <sqlite3.h>
 #include <stdio.h>  // NOLINT(modernize-deprecated-headers): FILE and fopen, which are interposed by their C names
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
 
-enum class At { kNothing, kOpen, kRead, kStep, kThread };
+enum class At { kNothing, kOpen, kRead, kStep, kThread, kInotify };
 
 struct Settings {
   At at = At::kNothing;
@@ -395,7 +397,9 @@ Installer::Installer() {
   }
   const std::string at = variable("OMBREL_TEST_FAIL_AT");
   static constexpr std::pair<std::string_view, At> kKinds[] = {
-      {"open", At::kOpen}, {"read", At::kRead}, {"step", At::kStep}, {"thread", At::kThread}};
+      {"open", At::kOpen},     {"read", At::kRead},       {"step", At::kStep},
+      {"thread", At::kThread}, {"inotify", At::kInotify},
+  };
   for (const auto& [name, kind] : kKinds) {
     if (name == at) settings.at = kind;
   }
@@ -544,6 +548,15 @@ int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*
     }
   }
   return real_pthread_create(thread, attributes, start, argument);
+}
+
+int inotify_init1(int flags) noexcept {
+  OMBREL_NEXT(inotify_init1);
+  if (isSet && settings.at == At::kInotify && countFails()) {
+    errno = settings.systemError;
+    return -1;
+  }
+  return real_inotify_init1(flags);
 }
 
 }  // extern "C"

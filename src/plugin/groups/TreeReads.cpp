@@ -64,9 +64,11 @@ std::optional<std::string> TreeReads::failure(std::string_view what) const {
 void TreeReads::check(std::string_view what) const {
   const auto line = failure(what);
   if (!line) return;
+  // A read that was stopped tells nothing of the file.
   const auto statement = failedStatement();
-  const bool mayPass = statement && LXDatabase::failureMayPass(statement->code, statement->systemError,
-                                                               _library.database->libraryPath());
+  const bool mayPass =
+      _reads.wasStopped() || (statement && LXDatabase::failureMayPass(statement->code, statement->systemError,
+                                                                      _library.database->libraryPath()));
   throw Exception(mayPass ? LXDatabase::kPassingReadFailure : kUnreadPartException, *line);
 }
 
