@@ -15,6 +15,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/Paths.h"
 #include "platform/values/PropertyList.h"
+#include "plugin/Plugin.h"
 
 namespace ombrel::plugin {
 namespace {
