@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <sys/stat.h>
 
 #include "platform/files/Files.h"
@@ -254,6 +255,39 @@ TEST_F(FailedRead, AVersionFileThatCouldNotBeReadForNowIsNoMissingLibrary) {
     const ScopedVariable failWith("OMBREL_TEST_FAIL_ERRNO", error);
     expectOneLine(runOmbrel({"tree", path}), versionFile + ": the file cannot be read: " + reason);
   }
+}
+
+// An older library keeps its faces' rectangles in a file of their own. One that could not be read for now
+// fails the load, which is tried again; one that the system refuses for good is done without, and logged.
+TEST_F(FailedRead, AFileOfFaceRectanglesIsDoneWithoutOnlyWhenItIsRefusedForGood) {
+  library.minorVersion = 220;
+  freshLibrary();
+  const std::string rectangles = path + "/CorvelData.xml";
+  const ScopedVariable preload("LD_PRELOAD", buildPath("lib/libfail-at.so"));
+  const ScopedVariable file("OMBREL_TEST_FAIL_FILE", "CorvelData.xml");
+  const std::vector<std::string> dump = {"dump", "--media-library-mode", "--verbose", path};
+  const struct {
+    const char* at;
+    const char* error;
+    const char* reason;
+  } kCases[] = {
+      {"open", "EIO", "Input/output error"},
+      {"read", "EIO", "Input/output error"},
+      {"open", "EMFILE", "Too many open files"},
+  };
+  for (const auto& [at, error, reason] : kCases) {
+    SCOPED_TRACE(testing::Message() << at << " " << error);
+    const ScopedVariable failAt("OMBREL_TEST_FAIL_AT", at);
+    const ScopedVariable failWith("OMBREL_TEST_FAIL_ERRNO", error);
+    const CommandResult result = runOmbrel(dump);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.err, EndsWith(fmt::format("{}: the file cannot be read: {}\n", rectangles, reason)));
+  }
+  const ScopedVariable failAt("OMBREL_TEST_FAIL_AT", "open");
+  const ScopedVariable failWith("OMBREL_TEST_FAIL_ERRNO", "EACCES");
+  const CommandResult refused = runOmbrel(dump);
+  EXPECT_EQ(refused.status, 0) << refused.err;
+  EXPECT_THAT(refused.err, HasSubstr(rectangles + ": the file cannot be read: Permission denied"));
 }
 
 // The words of the plug-in's own table are not the library's: without them the groups go by their keys, and
