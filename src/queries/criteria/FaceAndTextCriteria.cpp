@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Properties/LXPropertyMgr.h"
 #include "platform/text/Strings.h"
 #include "queries/criteria/Builders.h"
