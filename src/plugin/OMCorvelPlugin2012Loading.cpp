@@ -101,12 +101,13 @@ std::string lockedLine(const std::string& file) {
 
 // Copies of those of the library's database files that have a rollback journal, all taken in one moment, by
 // file name. None when they cannot be had; the read then goes on with the files.
-std::map<std::string, std::shared_ptr<const FileImage>, std::less<>> imagesOf(const std::string& directory) {
+std::map<std::string, std::shared_ptr<const FileImage>, std::less<>> imagesOf(
+    const std::string& directory, const std::function<bool()>& isCancelled) {
   std::vector<std::string> paths;
   for (const std::string_view name : kDatabaseFileNames) paths.push_back(paths::append(directory, name));
   // As long as a read waits for a lock that the owner keeps.
   constexpr double kPatience = 1;
-  auto [images, failure] = takeImagesInOneMoment(paths, kPatience);
+  auto [images, failure] = takeImagesInOneMoment(paths, {.patience = kPatience, .isStopped = isCancelled});
   std::map<std::string, std::shared_ptr<const FileImage>, std::less<>> byName;
   if (failure) {
     logLoadEvent(fmt::format("No copy of {}: {}", failure->path, failure->reason));
@@ -169,7 +170,7 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
       LXLibraryLayout(location.libraryPath()).databaseFilesDirectoryPathForSchema(schema.minor);
   // Fetches will read the files too, after the load has ended.
   std::map<std::string, std::shared_ptr<const FileImage>, std::less<>> images;
-  if (keepsMoment) images = imagesOf(directory);
+  if (keepsMoment) images = imagesOf(directory, isCancelled);
   for (int reads = 1;; ++reads) {
     const Instant openStart = now();
     ChangeWatch changes(directory);
@@ -207,7 +208,7 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
     read.database->closeDatabase();
     logLoadEvent(fmt::format("{} changed while it was read; reading it again", location.libraryPath()));
     if (isCancelled()) return {};
-    images = imagesOf(directory);
+    images = imagesOf(directory, isCancelled);
   }
 }
 
