@@ -249,9 +249,9 @@ TEST_F(FileImages, WaitForALockThatTheOwnerKeeps) {
 }
 
 // A copy is of the files that its locks hold, at one moment when their paths named them: a file replaced by
-// rename, a link to the library's folder switched or the folder exchanged, while the files are locked in
-// turn, between the locks, or during a copy, gives copies of a state that the files had, never one file of
-// each.
+// rename (and put back), a link to the library's folder switched or the folder exchanged, while the files are
+// locked in turn, between the locks or during a copy, gives copies of a state that the files had, never one
+// file of each.
 TEST_F(FileImages, AreOfTheFilesThatTheirPathsNamedAtOneMoment) {
   // The library is at "lib", which leads to "one"; its next state is in "two".
   struct Layout {
@@ -259,56 +259,71 @@ TEST_F(FileImages, AreOfTheFilesThatTheirPathsNamedAtOneMoment) {
     std::string path(const char* where, const char* name) const {
       return folder / fmt::format("{}/{}", where, name);
     }
-    void replace(const char* name) const { std::filesystem::rename(path("two", name), path("one", name)); }
+    void move(const char* from, const char* to, const char* name) const {
+      std::filesystem::rename(path(from, name), path(to, name));
+    }
   };
+  using Write = std::function<void(const Layout&)>;
   struct Case {
     const char* what;
-    ImageStep step;
-    std::function<void(const Layout&)> write;
+    std::vector<std::pair<ImageStep, Write>>
+        writes;                            // Each at the first time that the take comes to its step.
     std::set<std::pair<int, int>> states;  // That the library had.
   };
-  const auto replaceBoth = [](const Layout& library) {
-    library.replace("A.db");
-    library.replace("B.db");
+  const Write replaceBoth = [](const Layout& library) {
+    for (const char* name : {"A.db", "B.db"}) {
+      library.move("one", "old", name);
+      library.move("two", "one", name);
+    }
+  };
+  const Write putBackBoth = [](const Layout& library) {
+    for (const char* name : {"B.db", "A.db"}) library.move("old", "one", name);
+  };
+  const Write switchLink = [](const Layout& library) {
+    std::filesystem::create_directory_symlink("two", library.folder / "made");
+    std::filesystem::rename(library.folder / "made", library.folder / "lib");
+  };
+  const Write exchangeFolders = [](const Layout& library) {
+    ASSERT_EQ(::renameat2(AT_FDCWD, (library.folder / "one").c_str(), AT_FDCWD,
+                          (library.folder / "two").c_str(), RENAME_EXCHANGE),
+              0);
   };
   const Case cases[] = {
-      {"files replaced while they are locked", ImageStep::kFileLocked, replaceBoth, {{1, 1}, {2, 1}, {2, 2}}},
-      {"files replaced during the copy", ImageStep::kStretchCopied, replaceBoth, {{1, 1}, {2, 1}, {2, 2}}},
+      {"files replaced while they are locked",
+       {{ImageStep::kFileLocked, replaceBoth}},
+       {{1, 1}, {2, 1}, {2, 2}}},
+      {"files replaced during the copy, and put back before the second locks",
+       {{ImageStep::kStretchCopied, replaceBoth}, {ImageStep::kCopiedBetweenLocks, putBackBoth}},
+       {{1, 1}, {2, 1}, {2, 2}}},
       {"a file replaced, another committed to between the locks",
-       ImageStep::kCopiedBetweenLocks,
-       [](const Layout& library) {
-         library.replace("A.db");
-         executeAsAnotherProgram(library.path("one", "B.db"), "update t set x = 3");
-       },
+       {{ImageStep::kCopiedBetweenLocks,
+         [](const Layout& library) {
+           library.move("one", "old", "A.db");
+           library.move("two", "one", "A.db");
+           executeAsAnotherProgram(library.path("one", "B.db"), "update t set x = 3");
+         }}},
        {{1, 1}, {2, 1}, {2, 3}}},
-      {"the link switched",
-       ImageStep::kFileLocked,
-       [](const Layout& library) {
-         std::filesystem::create_directory_symlink("two", library.folder / "made");
-         std::filesystem::rename(library.folder / "made", library.folder / "lib");
-       },
-       {{1, 1}, {2, 2}}},
-      {"the folder exchanged",
-       ImageStep::kFileLocked,
-       [](const Layout& library) {
-         ASSERT_EQ(::renameat2(AT_FDCWD, (library.folder / "one").c_str(), AT_FDCWD,
-                               (library.folder / "two").c_str(), RENAME_EXCHANGE),
-                   0);
-       },
-       {{1, 1}, {2, 2}}},
+      {"the link switched", {{ImageStep::kFileLocked, switchLink}}, {{1, 1}, {2, 2}}},
+      {"the folder exchanged", {{ImageStep::kFileLocked, exchangeFolders}}, {{1, 1}, {2, 2}}},
   };
   for (const Case& tried : cases) {
     SCOPED_TRACE(tried.what);
     const Layout library;
-    for (const auto& [where, value] : {std::pair{"one", 1}, std::pair{"two", 2}}) {
+    for (const auto& [where, value] : {std::pair{"one", 1}, std::pair{"two", 2}, std::pair{"old", 0}}) {
       std::filesystem::create_directory(library.folder / where);
+      if (value == 0) continue;
       makeFile(library.path(where, "A.db"), value);
       makeFile(library.path(where, "B.db"), value);
     }
     std::filesystem::create_directory_symlink("one", library.folder / "lib");
-    Writer writer{tried.step, 1, [&] { tried.write(library); }};
+    std::vector<std::function<void(ImageStep)>> hooks;
+    std::vector<Writer> writers;
+    for (const auto& [step, write] : tried.writes) writers.push_back({step, 1, [&] { write(library); }});
+    for (Writer& writer : writers) hooks.push_back(writer.hook());
     auto [images, failure] = takeImagesInOneMoment({library.path("lib", "A.db"), library.path("lib", "B.db")},
-                                                   {.patience = 30, .readers = 1, .at = writer.hook()});
+                                                   {.patience = 30, .readers = 1, .at = [&](ImageStep step) {
+                                                      for (const auto& hook : hooks) hook(step);
+                                                    }});
     ASSERT_FALSE(failure) << failure->reason;
     const std::pair<int, int> state{valueIn(images[0]).value_or(0), valueIn(images[1]).value_or(0)};
     EXPECT_TRUE(tried.states.contains(state)) << state.first << ", " << state.second;

@@ -649,7 +649,6 @@ std::vector<std::size_t> changedBetweenLocks(const std::vector<LockedFile>& lock
 Tried tryOnce(Taking& taking) {
   std::vector<LockedFile> locked;
   if (auto refused = lockEach(taking, locked)) return std::move(*refused);
-  if (auto moved = replaced(locked)) return std::move(*moved);
   FirstMoment first;
   if (auto failure = noteFirstMoment(locked, first)) return std::move(*failure);
   Writes writes(locked);
