@@ -28,7 +28,6 @@ namespace ombrel::CV2012 {
 namespace {
 
 constexpr std::string_view kTouchedByArea = "touchedBy";
-constexpr std::string_view kSecondVersionFileFolderName = "Corvel.cvlib";
 constexpr std::string_view kDatabaseUuidKey = "databaseUuid";
 constexpr std::string_view kReaderExceptionName = "LXDatabaseReader";
 constexpr int kSqliteNoMemory = 7;
@@ -147,7 +146,7 @@ std::optional<std::string> uuidInVersionFile(const std::string& libraryPath) {
       paths::append(Utilities::stringByResolvingSymlinksAndAliasesInPath(
                         paths::append(libraryPath, kDatabaseDirectoryName)),
                     kDataModelVersionFileName),
-      paths::append(libraryPath, kSecondVersionFileFolderName, kDataModelVersionFileName),
+      paths::append(libraryPath, kSecondVersionFileDirectoryName, kDataModelVersionFileName),
   };
   for (const std::string& path : copies) {
     const auto versions = readPropertyList(path);

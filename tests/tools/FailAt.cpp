@@ -15,6 +15,8 @@
 //                               for a thread)
 //   OMBREL_TEST_FAIL_SQLITE     in place of a system error, the result code that SQLite's file layer gives
 //                               for the open or read, by number (10 for SQLITE_IOERR, 266 for a read's)
+//   OMBREL_TEST_OPENS_LOG       a file to which the path of every open of the program is added, one a line,
+//                               whether or not anything fails
 // A system error is made at the system's calls (open, openat, fopen, read, pread, pthread_create), below
 // whatever SQLite VFS the program opens its files through, so that it is seen as a failure of the disk would
 // be. A SQLite code is made by a VFS of the same name in front of each one registered when the program
@@ -55,6 +57,7 @@ struct Settings {
 
 // Read once before main; until then, and without settings, nothing fails.
 Settings settings;
+int opensLog = -1;
 std::atomic<bool> isSet = false;
 std::atomic<long> counted = 0;
 std::atomic<long> failed = 0;
@@ -92,6 +95,13 @@ Function* next(const char* name) {
 
 // Whether a system call on a file of that path is to fail: errno is then set.
 bool openFails(const char* path) {
+  if (opensLog >= 0 && path != nullptr) {
+    const std::string line = std::string(path) + "\n";
+    const int saved = errno;
+    (void)!::write(opensLog, line.data(),
+                   line.size());  // One write, so that lines of two threads do not mix.
+    errno = saved;
+  }
   if (!isSet || settings.sqliteCode != 0) return false;
   if (settings.at != At::kOpen || !endsWithFile(path) || !countFails()) return false;
   errno = settings.systemError;
@@ -304,6 +314,10 @@ Installer::Installer() {
     const char* value = std::getenv(name);
     return value != nullptr ? std::string(value) : std::string();
   };
+  if (const std::string log = variable("OMBREL_TEST_OPENS_LOG"); !log.empty()) {
+    OMBREL_NEXT(open);
+    opensLog = real_open(log.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  }
   const std::string at = variable("OMBREL_TEST_FAIL_AT");
   static constexpr std::pair<std::string_view, At> kKinds[] = {
       {"open", At::kOpen}, {"read", At::kRead}, {"step", At::kStep}, {"thread", At::kThread}};
