@@ -274,7 +274,7 @@ struct Identity {
   bool operator==(const Identity&) const = default;
 };
 
-std::optional<Identity> identityOf(const struct stat& status) {
+Identity identityOf(const struct stat& status) {
   return Identity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
@@ -380,9 +380,9 @@ class Writes {
       for (ssize_t at = 0; at < count;) {
         inotify_event event{};
         std::memcpy(&event, &buffer[static_cast<std::size_t>(at)], sizeof(event));
-        const auto watch = std::ranges::find(_watches, event.wd);
-        if (watch != _watches.end()) _written[static_cast<std::size_t>(watch - _watches.begin())] = true;
         if ((event.mask & IN_Q_OVERFLOW) != 0) _written.assign(_written.size(), true);
+        const auto watch = event.wd < 0 ? _watches.end() : std::ranges::find(_watches, event.wd);
+        if (watch != _watches.end()) _written[static_cast<std::size_t>(watch - _watches.begin())] = true;
         at += static_cast<ssize_t>(sizeof(event) + event.len);
       }
     }
@@ -461,7 +461,7 @@ std::optional<Tried> lockEach(const Taking& taking, std::vector<LockedFile>& loc
       if (file.descriptor < 0 || ::fstat(file.descriptor, &status) != 0) {
         return failed(path, "the file that SQLite opened is not known", true);
       }
-      file.identity = *identityOf(status);
+      file.identity = identityOf(status);
     }
     taking.tell(ImageStep::kFileLocked);
   }
