@@ -548,8 +548,9 @@ std::optional<Tried> loggedMeanwhile(const std::vector<LockedFile>& locked) {
   for (const LockedFile& file : locked) {
     if (file.kind != Kind::kLockless) continue;
     const std::string log = std::string(sqlite3_db_filename(file.database.get(), "main")) + "-wal";
-    if (files::size(log).value_or(0) != 0)
+    if (files::size(log).value_or(0) != 0) {
       return changed(file.path, "a writer came while the file was copied");
+    }
   }
   return std::nullopt;
 }
