@@ -155,6 +155,14 @@ void noteLock(ReadLibrary& read, bool isOpen) {
   }
 }
 
+// Memory, or a thread's stack, that the system would not lend.
+bool isShortOfMemory(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return true;
+  const auto* failure = dynamic_cast<const std::system_error*>(&error);
+  return failure != nullptr && (failure->code() == std::errc::resource_unavailable_try_again ||
+                                failure->code() == std::errc::not_enough_memory);
+}
+
 // What is read up to the end of the catalogue, from the open on, shows one state of the library. The files
 // with a write-ahead log are read in read transactions begun in one moment (LXDatabase::FixedRead), which the
 // owner's commits do not change and do not wait for. Any other file is read as it is, and the read begins
@@ -171,6 +179,8 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
   // Fetches will read the files too, after the load has ended.
   std::map<std::string, std::shared_ptr<const FileImage>, std::less<>> images;
   if (keepsMoment) images = imagesOf(directory, isCancelled);
+  // Copies that fit may leave too little memory for the read; the files alone may not.
+  bool mayCopy = true;
   for (int reads = 1;; ++reads) {
     const Instant openStart = now();
     ChangeWatch changes(directory);
@@ -178,11 +188,23 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
     read.database->setSchemaMinorVersion(schema.minor);
     ReadStopper stopper(ChangeWatch::pathsIn(directory), isCancelled,
                         [database = read.database] { return database->isExposedToChanges(); });
+    const bool readsCopies = !images.empty();
     read.database->setFixedRead({.images = std::move(images), .holdsReads = true, .stop = stopper.flag()});
     const auto isStale = [&] {
       return *stopper.flag() || (!read.database->readsOneMoment() && changes.hasChanged());
     };
-    const bool isOpen = openAndBuild(read, defaultDatabase, perfLogger, openStart, build, isStale);
+    bool isOpen = false;
+    try {
+      isOpen = openAndBuild(read, defaultDatabase, perfLogger, openStart, build, isStale);
+    } catch (const std::exception& error) {
+      if (!readsCopies || !isShortOfMemory(error)) throw;
+      stopper.finish();
+      logLoadEvent(
+          fmt::format("The memory ran out for the copies of {}; reading the files", location.libraryPath()));
+      mayCopy = false;
+      --reads;
+      continue;
+    }
     // From here on nothing stops the library's statements. What a stopped read met came of the change or of
     // the cancel that stopped it, and what an open met while the files changed came of the change (a
     // companion file that a writer removed, for one).
@@ -208,7 +230,7 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
     read.database->closeDatabase();
     logLoadEvent(fmt::format("{} changed while it was read; reading it again", location.libraryPath()));
     if (isCancelled()) return {};
-    images = imagesOf(directory, isCancelled);
+    if (mayCopy) images = imagesOf(directory, isCancelled);
   }
 }
 
