@@ -30,6 +30,8 @@ namespace {
 constexpr std::string_view kTouchedByArea = "touchedBy";
 constexpr std::string_view kDatabaseUuidKey = "databaseUuid";
 constexpr std::string_view kReaderExceptionName = "LXDatabaseReader";
+// A read that the reader gave up (FixedRead::stop) tells nothing of the file.
+constexpr std::string_view kStoppedReason = "its read was stopped";
 constexpr int kSqliteNoMemory = 7;
 constexpr int kSqliteReadOnly = 8;
 constexpr int kSqliteIoError = 10;
@@ -96,6 +98,8 @@ std::optional<Unreadable> whyUnreadable(QdKDatabaseManager& connection) {
       "select count(*), max(c.hidden = 2) "
       "from main.sqlite_master t, temp.pragma_table_xinfo(t.name, 'main') c where t.rootpage <> 0");
   if (!schema.next()) {
+    // The read was given up, and tells nothing of the file.
+    if (connection.isStopped()) return Unreadable{.reason = std::string(kStoppedReason), .mayPass = true};
     const int code = connection.lastErrorCode();
     // A journal that no lock of this machine shows in use, which its writer may still finish: one on another
     // machine, or one whose locks a mount does not pass on. A read-only connection cannot roll it back.
@@ -209,12 +213,14 @@ bool LXDatabase::openDatabaseWithOptions(std::uint32_t options) {
   if (!loadIndexes()) {
     // What would be shown is only a part of the library.
     const auto connection = databaseManager();
-    const bool isLocked = connection->lockTimeoutCount() > 0;
-    _openFailure =
-        OpenFailure{.path = connection->databasePath(),
-                    .reason = isLocked ? std::string(kLockedReason) : "its versions cannot be read",
-                    .isLocked = isLocked,
-                    .mayPass = isLocked};
+    const bool isStopped = connection->isStopped();
+    const bool isLocked = !isStopped && connection->lockTimeoutCount() > 0;
+    _openFailure = OpenFailure{.path = connection->databasePath(),
+                               .reason = isStopped  ? std::string(kStoppedReason)
+                                         : isLocked ? std::string(kLockedReason)
+                                                    : "its versions cannot be read",
+                               .isLocked = isLocked,
+                               .mayPass = isLocked || isStopped};
     closeDatabase();
     return false;
   }
@@ -352,7 +358,7 @@ bool LXDatabase::readsOneMoment() const {
   if (!isOpen() || _readOutsideHeldReads) return false;
   for (const std::string_view name : kDatabaseFileNames) {
     const auto connection = databaseManagerForName(name);
-    if (connection && !connection->holdsRead() && !_fixedRead.images.contains(name)) return false;
+    if (connection && !connection->holdsRead() && !connection->readsImage()) return false;
   }
   return true;
 }
@@ -377,6 +383,34 @@ void LXDatabase::endHeldReads() {
     if (const auto connection = databaseManagerForName(name)) connection->endHeldRead();
   }
   _readOutsideHeldReads = true;
+}
+
+void LXDatabase::letCopiesGo() {
+  if (_fixedRead.images.empty()) return;
+  _readOutsideHeldReads = true;
+  std::vector<std::shared_ptr<QdKDatabaseManager>> copied;
+  {
+    const std::scoped_lock lock(_readersLock);
+    for (auto& [name, readers] : _idleReaders) {
+      std::erase_if(readers, [&](std::shared_ptr<QdKDatabaseManager>& reader) {
+        if (!reader->readsImage()) return false;
+        copied.push_back(std::move(reader));
+        return true;
+      });
+    }
+  }
+  copied.clear();  // Closes them.
+  for (const std::string_view name : kDatabaseFileNames) {
+    const auto connection = databaseManagerForName(name);
+    if (!connection || !connection->readsImage() || !connection->leaveImage() || !connection->isOpen()) {
+      continue;
+    }
+    if (const auto unreadable = whyUnreadable(*connection); unreadable && !unreadable->mayPass) {
+      logMessage(fmt::format("{}: {}", connection->databasePath(), unreadable->reason));
+      connection->close();
+    }
+  }
+  _fixedRead.images.clear();
 }
 
 // The admin data's uuid, or failing that the one that the version file keeps beside it: the stream is

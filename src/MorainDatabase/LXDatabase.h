@@ -115,6 +115,10 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   // Ends the read transactions held since the open, so that the owner's checkpoints can pass what they
   // showed: from then on each read sees the file as it is then. Readers kept for scans close.
   void endHeldReads();
+  // Lets the copies go, and their memory with them: from then on each read of a copied file sees the file as
+  // it is then. A file that does not open now keeps its copy; one that opens and proves unreadable for good
+  // closes, and its reads fail. Waits for the cursors of other threads on the files' connections.
+  void letCopiesGo();
 
   bool hadFacesFile() const { return _hadFacesFile; }
   bool isCorrupt() const;

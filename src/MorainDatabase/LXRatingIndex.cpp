@@ -74,9 +74,12 @@ bool LXRatingIndex::loadIndexes() {
   _mainRatingIndex->startOver();
   _blankMasterIndex->startOver();
   // Part of the versions would pass for all of them.
+  const ReadWatch rows;
   if (!addVersionsFromRows(*versions)) {
-    logMessage(fmt::format("{}: the versions' rows cannot be read in place of the rating index",
-                           versions->ridIndexEntity()->tableName()));
+    if (!rows.wasStopped()) {
+      logMessage(fmt::format("{}: the versions' rows cannot be read in place of the rating index",
+                             versions->ridIndexEntity()->tableName()));
+    }
     makeIndexes(versions->ridIndexEntity());
     return false;
   }

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/OMLog.h"
@@ -43,11 +44,56 @@ OMInotifyPathWatcher::~OMInotifyPathWatcher() {
 
 bool OMInotifyPathWatcher::start() {
   if (_thread.joinable()) return true;
+  _stopSignal = FileDescriptor(eventfd(0, EFD_CLOEXEC));
+  if (!_stopSignal) return false;
   _events = FileDescriptor(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
-  if (_events) _stopSignal = FileDescriptor(eventfd(0, EFD_CLOEXEC));
-  if (!_events || !_stopSignal) return false;
+  if (!_events) lookInstead();
   _thread = std::thread([this] { run(); });
   return true;
+}
+
+void OMInotifyPathWatcher::lookInstead() {
+  if (std::exchange(_looks, true)) return;
+  log(fmt::format("No notices of changes to be had ({}): the paths are looked at every {} ms",
+                  std::generic_category().message(errno), kLookInterval.count()));
+  for (Watch& watch : _watches) watch.seen = lookAt(paths::absolute(watch.path));
+}
+
+std::vector<OMInotifyPathWatcher::Sight> OMInotifyPathWatcher::lookAt(const std::string& path) {
+  const auto sight = [](std::string name, const struct stat& status) {
+    constexpr std::int64_t kNanoseconds = 1'000'000'000;
+    return Sight{std::move(name),
+                 status.st_dev,
+                 status.st_ino,
+                 status.st_size,
+                 status.st_mtim.tv_sec * kNanoseconds + status.st_mtim.tv_nsec,
+                 status.st_ctim.tv_sec * kNanoseconds + status.st_ctim.tv_nsec};
+  };
+  std::vector<Sight> seen;
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return seen;
+  seen.push_back(sight({}, status));
+  if (!S_ISDIR(status.st_mode)) return seen;
+  for (std::string& name : files::namesInDirectory(path)) {
+    if (::lstat(paths::append(path, name).c_str(), &status) == 0) {
+      seen.push_back(sight(std::move(name), status));
+    }
+  }
+  std::ranges::sort(seen, {}, &Sight::name);
+  return seen;
+}
+
+// What a path leads to now is another file, or none, or its folder holds other files or other versions.
+void OMInotifyPathWatcher::lookAtEach() {
+  for (Watch& watch : _watches) {
+    std::vector<Sight> seen = lookAt(paths::absolute(watch.path));
+    if (seen == watch.seen) continue;
+    const bool isReplaced = seen.empty() || watch.seen.empty() ||
+                            seen.front().device != watch.seen.front().device ||
+                            seen.front().inode != watch.seen.front().inode;
+    watch.seen = std::move(seen);
+    watch.note(isReplaced ? kItemReplaced : kContentsChanged);
+  }
 }
 
 void OMInotifyPathWatcher::fail(std::string_view path) {
@@ -112,7 +158,7 @@ void OMInotifyPathWatcher::addLinks(Watch& watch, std::string_view path) {
     if (descriptor >= 0) {
       watch.links.push_back({descriptor, std::string(nextName)});
     } else if (errno == ENOSPC || errno == ENOMEM) {
-      fail(watch.path);
+      lookInstead();
     }
   };
   std::string reached;
@@ -126,9 +172,12 @@ void OMInotifyPathWatcher::addLinks(Watch& watch, std::string_view path) {
 void OMInotifyPathWatcher::relink(Watch& watch) {
   const std::vector<Link> previous = std::exchange(watch.links, {});
   const std::string path = paths::absolute(watch.path);
-  addLinks(watch, path);
-  if (files::exists(path)) watch.resolvedPath = files::resolvingSymlinks(path);
-  if (!watch.resolvedPath.empty() && watch.resolvedPath != path) addLinks(watch, watch.resolvedPath);
+  if (_events) {
+    addLinks(watch, path);
+    if (files::exists(path)) watch.resolvedPath = files::resolvingSymlinks(path);
+    if (!watch.resolvedPath.empty() && watch.resolvedPath != path) addLinks(watch, watch.resolvedPath);
+  }
+  if (_looks) watch.seen = lookAt(path);
   release(previous);
 }
 
@@ -143,11 +192,22 @@ void OMInotifyPathWatcher::release(const std::vector<Link>& links) {
 }
 
 void OMInotifyPathWatcher::run() {
+  // Without notices the second is -1, which poll() passes over.
   std::array<pollfd, 2> sources = {{{_stopSignal.get(), POLLIN, 0}, {_events.get(), POLLIN, 0}}};
+  auto nextLook = Clock::now();
   while (sources.front().revents == 0) {
     std::unique_lock lock(_mutex);
-    readEvents();
-    const int timeout = reportNextChange(lock);
+    if (_events) readEvents();
+    if (_looks && Clock::now() >= nextLook) {
+      lookAtEach();
+      nextLook = Clock::now() + kLookInterval;
+    }
+    int timeout = reportNextChange(lock);
+    if (_looks) {
+      const auto untilLook = std::chrono::ceil<std::chrono::milliseconds>(nextLook - Clock::now()).count();
+      const int look = static_cast<int>(std::max<std::int64_t>(untilLook, 0));
+      timeout = timeout < 0 ? look : std::min(timeout, look);
+    }
     lock.unlock();
     poll(sources.data(), sources.size(), timeout);
   }

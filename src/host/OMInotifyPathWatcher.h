@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -18,12 +19,15 @@ struct inotify_event;
 namespace ombrel {
 
 // The system's watcher. The kernel watches files, not names, so every folder on the way to a path is watched
-// too, for the one name that leads on. It takes no thread and no descriptor before the first watch.
+// too, for the one name that leads on. It takes no thread and no descriptor before the first watch. Where the
+// system lends it no notices (no instance or no watch to spare), it looks at the paths instead, every
+// kLookInterval: at what each leads to, and for a folder at each file in it, by identity, size and dates.
 class OMInotifyPathWatcher final : public OMPathWatcher {
  public:
   // A change is reported once its path has been quiet for a moment, or has been busy for long enough.
   static constexpr std::chrono::milliseconds kQuietTime{100};
   static constexpr std::chrono::milliseconds kLongestDelay{1000};
+  static constexpr std::chrono::milliseconds kLookInterval{250};
 
   // Not from an observer.
   ~OMInotifyPathWatcher() override;
@@ -48,11 +52,22 @@ class OMInotifyPathWatcher final : public OMPathWatcher {
     Clock::time_point began;
     Clock::time_point due;
   };
+  // What a look at a path saw of one file: the path's own, named "", and for a folder each one in it.
+  struct Sight {
+    std::string name;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds
+    std::int64_t changed = 0;   // of the inode, nanoseconds
+    bool operator==(const Sight&) const = default;
+  };
   struct Watch {
     std::string path;
     OMPathObserver* observer;
     std::string resolvedPath;  // Where its symbolic links last led to something.
     std::vector<Link> links;
+    std::vector<Sight> seen;  // Where the watcher looks; empty while nothing is there.
     std::optional<Change> unreported;
 
     bool is(std::string_view otherPath, const OMPathObserver& other) const {
@@ -62,10 +77,14 @@ class OMInotifyPathWatcher final : public OMPathWatcher {
   };
 
   void run();
+  static std::vector<Sight> lookAt(const std::string& path);
 
   // All of these are called with the mutex held.
   bool start();
   void fail(std::string_view path);
+  // Has the paths looked at from now on, as no notices can be had.
+  void lookInstead();
+  void lookAtEach();
   void addLinks(Watch& watch, std::string_view path);
   void relink(Watch& watch);
   void release(const std::vector<Link>& links);
@@ -81,6 +100,7 @@ class OMInotifyPathWatcher final : public OMPathWatcher {
   std::list<Watch> _watches;
   const OMPathObserver* _beingCalled = nullptr;
   std::string _failure;
+  bool _looks = false;
   FileDescriptor _events;
   FileDescriptor _stopSignal;
   std::thread _thread;

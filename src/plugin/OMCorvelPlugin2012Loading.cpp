@@ -99,16 +99,17 @@ std::string lockedLine(const std::string& file) {
   return fmt::format("{}: {}", file, LXDatabase::kLockedReason);
 }
 
+using Images = std::map<std::string, std::shared_ptr<const FileImage>, std::less<>>;
+
 // Copies of those of the library's database files that have a rollback journal, all taken in one moment, by
 // file name. None when they cannot be had; the read then goes on with the files.
-std::map<std::string, std::shared_ptr<const FileImage>, std::less<>> imagesOf(
-    const std::string& directory, const std::function<bool()>& isCancelled) {
+Images imagesOf(const std::string& directory, const std::function<bool()>& isCancelled) {
   std::vector<std::string> paths;
   for (const std::string_view name : kDatabaseFileNames) paths.push_back(paths::append(directory, name));
   // As long as a read waits for a lock that the owner keeps.
   constexpr double kPatience = 1;
   auto [images, failure] = takeImagesInOneMoment(paths, {.patience = kPatience, .isStopped = isCancelled});
-  std::map<std::string, std::shared_ptr<const FileImage>, std::less<>> byName;
+  Images byName;
   if (failure) {
     logLoadEvent(fmt::format("No copy of {}: {}", failure->path, failure->reason));
     return byName;
@@ -120,6 +121,13 @@ std::map<std::string, std::shared_ptr<const FileImage>, std::less<>> imagesOf(
 }
 
 using CatalogueBuild = std::function<Catalogue(LXDatabase&, const std::function<bool()>&)>;
+
+// How a read takes its copies of the files in a directory (imagesOf), and whether it reads copies from the
+// first read on rather than only after one that saw a change.
+struct Copies {
+  std::function<Images(const std::string& directory)> take;
+  bool first = false;
+};
 
 // Opens the read's database and builds its catalogue; false when it did not open. A failure of the build
 // that came of a change is no failure: the read is stale.
@@ -167,18 +175,17 @@ bool isShortOfMemory(const std::exception& error) {
 // with a write-ahead log are read in read transactions begun in one moment (LXDatabase::FixedRead), which the
 // owner's commits do not change and do not wait for. Any other file is read as it is, and the read begins
 // again when anything was committed to the files meanwhile (ChangeWatch.h): then from copies of the files
-// with a rollback journal, taken in one moment (FileImage.h), as the first read too when the host keeps what
-// a load read. A read that sees the change stops at its next step (ReadStopper.h); one that failed while the
-// files changed failed for the change (a companion file that a writer removed, for one).
+// with a rollback journal, taken in one moment (FileImage.h), as the first read too where `copies` says so.
+// A read that sees the change stops at its next step (ReadStopper.h); one that failed while the files
+// changed failed for the change (a companion file that a writer removed, for one).
 ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
                           DefaultDatabase& defaultDatabase, OMPerfLoggerCorvel2012& perfLogger,
                           const CatalogueBuild& build, const std::function<bool()>& isCancelled,
-                          bool keepsMoment) {
+                          const Copies& copies) {
   const std::string directory =
       LXLibraryLayout(location.libraryPath()).databaseFilesDirectoryPathForSchema(schema.minor);
-  // Fetches will read the files too, after the load has ended.
-  std::map<std::string, std::shared_ptr<const FileImage>, std::less<>> images;
-  if (keepsMoment) images = imagesOf(directory, isCancelled);
+  Images images;
+  if (copies.first) images = copies.take(directory);
   // Copies that fit may leave too little memory for the read; the files alone may not.
   bool mayCopy = true;
   for (int reads = 1;; ++reads) {
@@ -230,7 +237,7 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
     read.database->closeDatabase();
     logLoadEvent(fmt::format("{} changed while it was read; reading it again", location.libraryPath()));
     if (isCancelled()) return {};
-    if (mayCopy) images = imagesOf(directory, isCancelled);
+    if (mayCopy) images = copies.take(directory);
   }
 }
 
@@ -332,6 +339,17 @@ OMCorvelPlugin2012::Built OMCorvelPlugin2012::readAndBuild(
     const LibraryLocation& location, SchemaVersion schema,
     const std::shared_ptr<OMPerfLoggerCorvel2012>& perfLogger, FaceRectangles* faceRectangles) {
   if (isCancelLoadRequestPending()) return {};  // The volume may have gone while this waited.
+  const bool keepsMoment = pluginManager().keepsLoadedMoment();
+  // A host that keeps the moment and loads again a library that it was shown from the files as they were has
+  // seen them change, and so reads copies at once; and the copies that the shown library still reads are of
+  // a moment that has passed.
+  const Copies copies{.take =
+                          [this](const std::string& directory) {
+                            _currentLibrary.letCopiesGo();
+                            return imagesOf(directory, [this] { return isCancelLoadRequestPending(); });
+                          },
+                      .first = keepsMoment && _currentLibrary.isAt(location.libraryPath()) &&
+                               _currentLibrary.filesReadInOneMoment().empty()};
   // The library of the last load serves until this one has succeeded, and is closed only then.
   CurrentLibrary::Replacement replacement(_currentLibrary);
   DefaultDatabase defaultDatabase;
@@ -343,7 +361,7 @@ OMCorvelPlugin2012::Built OMCorvelPlugin2012::readAndBuild(
         [&](LXDatabase& opened, const std::function<bool()>& isStale) {
           return buildCatalogue(opened, *this, _showInvisibleItems(), *perfLogger, isStale);
         },
-        [this] { return isCancelLoadRequestPending(); }, pluginManager().keepsLoadedMoment());
+        [this] { return isCancelLoadRequestPending(); }, copies);
     if (!database) return {};
     if (passingFailure) return failedForNow(replacement, location, std::move(*passingFailure));
     if (!catalogue) {
@@ -367,8 +385,12 @@ OMCorvelPlugin2012::Built OMCorvelPlugin2012::readAndBuild(
     if (auto lockedFile = library.fileLockedSince()) {
       return failedForNow(replacement, location, lockedLine(*lockedFile));
     }
-    // The owner's checkpoints may pass what the load read once it has ended, unless the host keeps that.
-    if (!pluginManager().keepsLoadedMoment()) database->endHeldReads();
+    // The owner's checkpoints may pass what the load read once it has ended, and its copies go, unless the
+    // host keeps that: the fetches read the files as they are, and the watch tells of a change.
+    if (!keepsMoment) {
+      database->endHeldReads();
+      database->letCopiesGo();
+    }
     replacement.publish();
     defaultDatabase.keep();
     return {.root = std::move(root)};

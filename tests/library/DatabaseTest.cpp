@@ -1,9 +1,13 @@
+#include <atomic>
 #include <filesystem>
 #include <latch>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include "MorainDatabase/LXRatingIndex.h"
@@ -12,6 +16,7 @@
 #include "MorainDatabase/Models/Folder/LXFolder.h"
 #include "MorainDatabase/Models/Note/LXNote.h"
 #include "MorainDatabase/Models/Version/LXVersion.h"
+#include "MorainDatabase/Tables/Search/LXSearchPropertyEntity.h"
 #include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
 #include "platform/Exception.h"
 #include "platform/files/FileAttributes.h"
@@ -19,9 +24,11 @@
 #include "platform/values/PropertyList.h"
 #include "sqlaccess/containers/ids/QdLockedRidList.h"
 #include "sqlaccess/containers/queues/QdDispatchQueue.h"
+#include "sqlaccess/table/ReadWatch.h"
 #include "sqlaccess/utilities/QdFSReservation.h"
 #include "support/Environment.h"
 #include "support/OpenLibrary.h"
+#include "support/StatementHook.h"
 #include "support/TakenNames.h"
 
 namespace ombrel::CV2012 {
@@ -30,6 +37,7 @@ namespace {
 using test::OpenLibrary;
 using test::WrittenLibrary;
 using testing::HasSubstr;
+using testing::IsEmpty;
 using testing::Pointee;
 
 sample::Library twoPhotos(int minorVersion = 221) {
@@ -155,6 +163,68 @@ TEST(LibraryOpen, DoesWithoutFacesAndImageProxies) {
     EXPECT_EQ(database->entityForTable("LXImageProxyState")->countOfModelsWhere({}), 0U);
     EXPECT_EQ(LXVersion::countOfModelsFromDatabase_where(database.get(), {}), 2U);
   }
+}
+
+// The reader gives up its read, as a load does once the owner has committed, as a given statement begins: it
+// stops what that statement has yet to do and every statement after it. Where a file is named, another
+// connection takes its lock at that moment, which the next statement on it waits for. A stopped read tells
+// nothing of the files: no file is done without, no stored index taken for one that cannot be read, no lock
+// counted, nothing logged, and the open fails as for what passes.
+TEST(LibraryOpen, AReadThatIsStoppedIsNoFailureOfTheFiles) {
+  const struct {
+    const char* file;
+    const char* statement;
+    const char* lockedFile;
+  } kCases[] = {
+      // Next comes the check of Faces.db, which the library can do without.
+      {"ImageProxies.cvdb", "pragma_table_xinfo", nullptr},
+      {"ImageProxies.cvdb", "pragma_table_xinfo", "Faces.db"},
+      // The stored indexes, for which the rows can stand in.
+      {"Library.cvdb", "_RidIndexes", nullptr},
+      {"Library.cvdb", "_RidIndexes", "Library.cvdb"},
+  };
+  for (const auto& [file, statement, lockedFile] : kCases) {
+    SCOPED_TRACE(fmt::format("{} at {}, {} locked", file, statement, lockedFile ? lockedFile : "none"));
+    WrittenLibrary library(twoPhotos());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(library.file(lockedFile ? lockedFile : file).c_str(), &other), SQLITE_OK);
+    const auto stop = std::make_shared<std::atomic<bool>>(false);
+    const test::CapturedLog log;
+    {
+      const test::StatementHook hook([&](std::string_view path, std::string_view sql) {
+        if (*stop || !path.ends_with(file) || sql.find(statement) == std::string_view::npos) return;
+        if (lockedFile) {
+          EXPECT_EQ(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        *stop = true;
+      });
+      const auto database = library.unopened();
+      database->setFixedRead({.stop = stop});
+      ASSERT_FALSE(database->openDatabaseWithOptions(0));
+      const auto& failure = *database->openFailure();
+      EXPECT_THAT(failure.reason, HasSubstr("stopped"));
+      EXPECT_TRUE(failure.mayPass);
+      EXPECT_FALSE(failure.isLocked);
+    }
+    EXPECT_TRUE(*stop) << "no such statement";
+    sqlite3_close(other);
+    EXPECT_THAT(log.lines(), IsEmpty());
+  }
+}
+
+// One that the caller could do without counts as short all the same: what stopped it stops the whole read.
+TEST(LibraryReads, AReadThatIsStoppedIsNotExcused) {
+  WrittenLibrary library(twoPhotos());
+  const auto stop = std::make_shared<std::atomic<bool>>(false);
+  const auto database = library.unopened();
+  database->setFixedRead({.stop = stop});
+  ASSERT_TRUE(database->openDatabaseWithOptions(0));
+  auto* properties = dynamic_cast<LXSearchPropertyEntity*>(database->entityForTable("LXIptcProperty"));
+  ASSERT_NE(properties, nullptr);
+  *stop = true;
+  const ReadWatch reads;
+  EXPECT_FALSE(properties->doneWithPropertyRidIndexUpgrade());
+  EXPECT_FALSE(reads.complete());
 }
 
 TEST(LibraryOpen, TakesItsOptionsOnce) {

@@ -203,10 +203,10 @@ TEST_F(Command, AFileThatAnotherProgramKeepsLockedIsNamed) {
 
 // Ids of versions and strings in both halves of SQLite's signed 64 bits, across the sign and at its ends, are
 // shown as the same library with small positive ones is, in every group.
-// Another program commits while the command fetches a smart album, after the load has read the catalogue: it
-// takes the picture's keyword away, and with it the picture from the album, and puts it back, by turns, at
-// every fetch. What each command prints is whole, and of the moment that the load read, with rollback
-// journals as with write-ahead logs.
+// Another program commits as the command reads the keywords' folders, in the load and in the fetch of a
+// smart album: it takes the picture's keyword away, and with it the picture from the album, and puts it back,
+// by turns, every time. What each command prints is whole, one of the two states, with rollback journals as
+// with write-ahead logs: the picture has the keyword where the album shows it.
 TEST_F(Command, WhatIsPrintedIsOneStateThoughAWriterCommitsDuringTheFetches) {
   auto& photo = library.addPhoto("a", library.addProject("Trip").uuid);
   const sample::Id rome = library.addKeyword("Rome").id;
@@ -235,13 +235,18 @@ TEST_F(Command, WhatIsPrintedIsOneStateThoughAWriterCommitsDuringTheFetches) {
     const CommandResult dump = runOmbrel({"dump", path});
     ASSERT_EQ(dump.status, 0) << dump.err;
     const Json parsed = Json::parse(dump.out);
-    EXPECT_THAT(parsed["objects"]["version-1"]["properties"]["OMMediaObjectKeywordsKey"],
-                UnorderedElementsAre("Rome", "Trip"));
+    const Json& keywords = parsed["objects"]["version-1"]["properties"]["OMMediaObjectKeywordsKey"];
     const auto& groups = parsed["root"]["children"];
     const auto album =
         std::find_if(groups.begin(), groups.end(), [&](const Json& group) { return group["id"] == roman; });
     ASSERT_NE(album, groups.end());
-    EXPECT_THAT((*album)["objects"], ElementsAre("version-1"));
+    if (keywords.size() == 2) {
+      EXPECT_THAT(keywords, UnorderedElementsAre("Rome", "Trip"));
+      EXPECT_THAT((*album)["objects"], ElementsAre("version-1"));
+    } else {
+      EXPECT_THAT(keywords, ElementsAre("Trip"));
+      EXPECT_THAT((*album)["objects"], IsEmpty());
+    }
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"tree", path}, {"list", path, roman}}) {
       withKeyword();

@@ -15,6 +15,7 @@
 #include "platform/files/Files.h"
 #include "sample/Writer.h"
 #include "support/Inbox.h"
+#include "support/StatementHook.h"
 #include "support/plugin/Browsing.h"
 #include "support/plugin/Process.h"
 
@@ -22,49 +23,6 @@ namespace ombrel::test {
 namespace {
 
 using namespace testing;
-
-// Calls `onStatement` as each statement of a connection opened meanwhile in this process begins, before it
-// reads anything, with the connection's file and the statement's text, on the thread that runs it.
-class StatementHook {
- public:
-  using Handler = std::function<void(std::string_view file, std::string_view sql)>;
-
-  explicit StatementHook(Handler onStatement) {
-    const std::scoped_lock lock(mutex());
-    handler() = std::move(onStatement);
-    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&traceConnection));
-  }
-  StatementHook(const StatementHook&) = delete;
-  StatementHook& operator=(const StatementHook&) = delete;
-  ~StatementHook() {
-    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&traceConnection));
-    const std::scoped_lock lock(mutex());
-    handler() = nullptr;
-  }
-
- private:
-  static std::recursive_mutex& mutex() {
-    static std::recursive_mutex mutex;
-    return mutex;
-  }
-  static Handler& handler() {
-    static Handler handler;
-    return handler;
-  }
-
-  static int traceConnection(sqlite3* connection, const char**, const void*) {
-    sqlite3_trace_v2(connection, SQLITE_TRACE_STMT, &onTrace, nullptr);
-    return SQLITE_OK;
-  }
-  static int onTrace(unsigned, void*, void* statement, void* text) {
-    const std::string_view sql = static_cast<const char*>(text);
-    if (sql.starts_with("--")) return 0;  // A trigger's statement.
-    const char* file = sqlite3_db_filename(sqlite3_db_handle(static_cast<sqlite3_stmt*>(statement)), "main");
-    const std::scoped_lock lock(mutex());
-    if (handler()) handler()(file != nullptr ? file : "", sql);
-    return 0;
-  }
-};
 
 // Another program's connection to one of a library's files, which replaces all of the file with another
 // file's contents in one commit.
@@ -326,6 +284,46 @@ TEST_F(Watched, AFileIsAskedTheSameWayBeforeAndAfterARead) {
   const LoggedLines log;
   load();
   EXPECT_THAT(log.lines(), Not(Contains(HasSubstr("changed"))));
+}
+
+// A host that keeps what its loads read, as tree, list and dump do, reads a library that nobody writes as its
+// files are, without copying them: then nothing keeps the files with a rollback journal at the loaded moment.
+// A load again of the library that it was shown so comes of a change that the host saw, and copies them from
+// its first read on.
+TEST_F(Watched, AHostThatKeepsTheMomentCopiesNoFileUntilItSawAChange) {
+  library.addPhoto("a");
+  host->setKeepsLoadedMoment(true);
+  ASSERT_NE(load(), nullptr) << plugin().loadFailure();
+  EXPECT_THAT(plugin().filesKeptAtLoadedMoment(), IsEmpty());
+  ASSERT_NE(load(), nullptr) << plugin().loadFailure();
+  EXPECT_THAT(plugin().filesKeptAtLoadedMoment(), SizeIs(4));
+}
+
+// A commit during the first read has the load read copies of the files. Once the tree is built the load lets
+// them go, as it lets its read transactions go, and its fetches read the files as they are: a keyword given
+// afterwards shows in the album of that keyword.
+TEST_F(Watched, AHostsLoadHoldsNoCopyOnceItsTreeIsBuilt) {
+  auto& photo = library.addPhoto("a", library.addProject("Trip").uuid);
+  const sample::Id rome = library.addKeyword("Rome").id;
+  const std::string roman =
+      library.addSmartAlbum("Roman", sample::query(sample::kAll, {sample::withKeyword("Rome")})).uuid;
+  writeLibrary();
+  const LoggedLines log;
+  {
+    bool committed = false;
+    const StatementHook hook([&](std::string_view, std::string_view sql) {
+      if (committed || !sql.ends_with(" from LXMaster")) return;
+      committed = true;
+      sample::execute(path, "Library.cvdb", "update LXVersion set name = 'b'");
+    });
+    ASSERT_NE(load(), nullptr) << plugin().loadFailure();
+  }
+  ASSERT_THAT(log.lines(), Contains(HasSubstr("reading it again")));
+  EXPECT_THAT(namesIn("allPhotosAlbum"), ElementsAre("b"));
+  sample::execute(
+      path, "Library.cvdb",
+      fmt::format("insert into LXKeywordForVersion (versionId, keywordId) values ({}, {})", photo.id, rome));
+  EXPECT_THAT(namesIn(roman), ElementsAre("b"));
 }
 
 // The library's path leads to another library for a while during a load: a link that is switched, or the

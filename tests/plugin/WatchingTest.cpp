@@ -111,6 +111,20 @@ TEST_F(Watching, TheCommandFollowsAWriterAndFoldsABurst) {
   EXPECT_EQ(watch.wait(), 0);
 }
 
+// The system lends no notices of changes to files: the command looks at the library's stamps instead.
+TEST_F(Watching, TheCommandFollowsAWriterThoughTheSystemLendsNoNoticesOfChanges) {
+  const ScopedVariable preload("LD_PRELOAD", buildPath("lib/libfail-at.so"));
+  const ScopedVariable failAt("OMBREL_TEST_FAIL_AT", "inotify");
+  const ScopedVariable failWith("OMBREL_TEST_FAIL_ERRNO", "EMFILE");
+  const ScopedVariable always("OMBREL_TEST_FAIL_TIMES", "1000000");
+  Process watch("ombrel", {"watch", writeLibrary()});
+  ASSERT_EQ(watch.nextLine(), "loaded 1");
+  ASSERT_EQ(Process("add-pictures", {path, "1"}).wait(), 0);
+  ASSERT_EQ(watch.nextLine(), "loaded 2");
+  watch.signal(SIGINT);
+  EXPECT_EQ(watch.wait(), 0);
+}
+
 TEST_F(Watching, TheCommandFollowsAWriterThatKeptAFileLockedWithoutAFurtherChange) {
   Process watch("ombrel", {"watch", writeLibrary()});
   ASSERT_EQ(watch.nextLine(), "loaded 1");

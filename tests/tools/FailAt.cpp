@@ -1,7 +1,8 @@
-// Makes one open, read, statement step or thread start of a program fail, for the tests of what a failure
-// does: loaded into the program with LD_PRELOAD, it fails the Nth of them with an error of the system or of
-// SQLite.
-//   OMBREL_TEST_FAIL_AT         open, read, step or thread
+// Makes one open, read, statement step, thread start or watcher of a program fail, for the tests of what a
+// failure does: loaded into the program with LD_PRELOAD, it fails the Nth of them with an error of the system
+// or of SQLite.
+//   OMBREL_TEST_FAIL_AT         open, read, step, thread or inotify (the making of an instance that tells of
+//                               changes to files)
 //   OMBREL_TEST_FAIL_FILE       the end of the path of the file whose opens or reads count ("Faces.db",
 //                               "DataModelVersion.plist"); for a step, the file whose read it fails (any file
 //                               by default)
@@ -17,7 +18,8 @@
 //                               for the open or read, by number (10 for SQLITE_IOERR, 266 for a read's)
 //   OMBREL_TEST_OPENS_LOG       a file to which the path of every open of the program is added, one a line,
 //                               whether or not anything fails
-// A system error is made at the system's calls (open, openat, fopen, read, pread, pthread_create), below
+// A system error is made at the system's calls (open, openat, fopen, read, pread, pthread_create,
+// inotify_init1), below
 // whatever SQLite VFS the program opens its files through, so that it is seen as a failure of the disk would
 // be. A SQLite code is made by a VFS of the same name in front of each one registered when the program
 // starts. A step fails the first read of a file that the step makes on its thread; the connection's cache is
@@ -39,11 +41,12 @@
 #include <pthread.h>
 #include <sqlite3.h>
 #include <stdio.h>  // NOLINT(modernize-deprecated-headers): FILE and fopen, which are interposed by their C names
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
 
-enum class At { kNothing, kOpen, kRead, kStep, kThread };
+enum class At { kNothing, kOpen, kRead, kStep, kThread, kInotify };
 
 struct Settings {
   At at = At::kNothing;
@@ -320,7 +323,9 @@ Installer::Installer() {
   }
   const std::string at = variable("OMBREL_TEST_FAIL_AT");
   static constexpr std::pair<std::string_view, At> kKinds[] = {
-      {"open", At::kOpen}, {"read", At::kRead}, {"step", At::kStep}, {"thread", At::kThread}};
+      {"open", At::kOpen},     {"read", At::kRead},       {"step", At::kStep},
+      {"thread", At::kThread}, {"inotify", At::kInotify},
+  };
   for (const auto& [name, kind] : kKinds) {
     if (name == at) settings.at = kind;
   }
@@ -462,6 +467,15 @@ int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*
     }
   }
   return real_pthread_create(thread, attributes, start, argument);
+}
+
+int inotify_init1(int flags) noexcept {
+  OMBREL_NEXT(inotify_init1);
+  if (isSet && settings.at == At::kInotify && countFails()) {
+    errno = settings.systemError;
+    return -1;
+  }
+  return real_inotify_init1(flags);
 }
 
 }  // extern "C"

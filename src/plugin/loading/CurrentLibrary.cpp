@@ -96,6 +96,16 @@ std::vector<std::string> CurrentLibrary::filesReadInOneMoment() const {
   return _published ? _published->library.database->filesReadInOneMoment() : std::vector<std::string>();
 }
 
+void CurrentLibrary::letCopiesGo() {
+  Lease held;
+  {
+    const std::scoped_lock lock(_mutex);
+    held = lend(_published);
+  }
+  // Outside the lock, which the threads that fetch take while the copies wait for their cursors.
+  if (held) held->database->letCopiesGo();
+}
+
 void CurrentLibrary::close() {
   std::shared_ptr<Slot> closed;
   std::unique_lock lock(_mutex);

@@ -69,6 +69,8 @@ class CurrentLibrary {
   // The database files that the current library still reads at the moment its load did
   // (LXDatabase::filesReadInOneMoment).
   std::vector<std::string> filesReadInOneMoment() const;
+  // Lets the copies that the current library reads go (LXDatabase::letCopiesGo).
+  void letCopiesGo();
 
   // Waits for a replacement that is under way, then for the leases of the current library. A failure to
   // close, here and in a replacement, is logged.

@@ -15,6 +15,7 @@
 #include "sqlaccess/connection/IdGathering.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/table/QdEntity.h"
+#include "sqlaccess/table/ReadWatch.h"
 
 namespace ombrel::CV2012 {
 
@@ -92,9 +93,11 @@ QdRidList SelectRunner::ids(std::string_view sql, const Array& arguments, const 
 
 std::optional<QdRidList> SelectRunner::idsUnlessFailed(std::string_view sql, const Array& arguments,
                                                        const QdRidList* limit) const {
+  const ReadWatch reads;
   try {
     return ids(sql, arguments, limit);
   } catch (const Exception& failure) {
+    if (reads.wasStopped()) throw;  // What stopped it stops the whole read.
     logMessage(fmt::format("Reading on without what it would have told: {}", failure.reason()));
     return std::nullopt;
   }

@@ -36,7 +36,7 @@ void CallSupervisor::supervise(sqlite3* database) {
   };
   const auto onProgress = [](void* self) -> int {
     auto& supervisor = *static_cast<CallSupervisor*>(self);
-    return isCanceled(supervisor._canceler) || (supervisor._stop && supervisor._stop->load()) ||
+    return isCanceled(supervisor._canceler) || supervisor.isStopped() ||
            supervisor._runawayGuard.shouldStopAfter(kInstructionsBetweenChecks);
   };
   sqlite3_busy_handler(database, onBusy, this);
@@ -50,7 +50,7 @@ bool CallSupervisor::keepWaiting(int timesWaited) const {
 
 // False when the call should stop waiting.
 bool CallSupervisor::sleep(std::chrono::microseconds duration) const {
-  for (; _mayWait && !waitsForNoLock && !isCanceled(_canceler) && !(_stop && _stop->load());
+  for (; _mayWait && !waitsForNoLock && !isCanceled(_canceler) && !isStopped();
        duration -= kSleepBetweenCancelChecks) {
     if (duration <= 0us) return true;
     std::this_thread::sleep_for(std::min(duration, kSleepBetweenCancelChecks));
@@ -77,7 +77,8 @@ int CallSupervisor::callWithRetries(const QdKCanceler* canceler, std::int64_t ti
   _mayWait = true;
 
   if (waitsForNoLock) return result;
-  if (result == SQLITE_BUSY && !isCanceled(canceler)) {
+  // A wait that a stop ended is no lock that outlasted it.
+  if (result == SQLITE_BUSY && !isCanceled(canceler) && !isStopped()) {
     _impatientUntil = Clock::now() + kImpatience;
     ++*_lockTimeoutCount;
   } else if (result == SQLITE_ROW || result == SQLITE_DONE) {

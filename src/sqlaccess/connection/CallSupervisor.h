@@ -40,6 +40,7 @@ class CallSupervisor {
   // one. Set it before the first call.
   void setStopFlag(std::shared_ptr<const std::atomic<bool>> stop) { _stop = std::move(stop); }
   const std::shared_ptr<const std::atomic<bool>>& stopFlag() const { return _stop; }
+  bool isStopped() const { return _stop && _stop->load(); }
 
   // All three answer the call's result code. One call waits for a locked file for about a second.
   template <class Call>

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 #include <sqlite3.h>
@@ -15,6 +16,7 @@
 #include "sqlaccess/connection/DatabaseFile.h"
 #include "sqlaccess/connection/FileImage.h"
 #include "sqlaccess/connection/IdGathering.h"
+#include "sqlaccess/connection/QdKPreparedSql.h"
 #include "sqlaccess/containers/locked/Guarded.h"
 #include "sqlaccess/containers/queues/QdDispatchQueue.h"
 
@@ -100,7 +102,7 @@ std::shared_ptr<QdKDatabaseManager> QdKDatabaseManager::newSibling() const {
   auto sibling = std::make_shared<QdKDatabaseManager>(_databasePath);
   sibling->_supervisor.shareLockTimeoutCountOf(_supervisor);
   sibling->_busyRetryTimeout = _busyRetryTimeout.load();
-  sibling->_image = _image;
+  sibling->setImage(_image);
   sibling->_supervisor.setStopFlag(_supervisor.stopFlag());
   return sibling;
 }
@@ -180,6 +182,28 @@ void QdKDatabaseManager::endHeldRead() {
   sqlite3_exec(db(), "commit", nullptr, nullptr, nullptr);
 }
 
+bool QdKDatabaseManager::leaveImage() {
+  const auto lock = scopedLock();
+  if (!_image || !_db) {
+    setImage(nullptr);
+    return true;
+  }
+  if (_openCursors > 0) return false;
+  auto image = std::exchange(_image, nullptr);
+  DatabaseHandle file = openHandle(SQLITE_OPEN_READONLY);
+  if (!file) {
+    _image = std::move(image);
+    return false;
+  }
+  _readsImage = false;
+  distrustSchema(file.get());
+  const std::vector<QdKPreparedSql*> kept(_preparedStatements.begin(), _preparedStatements.end());
+  finalizePreparedStatements();
+  _db = std::move(file);
+  for (QdKPreparedSql* statement : kept) statement->reprepareSql();
+  return true;
+}
+
 void QdKDatabaseManager::close() {
   if (!isOpen()) return;
   if (const auto queue = backgroundWriteQueue()) {
@@ -212,8 +236,8 @@ void QdKDatabaseManager::close() {
 
 int QdKDatabaseManager::compile(const std::string& sql, const QdKCanceler* canceler,
                                 StatementHandle& statement) {
-  return _supervisor.callWithRetries(canceler, _busyRetryTimeout,
-                                     [&] { return prepare(db(), sql, statement); });
+  return noteIfStopped(_supervisor.callWithRetries(canceler, _busyRetryTimeout,
+                                                   [&] { return prepare(db(), sql, statement); }));
 }
 
 int QdKDatabaseManager::compileWithoutWaiting(const std::string& sql, StatementHandle& statement) {
@@ -222,9 +246,11 @@ int QdKDatabaseManager::compileWithoutWaiting(const std::string& sql, StatementH
 
 int QdKDatabaseManager::step(sqlite3_stmt* statement, const QdKCanceler* canceler, bool mayRetry) {
   if (statement == nullptr || !_db) return SQLITE_MISUSE;
+  // A statement too short for the progress handler to be asked would run on.
+  if (isStopped()) return noteIfStopped(SQLITE_INTERRUPT);
   const auto call = [&] { return _supervisor.runawayGuard().step(statement); };
-  return mayRetry ? _supervisor.callWithRetries(canceler, _busyRetryTimeout, call)
-                  : _supervisor.callOnce(canceler, call);
+  return noteIfStopped(mayRetry ? _supervisor.callWithRetries(canceler, _busyRetryTimeout, call)
+                                : _supervisor.callOnce(canceler, call));
 }
 
 QdKResultSet QdKDatabaseManager::query(const QdKSql& sql, QdKArgs args, const QdKCanceler* canceler) {
@@ -266,8 +292,18 @@ namespace {
 
 thread_local std::uint64_t failedStatements = 0;
 thread_local QdKDatabaseManager::StatementFailure lastFailedStatement;
+thread_local std::uint64_t stoppedStatements = 0;
 
 }  // namespace
+
+int QdKDatabaseManager::noteIfStopped(int resultCode) const {
+  if (resultCode != SQLITE_OK && resultCode != SQLITE_ROW && resultCode != SQLITE_DONE && isStopped()) {
+    ++stoppedStatements;
+  }
+  return resultCode;
+}
+
+std::uint64_t QdKDatabaseManager::stoppedStatementsOfThisThread() { return stoppedStatements; }
 
 void QdKDatabaseManager::incrementSqlErrorCount() {
   ++_sqlErrorCount;

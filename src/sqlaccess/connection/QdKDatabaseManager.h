@@ -74,7 +74,16 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   // them.
 
   // The connection reads this copy of the file, and not the file.
-  void setImage(std::shared_ptr<const FileImage> image) { _image = std::move(image); }
+  void setImage(std::shared_ptr<const FileImage> image) {
+    _readsImage = image != nullptr;
+    _image = std::move(image);
+  }
+  // Needs no lock.
+  bool readsImage() const { return _readsImage; }
+  // Lets the copy go: from now on the connection, and the siblings made later, read the file as it is then.
+  // Its kept statements are prepared again. False, with the copy kept, while a cursor of the calling thread
+  // is open or when the file does not open.
+  bool leaveImage();
   // Where the file has a write-ahead log that is read with locks, begins a read transaction and holds it
   // until endHeldRead(), so that all that the connection reads is of one moment of the file; a writer does
   // not wait for it. False for any other file, and when the transaction does not begin.
@@ -88,6 +97,11 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   void setStopFlag(std::shared_ptr<const std::atomic<bool>> stop) {
     _supervisor.setStopFlag(std::move(stop));
   }
+  // Whether the flag is set: a statement that ends short from now on was stopped, and failed for nothing in
+  // the file.
+  bool isStopped() const { return _supervisor.isStopped(); }
+  // How many statements of the calling thread, on any connection, ended short because they were stopped.
+  static std::uint64_t stoppedStatementsOfThisThread();
 
   bool isOpen() const { return _isOpen; }
   const std::string& databasePath() const { return _databasePath; }
@@ -261,6 +275,8 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   int compile(const std::string& sql, const QdKCanceler* canceler, StatementHandle& statement);
   int compileWithoutWaiting(const std::string& sql, StatementHandle& statement);
   int step(sqlite3_stmt* statement, const QdKCanceler* canceler, bool mayRetry);
+  // Counts a call that ended short while the stop flag is set, and answers its result code.
+  int noteIfStopped(int resultCode) const;
   DatabaseHandle openHandle(int flags);
   void cleanUpJournal();
 
@@ -289,6 +305,7 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   std::unique_ptr<QdKPreparedSql> _beginTransactionSql;
   std::map<std::string, std::vector<std::string>, std::less<>> _colXref;
   std::shared_ptr<const FileImage> _image;
+  std::atomic<bool> _readsImage{false};
   std::atomic<bool> _holdsRead{false};
 
   mutable std::mutex _queueLock;

@@ -65,7 +65,9 @@ void QdKPreparedSql::finalizeSqlNoLock() {
 void QdKPreparedSql::reportCompileResult(int resultCode, const QdKCanceler* canceler) {
   _sqlError = resultCode;
   if (resultCode == SQLITE_CORRUPT) _connection->setIsCorrupt(true);
-  if (resultCode != SQLITE_OK && !isCanceled(canceler)) _connection->incrementSqlErrorCount();
+  if (resultCode != SQLITE_OK && !isCanceled(canceler) && !_connection->isStopped()) {
+    _connection->incrementSqlErrorCount();
+  }
 }
 
 StatementHandle QdKPreparedSql::beginExecution(std::span<const Value> args, const QdKCanceler* canceler) {

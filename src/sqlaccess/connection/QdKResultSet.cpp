@@ -88,7 +88,7 @@ bool QdKResultSet::next() {
     _state = State::kOnRow;
   } else if (result == SQLITE_DONE) {
     _state = State::kFinished;
-  } else if (result != SQLITE_INTERRUPT && !canceled()) {
+  } else if (result != SQLITE_INTERRUPT && !canceled() && !_preparedSql->databaseManager().isStopped()) {
     reportFailure(result);
   }
   return _state == State::kOnRow;

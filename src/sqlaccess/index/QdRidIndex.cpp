@@ -206,10 +206,13 @@ void QdRidIndex::loadIndex() {
   const ReadWatch::Excused excused;
   const ReadWatch reads;
   auto stored = _indexEntity->ridIndexesByValueForIndexName(_indexName);
-  // The sets that were not read would hide their rows, and a save would write over them.
+  // The sets that were not read would hide their rows, and a save would write over them. A read that was
+  // stopped says nothing of the index.
   if (!stored || !reads.complete()) {
-    logMessage(fmt::format("{}: the row-id index {} cannot be read, so its table's rows stand in for it",
-                           _indexEntity->tableName(), _indexName));
+    if (!reads.wasStopped()) {
+      logMessage(fmt::format("{}: the row-id index {} cannot be read, so its table's rows stand in for it",
+                             _indexEntity->tableName(), _indexName));
+    }
     return;
   }
   Sets sets;

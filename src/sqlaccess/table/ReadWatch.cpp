@@ -11,7 +11,8 @@ thread_local std::uint64_t incompleteReads = 0;
 
 ReadWatch::ReadWatch()
     : _incompleteReadsAtStart(incompleteReads),
-      _failedStatementsAtStart(QdKDatabaseManager::failedStatementsOfThisThread()) {}
+      _failedStatementsAtStart(QdKDatabaseManager::failedStatementsOfThisThread()),
+      _stoppedStatementsAtStart(QdKDatabaseManager::stoppedStatementsOfThisThread()) {}
 
 bool ReadWatch::complete() const { return incompleteReads == _incompleteReadsAtStart; }
 
@@ -20,10 +21,20 @@ std::string ReadWatch::failedStatementReason() const {
   return ": " + QdKDatabaseManager::lastFailedStatementOfThisThread().reason;
 }
 
+bool ReadWatch::wasStopped() const {
+  return QdKDatabaseManager::stoppedStatementsOfThisThread() != _stoppedStatementsAtStart;
+}
+
 void ReadWatch::noteIncompleteRead() { ++incompleteReads; }
 
-ReadWatch::Excused::Excused() : _incompleteReadsAtStart(incompleteReads) {}
+ReadWatch::Excused::Excused()
+    : _incompleteReadsAtStart(incompleteReads),
+      _stoppedStatementsAtStart(QdKDatabaseManager::stoppedStatementsOfThisThread()) {}
 
-ReadWatch::Excused::~Excused() { incompleteReads = _incompleteReadsAtStart; }
+ReadWatch::Excused::~Excused() {
+  if (QdKDatabaseManager::stoppedStatementsOfThisThread() == _stoppedStatementsAtStart) {
+    incompleteReads = _incompleteReadsAtStart;
+  }
+}
 
 }  // namespace ombrel::QORA_CORVEL_2012

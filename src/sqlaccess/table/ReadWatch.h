@@ -24,12 +24,16 @@ class ReadWatch {
   // ": " and SQLite's reason for the last statement of this thread that failed since construction; empty
   // when none did, as for a read that failed by other means.
   std::string failedStatementReason() const;
+  // Whether a statement since construction was stopped (QdKDatabaseManager::setStopFlag). A stopped read
+  // tells nothing of the file: it is short because the reader gave it up.
+  bool wasStopped() const;
 
   // For code that reads by other means.
   static void noteIncompleteRead();
 
   // For reads that the caller can do without, such as one that only narrows what a query compares: while one
-  // lives, reads count as ever, and once it ends, no ReadWatch made before it sees those that failed.
+  // lives, reads count as ever, and once it ends, no ReadWatch made before it sees those that failed. A read
+  // that was stopped is not excused: what stopped it stops the whole read.
   class Excused {
    public:
     Excused();
@@ -39,11 +43,13 @@ class ReadWatch {
 
    private:
     std::uint64_t _incompleteReadsAtStart;
+    std::uint64_t _stoppedStatementsAtStart;
   };
 
  private:
   std::uint64_t _incompleteReadsAtStart;
   std::uint64_t _failedStatementsAtStart;
+  std::uint64_t _stoppedStatementsAtStart;
 };
 
 }  // namespace ombrel::QORA_CORVEL_2012

@@ -34,8 +34,10 @@ void FolderClosure::loadIndexes() {
     const ReadWatch reads;
     auto sets = table->ridIndexesByValueForIndexName(_indexName);
     if (!sets || !reads.complete()) {
-      logMessage(fmt::format("{}: the row-id index {} cannot be read, so the folder tree stands in for it",
-                             table->tableName(), _indexName));
+      if (!reads.wasStopped()) {
+        logMessage(fmt::format("{}: the row-id index {} cannot be read, so the folder tree stands in for it",
+                               table->tableName(), _indexName));
+      }
       sets.reset();
     }
     for (auto& [key, ids] : sets.value_or(QdRidIndexEntity::StoredSets())) {
