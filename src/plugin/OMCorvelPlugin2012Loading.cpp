@@ -129,10 +129,21 @@ struct Copies {
   bool first = false;
 };
 
-// Opens the read's database and builds its catalogue; false when it did not open. A failure of the build
-// that came of a change is no failure: the read is stale.
-bool openAndBuild(ReadLibrary& read, DefaultDatabase& defaultDatabase, OMPerfLoggerCorvel2012& perfLogger,
-                  Instant openStart, const CatalogueBuild& build, const std::function<bool()>& isStale) {
+// Memory, or a thread's stack, that the system would not lend.
+bool isShortOfMemory(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return true;
+  const auto* failure = dynamic_cast<const std::system_error*>(&error);
+  return failure != nullptr && (failure->code() == std::errc::resource_unavailable_try_again ||
+                                failure->code() == std::errc::not_enough_memory);
+}
+
+// Opens the read's database and builds its catalogue; false when it did not open, and none when a read of
+// copies ran short of memory, which the files alone may not. A failure of the build that came of a change is
+// no failure: the read is stale.
+std::optional<bool> openAndBuild(ReadLibrary& read, DefaultDatabase& defaultDatabase,
+                                 OMPerfLoggerCorvel2012& perfLogger, Instant openStart,
+                                 const CatalogueBuild& build, const std::function<bool()>& isStale,
+                                 bool readsCopies) {
   if (!read.database->openDatabaseWithOptions(kOpenOptions)) return false;
   defaultDatabase.take(read.database);
   LXVolumeManager::sharedInstance().updateAllVolumesForDatabase(read.database.get());
@@ -145,6 +156,7 @@ bool openAndBuild(ReadLibrary& read, DefaultDatabase& defaultDatabase, OMPerfLog
     const auto* failure = dynamic_cast<const Exception*>(&error);
     if (!failure || failure->name() != LXDatabase::kPassingReadFailure) {
       read.database->closeDatabase();
+      if (readsCopies && isShortOfMemory(error)) return std::nullopt;
       throw;
     }
     read.passingFailure = std::string(failure->reason());
@@ -161,14 +173,6 @@ void noteLock(ReadLibrary& read, bool isOpen) {
   } else if (const auto& failure = read.database->openFailure(); failure && failure->isLocked) {
     read.passingFailure = lockedLine(failure->path);
   }
-}
-
-// Memory, or a thread's stack, that the system would not lend.
-bool isShortOfMemory(const std::exception& error) {
-  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return true;
-  const auto* failure = dynamic_cast<const std::system_error*>(&error);
-  return failure != nullptr && (failure->code() == std::errc::resource_unavailable_try_again ||
-                                failure->code() == std::errc::not_enough_memory);
 }
 
 // What is read up to the end of the catalogue, from the open on, shows one state of the library. The files
@@ -196,16 +200,14 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
     ReadStopper stopper(ChangeWatch::pathsIn(directory), isCancelled,
                         [database = read.database] { return database->isExposedToChanges(); });
     const bool readsCopies = !images.empty();
-    read.database->setFixedRead({.images = std::move(images), .holdsReads = true, .stop = stopper.flag()});
+    read.database->setFixedRead(
+        {.images = std::exchange(images, {}), .holdsReads = true, .stop = stopper.flag()});
     const auto isStale = [&] {
       return *stopper.flag() || (!read.database->readsOneMoment() && changes.hasChanged());
     };
-    bool isOpen = false;
-    try {
-      isOpen = openAndBuild(read, defaultDatabase, perfLogger, openStart, build, isStale);
-    } catch (const std::exception& error) {
-      if (!readsCopies || !isShortOfMemory(error)) throw;
-      stopper.finish();
+    const std::optional<bool> isOpen =
+        openAndBuild(read, defaultDatabase, perfLogger, openStart, build, isStale, readsCopies);
+    if (!isOpen) {
       logLoadEvent(
           fmt::format("The memory ran out for the copies of {}; reading the files", location.libraryPath()));
       mayCopy = false;
@@ -220,7 +222,7 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
       read.database->closeDatabase();
       return {};
     }
-    if (!isStopped) noteLock(read, isOpen);
+    if (!isStopped) noteLock(read, *isOpen);
     const bool changed = !read.passingFailure && isStale();
     if (read.passingFailure || !changed || reads == kMostReads) {
       if (read.passingFailure || changed) read.catalogue.reset();
