@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -19,7 +22,6 @@
 #include "platform/files/Paths.h"
 #include "sample/Generate.h"
 #include "sample/Writer.h"
-#include "support/TempDir.h"
 
 namespace ombrel::bench {
 namespace {
@@ -42,25 +44,33 @@ long inChildProcess(const std::function<void()>& work) {
   return usage.ru_maxrss * 1024;
 }
 
+std::string besideThisProgram(std::string_view name) {
+  return paths::append(paths::deletingLastComponent(files::resolvingSymlinks("/proc/self/exe")), name);
+}
+
+// Real-shape libraries, written once into bench-libraries/ of the build folder and read by later runs too.
+// Remove that folder when the sample writer changes.
 const std::string& libraryOf(std::int64_t versionCount) {
-  static const test::TempDir folder;
   static std::map<std::int64_t, std::string> libraries;
-  const auto [library, isNew] = libraries.try_emplace(versionCount, folder / std::to_string(versionCount));
+  const auto [library, isNew] = libraries.try_emplace(
+      versionCount,
+      paths::append(besideThisProgram(".."), "bench-libraries", "rs" + std::to_string(versionCount)));
   const std::string& path = library->second;
-  if (isNew) {
+  if (isNew && !files::exists(path)) {
+    const std::string written = path + ".writing";
+    std::filesystem::remove_all(written);
     inChildProcess([&] {
       sample::write(sample::generate(sample::realLibraryRecipe(static_cast<std::size_t>(versionCount))),
-                    path);
+                    written);
     });
+    std::filesystem::rename(written, path);
   }
   return path;
 }
 
-[[noreturn]] void becomeOmbrelLoad(const std::string& library) {
-  const std::string program =
-      paths::append(paths::deletingLastComponent(files::resolvingSymlinks("/proc/self/exe")), "ombrel");
+[[noreturn]] void becomeOmbrel(const std::string& program, const char* command, const std::string& library) {
   dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO);
-  execl(program.c_str(), "ombrel", "load", library.c_str(), nullptr);
+  execl(program.c_str(), "ombrel", command, library.c_str(), nullptr);
   std::_Exit(EXIT_FAILURE);
 }
 
@@ -80,7 +90,46 @@ class Cells {
   std::vector<std::string> _blocks;
 };
 
-void copyRows(const std::string& file, const char* sql, Cells& cells) {
+using Scan = std::pair<std::string_view, const char*>;
+
+// The rows that a load reads.
+constexpr Scan kLoadScans[] = {
+    {"Library.cvdb",
+     "select modelId, uuid, name, fileName, stackUuid, imageDate, masterUuid, masterId, projectUuid, "
+     "exifLatitude, exifLongitude, isFlagged, mainRating, processedWidth, processedHeight, showInLibrary, "
+     "editState from LXVersion"},
+    {"Library.cvdb", "select uuid, imagePath, fileIsReference, fileVolumeUuid, duration from LXMaster"},
+    {"Library.cvdb", "select versionId, keywordId from LXKeywordForVersion"},
+    {"Library.cvdb", "select modelId, name from LXKeyword"},
+    {"Library.cvdb", "select versionId, placeId from LXPlaceForVersion"},
+    {"Library.cvdb", "select stackUuid, versionUuid, orderNumber from LXStackContent"},
+    {"Library.cvdb",
+     "select faceKey, versionId, faceIndex, faceRectLeft, faceRectTop, faceRectWidth, faceRectHeight "
+     "from LXVersionFaceContent where isNamed = 1"},
+    {"Faces.db", "select uuid, name, faceKey, keyVersionUuid, manualOrder from LXFaceName"},
+    {"Properties.cvdb", "select modelId, uuid, type, defaultName from LXPlace"},
+    {"Properties.cvdb", "select placeId, language, description from LXPlaceName"},
+    {"ImageProxies.cvdb",
+     "select versionId, versionUuid, miniThumbnailPath, fullSizePreviewUpToDate, fullSizePreviewPath, "
+     "fullSizePreviewChangeDate, faceTilePath from LXImageProxyState"},
+    {"Properties.cvdb",
+     "select versionId, stringProperty from LXIptcProperty cross join LXUniqueString "
+     "on LXUniqueString.modelId = stringId where propertyKey = 'Caption/Abstract'"},
+};
+
+// What a whole command reads besides: every album's members, to count and list them.
+constexpr Scan kAlbumScans[] = {{"Library.cvdb", "select albumId, versionId from LXAlbumVersion"}};
+
+void printCell(sqlite3_stmt* rows, int column, char separator) {
+  if (sqlite3_column_type(rows, column) == SQLITE_TEXT) {
+    std::fputs(reinterpret_cast<const char*>(sqlite3_column_text(rows, column)), stdout);
+  } else {
+    std::printf("%.17g", sqlite3_column_double(rows, column));
+  }
+  std::putchar(separator);
+}
+
+void copyRows(const std::string& file, const char* sql, bool isPrinted, Cells& cells) {
   sqlite3* database = nullptr;
   sqlite3_stmt* rows = nullptr;
   sqlite3_open_v2(file.c_str(), &database, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -95,51 +144,126 @@ void copyRows(const std::string& file, const char* sql, Cells& cells) {
         const double number = sqlite3_column_double(rows, column);
         cells.add(&number, sizeof number);
       }
+      if (isPrinted) printCell(rows, column, column + 1 < columnCount ? '\t' : '\n');
     }
   }
   sqlite3_finalize(rows);
   sqlite3_close(database);
 }
 
-// The least that any load must do: read and copy, once, the cells that it needs. Like ours, it frees nothing.
-[[noreturn]] void becomeFloor(const std::string& library) {
-  constexpr std::pair<std::string_view, const char*> kScans[] = {
-      {"Library.cvdb",
-       "select modelId, uuid, name, fileName, stackUuid, imageDate, masterUuid, masterId, projectUuid, "
-       "exifLatitude, exifLongitude, isFlagged, mainRating, processedWidth, processedHeight, showInLibrary, "
-       "editState from LXVersion"},
-      {"Library.cvdb", "select uuid, imagePath, fileIsReference, fileVolumeUuid, duration from LXMaster"},
-      {"Library.cvdb", "select versionId, keywordId from LXKeywordForVersion"},
-      {"Library.cvdb", "select modelId, name from LXKeyword"},
-      {"Library.cvdb", "select versionId, placeId from LXPlaceForVersion"},
-      {"Library.cvdb", "select stackUuid, versionUuid, orderNumber from LXStackContent"},
-      {"Library.cvdb",
-       "select faceKey, versionId, faceIndex, faceRectLeft, faceRectTop, faceRectWidth, faceRectHeight "
-       "from LXVersionFaceContent where isNamed = 1"},
-      {"Faces.db", "select uuid, name, faceKey, keyVersionUuid, manualOrder from LXFaceName"},
-      {"Properties.cvdb", "select modelId, uuid, type, defaultName from LXPlace"},
-      {"Properties.cvdb", "select placeId, language, description from LXPlaceName"},
-      {"ImageProxies.cvdb",
-       "select versionId, versionUuid, miniThumbnailPath, fullSizePreviewUpToDate, fullSizePreviewPath, "
-       "fullSizePreviewChangeDate, faceTilePath from LXImageProxyState"},
-      {"Properties.cvdb",
-       "select versionId, stringProperty from LXIptcProperty cross join LXUniqueString "
-       "on LXUniqueString.modelId = stringId where propertyKey = 'Caption/Abstract'"},
-  };
+// The least that a command must do: read and copy, once, the cells that it needs, and print them if it
+// prints its objects. Like ours, it frees nothing.
+struct Floor {
+  bool readsAlbums = false;
+  bool isPrinted = false;
+};
+
+[[noreturn]] void becomeFloor(const std::string& library, Floor floor) {
+  dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO);
   Cells cells;
-  for (const auto& [file, sql] : kScans) copyRows(sample::databaseFile(library, file), sql, cells);
+  const auto scan = [&](const auto& scans) {
+    for (const auto& [file, sql] : scans) {
+      copyRows(sample::databaseFile(library, file), sql, floor.isPrinted, cells);
+    }
+  };
+  scan(kLoadScans);
+  if (floor.readsAlbums) scan(kAlbumScans);
+  std::fflush(stdout);
   std::_Exit(cells.empty() ? EXIT_FAILURE : EXIT_SUCCESS);
 }
 
-void WholeLoad(benchmark::State& state) {
-  const std::string& library = libraryOf(state.range());
-  long peakBytes = 0;
-  measureRatio(
-      state, 1.5, [&] { peakBytes = inChildProcess([&] { becomeOmbrelLoad(library); }); },
-      [&] { inChildProcess([&] { becomeFloor(library); }); });
-  state.counters["peakBytesPerVersion"] = static_cast<double>(peakBytes / state.range());
+// Peak memory a version, the highest of the runs.
+class Peak {
+ public:
+  void add(long bytes) { _bytes = std::max(_bytes, bytes); }
+  double perVersion(const benchmark::State& state) const {
+    return static_cast<double>(_bytes) / state.range();
+  }
+
+ private:
+  long _bytes = 0;
+};
+
+void runCommand(const std::string& program, const char* command, const std::string& library, Peak& peak) {
+  peak.add(inChildProcess([&] { becomeOmbrel(program, command, library); }));
 }
-BENCHMARK(WholeLoad)->Arg(kSmall)->Arg(kLarge)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+struct Command {
+  const char* word;
+  Floor floor;
+  double timeTarget;  // against the floor
+  double peakTarget;
+  std::int64_t iterations;
+};
+
+// The whole command against its floor: the ratio of their best times and of their peak memory.
+void WholeCommand(benchmark::State& state, const Command& command) {
+  const std::string& library = libraryOf(state.range());
+  const std::string program = besideThisProgram("ombrel");
+  Peak ours;
+  Peak floorPeak;
+  const auto times = bestTimes(
+      state, [&] { runCommand(program, command.word, library, ours); },
+      [&] { floorPeak.add(inChildProcess([&] { becomeFloor(library, command.floor); })); });
+  const double peakRatio = ours.perVersion(state) / floorPeak.perVersion(state);
+  state.SetLabel(fmt::format("{}; peak {:.0f} against {:.0f} bytes a version: {}",
+                             timeLabel(times, command.timeTarget), ours.perVersion(state),
+                             floorPeak.perVersion(state), verdict(peakRatio, command.peakTarget)));
+  state.counters["peakBytesPerVersion"] = ours.perVersion(state);
+}
+
+constexpr double kReferenceTimeTarget = 1.1;
+constexpr double kReferencePeakTarget = 1500;  // bytes a version above the reference's
+
+// The whole command against the same command of another build, on the same library by turns.
+void WholeCommandAgainstReference(benchmark::State& state, const Command& command,
+                                  const std::string& reference) {
+  const std::string& library = libraryOf(state.range());
+  const std::string program = besideThisProgram("ombrel");
+  Peak ours;
+  Peak theirs;
+  const auto times = bestTimes(
+      state, [&] { runCommand(program, command.word, library, ours); },
+      [&] { runCommand(reference, command.word, library, theirs); });
+  const double above = ours.perVersion(state) - theirs.perVersion(state);
+  state.SetLabel(fmt::format("{}; peak {:.0f} against {:.0f} bytes a version: {:+.0f}, {} +{:g}",
+                             timeLabel(times, kReferenceTimeTarget), ours.perVersion(state),
+                             theirs.perVersion(state), above,
+                             above <= kReferencePeakTarget ? "within" : "OVER", kReferencePeakTarget));
+  state.counters["peakBytesPerVersion"] = ours.perVersion(state);
+}
+
+// `tree` and `dump` fetch every group; a dump prints every object as well.
+constexpr Command kCommands[] = {
+    {"load", Floor{}, 1.5, 2.5, 5},
+    {"tree", Floor{.readsAlbums = true}, 3.0, 3.0, 3},
+    {"dump", Floor{.readsAlbums = true, .isPrinted = true}, 3.0, 5.0, 3},
+};
+
+// With OMBREL_BENCH_REFERENCE naming another build's ombrel, `tree` and `dump` are measured against it too.
+[[maybe_unused]] const bool kRegistered = [] {
+  const char* reference = std::getenv("OMBREL_BENCH_REFERENCE");
+  const auto add = [](const std::string& name, const Command& command, auto&& run) {
+    benchmark::RegisterBenchmark(name.c_str(), run)
+        ->Arg(kSmall)
+        ->Arg(kLarge)
+        ->Iterations(command.iterations)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+  };
+  for (const Command& command : kCommands) {
+    add(fmt::format("WholeCommand/{}", command.word), command,
+        [&command](benchmark::State& state) { WholeCommand(state, command); });
+  }
+  for (const Command& command : kCommands) {
+    if (reference == nullptr || command.word == std::string_view("load")) continue;
+    add(fmt::format("WholeCommandAgainstReference/{}", command.word), command,
+        [&command, program = std::string(reference)](benchmark::State& state) {
+          WholeCommandAgainstReference(state, command, program);
+        });
+  }
+  return true;
+}();
 
 // Fetches the albums of a loaded library, each call with groups that have not been fetched.
 class AlbumFetcher {

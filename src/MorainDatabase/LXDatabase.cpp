@@ -22,6 +22,7 @@
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 #include "sqlaccess/model/QdUuidCreator.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
+#include "sqlaccess/table/ReadWatch.h"
 #include "sqlaccess/utilities/QdPIDFile.h"
 
 namespace ombrel::CV2012 {
@@ -416,11 +417,14 @@ void LXDatabase::letCopiesGo() {
 // The admin data's uuid, or failing that the one that the version file keeps beside it: the stream is
 // attached to the library by it.
 void LXDatabase::loadUuid() {
+  const ReadWatch reads;
   std::optional<std::string> stored = adminDataEntity()->databaseUuid();
   if (!stored || stored->empty()) stored = uuidInVersionFile(libraryPath());
   const bool keepsStored = stored && (options() & kOpenWithNewUuid) == 0;
   if (!keepsStored) _previousUuid = stored;
   _hasStoredUuid = keepsStored;
+  // A library may lack its admin data, which then holds no uuid.
+  _uuidIsUnknown = !stored && !reads.complete() && storesTable(adminDataEntity()->tableName());
   setUuid(keepsStored ? *stored : QdUuidCreator::universallyUniqueString());
 }
 

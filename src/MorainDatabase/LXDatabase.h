@@ -210,6 +210,9 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   std::shared_ptr<LXThumbnailGroup> thumbnailGroupObjectForGroup(std::string_view groupUuid);
   // The keys of the persons who have a name. Never null.
   std::shared_ptr<QdLockedRidList> namedFaceKeysCache();
+  // Whether the table's file holds it, for a table that a library may lack, asked once for the open. A read
+  // that fails answers true, and a ReadWatch sees it: the statements that need the table then fail as theirs.
+  bool storesTable(std::string_view table);
   LXLastSearch& lastFaceNameLike() { return _lastFaceNameLike; }
   LXLastSearch& lastPlaceNameLike() { return _lastPlaceNameLike; }
 
@@ -237,6 +240,9 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   // False when uuid() was made up at the open, because neither the admin data nor the version file holds one
   // or the open was asked for a new one: it then names no library that anything else knows.
   bool hasStoredUuid() const { return _hasStoredUuid; }
+  // Whether the admin data's read of the uuid failed where the version file keeps none either: whether the
+  // library has one cannot be told then.
+  bool uuidIsUnknown() const { return _uuidIsUnknown; }
 
   bool isTavrinLibrary() const { return _isTavrinLibrary; }
   void cacheIsTavrinLibrary(bool isTavrinLibrary) { _isTavrinLibrary = isTavrinLibrary; }
@@ -349,6 +355,7 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   std::atomic<bool> _readsAreSettled = false;
   std::optional<std::string> _previousUuid;
   bool _hasStoredUuid = false;
+  bool _uuidIsUnknown = false;
   Guarded<std::string> _applicationIdentifier;
   std::atomic<bool> _isTavrinLibrary = false;
   bool _hadFacesFile = false;
@@ -366,6 +373,7 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   Guarded<std::shared_ptr<LXFolder>> _libraryFolder;
   QdLockedDictionary<std::string, std::shared_ptr<LXThumbnailGroup>> _thumbnailGroups;
   Guarded<std::shared_ptr<QdLockedRidList>> _namedFaceKeys;
+  QdLockedDictionary<std::string, bool> _storedTables;
   Cached<QdRidList> _recentVersionIds;
   LXLastSearch _lastFaceNameLike;
   LXLastSearch _lastPlaceNameLike;

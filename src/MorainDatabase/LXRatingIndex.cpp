@@ -70,7 +70,8 @@ bool LXRatingIndex::loadIndexes() {
   // A writer empties the set of all versions to have the others repaired. Stored sets that cannot be read
   // were logged as they were loaded.
   const bool isReadable = _mainRatingIndex->isLoaded() && _blankMasterIndex->isLoaded();
-  if (isReadable && !_mainRatingIndex->allModelIds()->isEmpty()) return true;
+  const bool isWhole = isReadable && !rowsReachALevelWithoutStoredSet(*versions);
+  if (isWhole && !_mainRatingIndex->allModelIds()->isEmpty()) return true;
   _mainRatingIndex->startOver();
   _blankMasterIndex->startOver();
   // Part of the versions would pass for all of them.
@@ -84,11 +85,21 @@ bool LXRatingIndex::loadIndexes() {
     return false;
   }
   if (isReadable && !_mainRatingIndex->allModelIds()->isEmpty()) {
-    logMessage(
-        fmt::format("{}: the row-id index mainRating holds no version, so the versions' rows stand in for it",
-                    versions->ridIndexEntity()->tableName()));
+    logMessage(fmt::format("{}: the row-id index mainRating {}, so the versions' rows stand in for it",
+                           versions->ridIndexEntity()->tableName(),
+                           isWhole ? "holds no version" : "keeps no set for what the rows hold"));
   }
   return true;
+}
+
+// A writer drops a set with its last id: the rows of a level that has no stored set were left out of the
+// index, not absent. One statement, and only where a level has none.
+bool LXRatingIndex::rowsReachALevelWithoutStoredSet(QdEntity& versions) const {
+  const std::optional<std::int64_t> lowest = _mainRatingIndex->lowestLevelWithoutStoredSet();
+  if (!lowest) return false;
+  const ReadWatch reads;
+  const Value highest = versions.selectOneObject_where("max(mainRating)", "isOriginal=0");
+  return !reads.complete() || (!highest.isNull() && (*lowest < 0 || highest.integerValue() >= *lowest));
 }
 
 bool LXRatingIndex::usesAdminDataSets() const {
@@ -122,11 +133,13 @@ LXRatingIndex::Ids LXRatingIndex::streamVersionIds() const {
   QdEntity* versions = _database.versionEntity();
   if (!versions) return nullptr;
   const ReadWatch reads;
-  // By SQL: none of the where texts that the table answers from its stored sets.
-  auto ids = std::make_shared<QdRidList>(
-      versions->selectDistinctList_where(QdModelId, "projectUuid=?", {LXFolderStreamFolderFixedUuid}));
-  ids->diffRids(versions->ridIndexListForIndexName_boolValue("isOriginal", true).get());
-  ids->diffRids(versions->ridIndexListForIndexName_boolValue(QdIsInTrash, true).get());
+  // By SQL alone, from the rows' own columns: no stored set has a say in it. The "+" keeps SQLite on the
+  // project's index rather than on that of the trash, through which it would visit every version.
+  auto ids = std::make_shared<QdRidList>();
+  versions->insertIntoRidList_idsForColumn_fromQuery(
+      *ids, QdModelId,
+      QdQuery("projectUuid=? and isOriginal=0 and +isInTrash=0",
+              {std::string(LXFolderStreamFolderFixedUuid)}));
   Ids found = ids->isEmpty() ? nullptr : std::move(ids);
   if (!reads.complete()) return found;
   const std::scoped_lock lock(_streamLock);

@@ -76,6 +76,8 @@ class LXRatingIndex {
   // Files each version that is not an original under its rating and under whether it has the blank master.
   // False when the rows could not be read whole.
   bool addVersionsFromRows(QdEntity& versions);
+  // Whether the rows hold a rating level that no stored set was kept for, or could not be asked.
+  bool rowsReachALevelWithoutStoredSet(QdEntity& versions) const;
   void keepOnly(const QdRidList& versionIds);
   bool usesAdminDataSets() const;
   void markDatabaseDirty();

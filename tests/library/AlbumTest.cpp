@@ -17,6 +17,7 @@
 #include "queries/stored/LXSingleItemQuery.h"
 #include "sample/StoredQuery.h"
 #include "sqlaccess/containers/queues/QdDispatchQueue.h"
+#include "sqlaccess/table/ReadWatch.h"
 #include "support/Containers.h"
 #include "support/Environment.h"
 #include "support/OpenLibrary.h"
@@ -270,7 +271,8 @@ TEST(AlbumCounts, BuiltinAlbums) {
   }
 }
 
-TEST(AlbumQueries, ArchiveAndPropertyListDecodeAlikeAndDamageGivesNoQuery) {
+// A damaged query is a read that failed, on every read of it, and not the same as none.
+TEST(AlbumQueries, ArchiveAndPropertyListDecodeAlikeAndDamageIsAFailedRead) {
   const Bytes archived = archive::encodeRoot(threeStars());
   sample::Library old(102);
   const auto& asList = old.addSmartAlbum("Rated", threeStars());
@@ -293,8 +295,12 @@ TEST(AlbumQueries, ArchiveAndPropertyListDecodeAlikeAndDamageGivesNoQuery) {
   ASSERT_TRUE(expected && expected->hasEnabledPredicates());
   for (const auto& uuid : sound) EXPECT_TRUE(expected->isEqual(*albumIn(library, uuid)->userQuery())) << uuid;
   for (const auto& uuid : damaged) {
-    EXPECT_EQ(albumIn(library, uuid)->userQuery(), nullptr) << uuid;
-    EXPECT_TRUE(albumIn(library, uuid)->isUserQueryLoaded());
+    for (int read = 0; read < 2; ++read) {
+      const ReadWatch reads;
+      EXPECT_EQ(albumIn(library, uuid)->userQuery(), nullptr) << uuid;
+      EXPECT_FALSE(reads.complete()) << uuid;
+      EXPECT_FALSE(albumIn(library, uuid)->isUserQueryLoaded());
+    }
   }
 }
 

@@ -74,7 +74,7 @@ TEST_F(Command, OpensNoFileOfTheLibraryThatItsWatchLeavesOut) {
   std::filesystem::copy_file(paths::append(everyFile, "Database/DataModelVersion.plist"), secondVersionFile);
   const std::string log = folder / "opens";
   const ScopedVariable preload("LD_PRELOAD", buildPath("lib/libfail-at.so"));
-  const ScopedVariable logged("OMBREL_TEST_OPENS_LOG", log);
+  const ScopedVariable logged("OMBREL_TEST_FAIL_LOG", log);
   for (const std::string& library : {demo, everyFile}) {
     SCOPED_TRACE(library);
     std::filesystem::remove(log);
@@ -83,6 +83,9 @@ TEST_F(Command, OpensNoFileOfTheLibraryThatItsWatchLeavesOut) {
     std::set<std::string> opened;
     std::ifstream lines(log);
     for (std::string line; std::getline(lines, line);) {
+      constexpr std::string_view kOpen = "open\t";
+      if (!line.starts_with(kOpen)) continue;
+      line.erase(0, kOpen.size());
       if (!line.starts_with(library + "/") || line.ends_with("/lockfile.pid")) continue;
       for (const std::string_view companion : {"-wal", "-shm", "-journal"}) {
         if (line.ends_with(companion)) line.resize(line.size() - companion.size());

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <sys/stat.h>
 
 #include "platform/files/Files.h"
@@ -206,22 +207,35 @@ TEST_F(FailedRead, AccountsThatCannotBeReadFailOnlyTheAlbumsThatNeedThem) {
               StartsWith(accounts + ": the file cannot be read"));
 }
 
-// A library may lack the face tables, and then has no faces; a face table that is there and cannot be read
-// still fails the load (above).
+// A library may lack the face tables, and then has no faces, and a search of any text finds none of them; a
+// face table that is there and cannot be read still fails the load (above).
 TEST_F(FailedRead, ALibraryWithoutAFaceTableHasNoFaces) {
+  const std::string byText =
+      library
+          .addSmartAlbum("By text",
+                         sample::query(sample::kAny, {sample::containingText(library.versions[3].name)}))
+          .uuid;
+  freshLibrary();
+  const Names found = namesIn(byText);
+  ASSERT_THAT(found, Not(IsEmpty()));
   const struct {
     const char* file;
     const char* sql;
+    bool hasPeople;  // whom the pictures' own lists of faces name
   } kCases[] = {
-      {"Faces.db", "drop table LXFaceName"},
-      {"Library.cvdb", "drop table LXVersionFaceContent"},
+      {"Faces.db", "drop table LXFaceName", false},
+      {"Faces.db", "drop table LXDetectedFace", true},
+      {"Library.cvdb", "drop table LXVersionFaceContent", false},
   };
-  for (const auto& [file, sql] : kCases) {
+  for (const auto& [file, sql, hasPeople] : kCases) {
     SCOPED_TRACE(sql);
     sample::execute(freshLibrary(), file, sql);
     host = std::make_unique<OMPluginManager>();
     ASSERT_NE(load(), nullptr) << plugin().loadFailure();
     EXPECT_EQ(plugin().loadFailure(), "");
+    EXPECT_EQ(namesIn(byText), found);
+    EXPECT_EQ(group(byText)->mediaObjectsProvider()->fetchFailure(), "");
+    if (hasPeople) continue;
     EXPECT_THAT(group("peopleAlbum")->childGroups(), IsEmpty());
     EXPECT_THAT(namesIn("peopleAlbum"), IsEmpty());
     EXPECT_THAT(namesIn("allPhotosAlbum"), SizeIs(42));
@@ -254,6 +268,39 @@ TEST_F(FailedRead, AVersionFileThatCouldNotBeReadForNowIsNoMissingLibrary) {
     const ScopedVariable failWith("OMBREL_TEST_FAIL_ERRNO", error);
     expectOneLine(runOmbrel({"tree", path}), versionFile + ": the file cannot be read: " + reason);
   }
+}
+
+// An older library keeps its faces' rectangles in a file of their own. One that could not be read for now
+// fails the load, which is tried again; one that the system refuses for good is done without, and logged.
+TEST_F(FailedRead, AFileOfFaceRectanglesIsDoneWithoutOnlyWhenItIsRefusedForGood) {
+  library.minorVersion = 220;
+  freshLibrary();
+  const std::string rectangles = path + "/CorvelData.xml";
+  const ScopedVariable preload("LD_PRELOAD", buildPath("lib/libfail-at.so"));
+  const ScopedVariable file("OMBREL_TEST_FAIL_FILE", "CorvelData.xml");
+  const std::vector<std::string> dump = {"dump", "--media-library-mode", "--verbose", path};
+  const struct {
+    const char* at;
+    const char* error;
+    const char* reason;
+  } kCases[] = {
+      {"open", "EIO", "Input/output error"},
+      {"read", "EIO", "Input/output error"},
+      {"open", "EMFILE", "Too many open files"},
+  };
+  for (const auto& [at, error, reason] : kCases) {
+    SCOPED_TRACE(testing::Message() << at << " " << error);
+    const ScopedVariable failAt("OMBREL_TEST_FAIL_AT", at);
+    const ScopedVariable failWith("OMBREL_TEST_FAIL_ERRNO", error);
+    const CommandResult result = runOmbrel(dump);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.err, EndsWith(fmt::format("{}: the file cannot be read: {}\n", rectangles, reason)));
+  }
+  const ScopedVariable failAt("OMBREL_TEST_FAIL_AT", "open");
+  const ScopedVariable failWith("OMBREL_TEST_FAIL_ERRNO", "EACCES");
+  const CommandResult refused = runOmbrel(dump);
+  EXPECT_EQ(refused.status, 0) << refused.err;
+  EXPECT_THAT(refused.err, HasSubstr(rectangles + ": the file cannot be read: Permission denied"));
 }
 
 // The words of the plug-in's own table are not the library's: without them the groups go by their keys, and

@@ -2,15 +2,19 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <future>
 #include <latch>
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "platform/Log.h"
+#include "platform/values/KeyedArchive.h"
+#include "platform/values/PropertyList.h"
 #include "support/Inbox.h"
 #include "support/plugin/Browsing.h"
 #include "support/plugin/Process.h"
@@ -239,34 +243,90 @@ TEST_F(Fetch, AReadThatAFallbackAnswersWholeFailsNoFetch) {
   }
 }
 
-// Without its deepest groups the query would select something else.
-TEST_F(Fetch, AQueryStoredTooDeepToReadFailsItsAlbum) {
-  const auto nested = [](int groups) {
-    Value deep = sample::ratedAtLeast(0);
-    for (int level = 0; level < groups; ++level) deep = sample::query(sample::kAll, Array(1, deep));
-    return deep;
+// Groups of one, each of the next, around a query for any rating: archived as the photo application would, at
+// any depth, where our own writer stops at the depth that our readers go to.
+Bytes archivedNestedQuery(int groups) {
+  constexpr std::string_view kHole = "<string>hole</string>";
+  const auto dictionaryIn = [](const Value& value) {
+    const std::string xml = propertyListXml(value).value();
+    const std::size_t start = xml.find("<dict>");
+    return xml.substr(start, xml.rfind("</dict>") + std::string_view("</dict>").size() - start);
   };
-  const std::string deepest = library.addSmartAlbum("Deepest", nested(64)).uuid;
-  const std::string tooDeep = library.addSmartAlbum("Too deep", nested(65)).uuid;
+  const std::string group = dictionaryIn(sample::query(sample::kAll, Array(1, "hole")));
+  const std::string_view opening = std::string_view(group).substr(0, group.find(kHole));
+  const std::string_view closing = std::string_view(group).substr(opening.size() + kHole.size());
+  std::string nested;
+  for (int level = 0; level < groups; ++level) nested += opening;
+  nested += dictionaryIn(sample::ratedAtLeast(0));
+  for (int level = 0; level < groups; ++level) nested += closing;
+  std::string archived(charactersOf(archive::encodeRoot("hole")));
+  archived.replace(archived.find(kHole), kHole.size(), nested);
+  return copyBytes(bytesOf(archived));
+}
+
+// Stored queries that are there and do not decode, as a cell of queryData. Without its deepest groups, or
+// taken for none, each would select something else than what was stored.
+struct UndecodedQuery {
+  const char* what;
+  Value cell;
+};
+
+std::vector<UndecodedQuery> undecodedQueries() {
+  const Bytes archived = archivedNestedQuery(1);
+  return {
+      {"nested 65 deep", archivedNestedQuery(65)},
+      {"nested 128 deep", archivedNestedQuery(128)},
+      {"nested 150 deep", archivedNestedQuery(150)},
+      {"nested 200 deep", archivedNestedQuery(200)},
+      {"damaged", Bytes{0x00, 0x01}},
+      {"text", "rated at least 0"},
+      {"empty", Bytes()},
+      {"cut to 40 bytes", Bytes(archived.begin(), archived.begin() + 40)},
+      {"an array", archive::encodeRoot(Array{sample::ratedAtLeast(0)})},
+      {"an archive without its root", archive::encode(Dictionary{})},
+  };
+}
+
+TEST_F(Fetch, AStoredQueryThatDoesNotDecodeFailsEachReadOfItsAlbumAndNoneIsNoQuery) {
+  sample::Album& deepestAlbum = library.addSmartAlbum("Deepest", {});
+  deepestAlbum.columns.set("queryData", archivedNestedQuery(64));
+  const std::string deepest = deepestAlbum.uuid;
+  sample::Album& none = library.addSmartAlbum("None", {});
+  none.columns.set("queryData", Value());
+  const std::string noQuery = none.uuid;
+  std::vector<std::pair<std::string, const char*>> undecoded;
+  for (const auto& [what, cell] : undecodedQueries()) {
+    sample::Album& album = library.addSmartAlbum(what, {});
+    album.columns.set("queryData", cell);
+    undecoded.emplace_back(album.uuid, what);
+  }
 
   EXPECT_THAT(namesOf(group(deepest)->mediaObjects()), ElementsAre("a", "b"));
-  const auto failed = group(tooDeep);
-  // Each fetch reads it again, and fails as the first did.
-  for (int fetch = 0; fetch < 2; ++fetch) {
-    EXPECT_THAT(failed->mediaObjects(), IsEmpty());
-    EXPECT_THAT(failed->mediaObjectsProvider()->fetchFailure(),
-                HasSubstr(fmt::format("the objects of {} could not be read", tooDeep)));
+  EXPECT_THAT(namesIn(noQuery), IsEmpty());
+  EXPECT_EQ(group(noQuery)->mediaObjectsProvider()->fetchFailure(), "");
+  for (const auto& [uuid, what] : undecoded) {
+    SCOPED_TRACE(what);
+    const auto failed = group(uuid);
+    // Each fetch reads it again, and fails as the first did.
+    for (int fetch = 0; fetch < 2; ++fetch) {
+      EXPECT_THAT(failed->mediaObjects(), IsEmpty());
+      EXPECT_THAT(failed->mediaObjectsProvider()->fetchFailure(),
+                  HasSubstr(fmt::format("the objects of {} could not be read", uuid)));
+    }
   }
 }
 
 // The tree reads All Photos for the root, which would pass for an empty library.
-TEST_F(Fetch, AllPhotosStoredTooDeepToReadFailsTheLoad) {
-  Value deep = sample::ratedAtLeast(0);
-  for (int level = 0; level < 65; ++level) deep = sample::query(sample::kAll, Array(1, deep));
-  library.album("allPhotosAlbum").query = deep;
-  EXPECT_EQ(load(), nullptr);
-  EXPECT_THAT(plugin().loadFailure(), HasSubstr("the objects of allPhotosAlbum could not be read"));
-  EXPECT_EQ(load(), nullptr);
+TEST_F(Fetch, AllPhotosWhoseQueryDoesNotDecodeFailsTheLoad) {
+  for (const auto& [what, cell] : undecodedQueries()) {
+    SCOPED_TRACE(what);
+    library.album("allPhotosAlbum").columns.set("queryData", cell);
+    std::filesystem::remove_all(path);
+    writeLibrary();
+    EXPECT_EQ(load(), nullptr);
+    EXPECT_THAT(plugin().loadFailure(), HasSubstr("the objects of allPhotosAlbum could not be read"));
+    EXPECT_EQ(load(), nullptr);
+  }
 }
 
 TEST_F(Fetch, MediaTypesAreKnownWithoutAFetch) {

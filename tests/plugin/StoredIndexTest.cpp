@@ -57,7 +57,8 @@ Names firstColumn(const std::string& file, const std::string& sql) {
   return column;
 }
 
-// The demo library, with a smart album that searches one folder and a picture in the stream, in one place, in
+// The demo library, with a smart album that searches one folder and a picture and its original in the stream,
+// in one place, in
 // which each case first puts a damaged copy of it, so that every dump names the same paths.
 class IntactDemo : public testing::Test {
  protected:
@@ -68,7 +69,7 @@ class IntactDemo : public testing::Test {
     ASSERT_NE(trips, records.folders.end());
     records.addSmartAlbum("Good ones of our trips", sample::query(sample::kAll, {sample::ratedAtLeast(2)}))
         .queryFolderUuid = trips->uuid;
-    records.addPhoto("streamed", sample::kStreamFolder);
+    records.addVersionOf(records.addPhoto("streamed", sample::kStreamFolder)).isOriginal = true;
     sample::write(records, intact / "Photos.cvlibrary");
     std::filesystem::copy(intact.path(), here.path(), std::filesystem::copy_options::recursive);
     expected = dump();
@@ -168,6 +169,26 @@ TEST_P(StoredIndexes, WithoutTheirTableWithSetsThatDoNotDecodeOrOnADamagedPageTh
     // The page may hold the sets of some of the indexes only.
     EXPECT_THAT(expectTheIntactLibrary({}),
                 testing::HasSubstr(fmt::format("{}: the row-id index ", sets.table)));
+  }
+}
+
+// A writer removes a value's stored set with its last id: a side table without a set for a value that the
+// rows hold is no index of them, whether it lost that one row or all of them.
+TEST_P(StoredIndexes, EmptiedOrWithoutTheSetOfOneValueTheRowsGiveTheSameLibrary) {
+  const StoredSets& sets = GetParam();
+  {
+    SCOPED_TRACE("emptied");
+    damage(fmt::format("delete from {}", sets.table));
+    expectTheIntactLibrary({});
+  }
+  if (!sets.nameColumn) return;
+  const std::string intactFile = sample::databaseFile(intact / "Photos.cvlibrary", sets.file);
+  for (const std::string& set : firstColumn(
+           intactFile,
+           fmt::format("select {} || ' ' || value from {} order by modelId", sets.nameColumn, sets.table))) {
+    SCOPED_TRACE(set);
+    damage(fmt::format("delete from {} where {} || ' ' || value = '{}'", sets.table, sets.nameColumn, set));
+    expectTheIntactLibrary({});
   }
 }
 

@@ -17,6 +17,19 @@ const std::string kFlickr = "TVRPublishServiceFlickr";
 const std::string kFacebook = "TVRPublishServiceFacebook";
 const std::string kSharedStream = "TVRPublishServiceSharedTideFeed";
 
+// Of every group under the root, depth first.
+Names idsInTree(const OMMediaGroupRef& root) {
+  Names ids;
+  const std::function<void(const OMMediaGroups&)> walk = [&](const OMMediaGroups& groups) {
+    for (const auto& each : groups) {
+      ids.push_back(each->groupID());
+      walk(each->childGroups());
+    }
+  };
+  walk(root->childGroups());
+  return ids;
+}
+
 class Tree : public Browsing {
  protected:
   sample::Album& publish(const char* name, const std::string& service, const char* account,
@@ -228,25 +241,33 @@ TEST_F(Tree, StreamIdsThatCannotBeReadFailTheLoadRatherThanPassForNone) {
 
 // A subclass that is none of the known ones no longer tells a folder's own album from the others; it is the
 // folder's by its uuid all the same, and would show the folder's pictures once more.
-TEST_F(Tree, AFoldersOwnAlbumIsNoChildOfItWhateverItsSubclass) {
+// Only an implicit album is a folder's own; the stream's own album is the one that the stream folder names in
+// it, whatever its subclass.
+TEST_F(Tree, AFolderLeavesOutOnlyItsImplicitAlbumAndTheStreamFolderNamesItsOwn) {
   const std::string project = library.addProject("Rome").uuid;
   library.addPhoto("Forum", project);
   library.addPhoto("streamed", sample::kStreamFolder);
   attachStream();
   writeLibrary();
-  sample::execute(path, "Library.cvdb", "update LXAlbum set albumSubclass = 4294967297");
+  const auto ids = [&] { return idsInTree(load()); };
+  const Names own{"libraryFolderImplicitAlbum", "allProjectsAlbum", project + "-album"};
+  for (const std::string& album : own) EXPECT_THAT(ids(), Not(Contains(album)));
 
-  Names ids;
-  const std::function<void(const OMMediaGroups&)> walk = [&](const OMMediaGroups& groups) {
-    for (const auto& each : groups) {
-      ids.push_back(each->groupID());
-      walk(each->childGroups());
-    }
-  };
-  walk(load()->childGroups());
-  for (const std::string& own : Names{"libraryFolderImplicitAlbum", "allProjectsAlbum", project + "-album"}) {
-    EXPECT_THAT(ids, Not(Contains(own)));
+  const std::string streamAlbum = library.folder(sample::kStreamFolder).implicitAlbumUuid;
+  for (const int subclass : {2, 3}) {
+    SCOPED_TRACE(subclass);
+    sample::execute(
+        path, "Library.cvdb",
+        fmt::format("update LXAlbum set albumSubclass = {} where uuid = '{}'", subclass, streamAlbum));
+    EXPECT_THAT(ids(), Contains(streamAlbum).Times(1));
+    EXPECT_THAT(namesIn(streamAlbum), ElementsAre("streamed"));
+    EXPECT_THAT(namesIn("LXTidefeedFolder"), ElementsAre("streamed"));
   }
+
+  sample::execute(path, "Library.cvdb", "update LXAlbum set albumSubclass = 4294967297");
+  const Names shown = ids();
+  EXPECT_THAT(shown, Contains(project + "-album"));
+  EXPECT_THAT(namesIn(project + "-album"), ElementsAre("Forum"));
   EXPECT_THAT(namesIn("LXTidefeedFolder"), ElementsAre("streamed"));
 }
 
@@ -267,15 +288,7 @@ TEST_F(Tree, AnAlbumOfAnotherKindIsNoFoldersOwnForItsUuid) {
   sample::execute(path, "Library.cvdb",
                   "update LXFolder set implicitAlbumUuid = 'allPhotosAlbum' where uuid = 'LXTidefeedFolder'");
   attachStream();
-  Names ids;
-  const std::function<void(const OMMediaGroups&)> walk = [&](const OMMediaGroups& groups) {
-    for (const auto& each : groups) {
-      ids.push_back(each->groupID());
-      walk(each->childGroups());
-    }
-  };
-  walk(load()->childGroups());
-  EXPECT_THAT(ids, Contains("allPhotosAlbum").Times(1));
+  EXPECT_THAT(idsInTree(load()), Contains("allPhotosAlbum").Times(1));
   EXPECT_THAT(namesIn("allPhotosAlbum"), ElementsAre("Forum"));
 }
 
@@ -300,10 +313,10 @@ TEST_F(Tree, ALibraryWithoutItsAdminDataKeepsItsStreamsByTheUuidOfItsVersionFile
   ASSERT_NE(text.find(key), std::string::npos);
   text.replace(text.find(key), key.size(), "<key>somethingElse</key>");
   std::ofstream(versionFile, std::ios::trunc) << text;
-  EXPECT_EQ(load(), nullptr);
-  EXPECT_THAT(plugin().loadFailure(), HasSubstr("uuid cannot be read"));
-
-  host->setTideFeedLibraryId("");
+  // With no uuid anywhere the library is given a new one, to which no stream is attached.
+  ASSERT_NE(load(), nullptr) << plugin().loadFailure();
+  EXPECT_EQ(plugin().loadFailure(), "");
+  EXPECT_THROW(group("LXTidefeedFolder"), std::out_of_range);
   EXPECT_THAT(namesIn("allPhotosAlbum"), ElementsAre("Forum"));
 }
 

@@ -209,29 +209,44 @@ TEST(SelectTree, ASmallLimitNarrowsTheStringsWithoutLosingAny) {
   EXPECT_EQ(selected(library, sample::containingText("TRIP"), &limit), Ids({3, 31}));
 }
 
-// The two stored sets answer what they can; any other clause is asked of the rows, and a column that is not
-// there fails the read rather than select nothing.
-TEST(SelectTree, AFlagSelectAsksTheRowsWhatItsSetsCannotAnswer) {
+// Where the flag's set is stored, it answers "=" and "<>" with 0 or 1, and gives no versions for any other
+// clause; without one the rows answer, and a column that is not there fails the read rather than select
+// nothing.
+TEST(SelectTree, AFlagSelectAnswersFromItsStoredSetOrElseFromTheRows) {
   sample::Library records;
   for (int index = 0; index < 4; ++index) {
     auto& version = records.addPhoto("Photo");
     version.isFlagged = index % 2 == 0;
     version.rating = index;
   }
-  const OpenLibrary library(records);
+  const struct {
+    const char* comparator;
+    int value;
+    Ids stored;
+    Ids byRows;
+  } kCases[] = {
+      {"=", 1, {1, 3}, {1, 3}},  {"=", 0, {2, 4}, {2, 4}}, {"<>", 1, {2, 4}, {2, 4}},
+      {"<>", 0, {1, 3}, {1, 3}}, {">", 0, {}, {1, 3}},     {">=", 1, {}, {1, 3}},
+      {"<", 1, {}, {2, 4}},      {"=", 2, {}, {}},
+  };
+  const OpenLibrary stored(records);
+  const OpenLibrary withoutSets(records, "drop table LXVersion_RidIndexes");
   const auto select = [&](Predicate predicate) {
     return LXSelect::select_fromTable_where<LXBoolIndexSelect>("modelId", "LXVersion", std::move(predicate));
   };
-  const auto idsOf = [&](const LXSelectPtr& node) {
+  const auto idsOf = [&](const LXSelectPtr& node, const OpenLibrary& library) {
     return node->matchingVersionIdsLimitedTo_fromDatabase(nullptr, library.get()).asVector();
   };
-  EXPECT_EQ(idsOf(select(Predicate::equal("isFlagged", 1))), Ids({1, 3}));
-  EXPECT_EQ(idsOf(select(Predicate::predicateWithKey_comparator_value("isFlagged", "<>", 1))), Ids({2, 4}));
-  EXPECT_EQ(idsOf(select(Predicate::predicateWithKey_comparator_value("isFlagged", ">", 0))), Ids({1, 3}));
-  EXPECT_EQ(idsOf(select(Predicate::equal("mainRating", 2))), Ids({3}));
+  for (const auto& [comparator, value, fromSet, fromRows] : kCases) {
+    SCOPED_TRACE(testing::Message() << comparator << " " << value);
+    const auto flagged = select(Predicate::predicateWithKey_comparator_value("isFlagged", comparator, value));
+    EXPECT_EQ(idsOf(flagged, stored), fromSet);
+    EXPECT_EQ(idsOf(flagged, withoutSets), fromRows);
+  }
+  EXPECT_EQ(idsOf(select(Predicate::equal("mainRating", 2)), stored), Ids({3}));
 
   const ReadWatch reads;
-  EXPECT_EQ(idsOf(select(Predicate::equal("hidden", 1))), Ids());
+  EXPECT_EQ(idsOf(select(Predicate::equal("hidden", 1)), stored), Ids());
   EXPECT_FALSE(reads.complete());
 }
 

@@ -83,7 +83,8 @@ TEST_F(StringIndexTest, CandidatesIncludeEveryMatchAndNarrowTheSearch) {
   EXPECT_EQ(table.possibleStringIdsForString("THE"), (QdRidList{1, 6}));
   EXPECT_EQ(table.possibleStringIdsForString_usingCharIndexes("the", CharIndexType::kSingle),
             (QdRidList{1, 2, 6}));
-  EXPECT_EQ(table.possibleStringIdsForString("sez"), QdRidList());
+  // No row keeps "z": the strings are left to tell, as a writer drops a code's row with its last string.
+  EXPECT_EQ(table.possibleStringIdsForString("sez"), std::nullopt);
   EXPECT_EQ(file->sqlErrorCount(), 0U);
 }
 

@@ -16,15 +16,17 @@
 //                               for a thread)
 //   OMBREL_TEST_FAIL_SQLITE     in place of a system error, the result code that SQLite's file layer gives
 //                               for the open or read, by number (10 for SQLITE_IOERR, 266 for a read's)
-//   OMBREL_TEST_OPENS_LOG       a file to which the path of every open of the program is added, one a line,
-//                               whether or not anything fails
+//   OMBREL_TEST_FAIL_LOG        a file to which each statement's first step and each open of a file are
+//                               added, one a line: "step" or "open", a tab, and the statement's text or the
+//                               path, its line breaks as spaces; with or without a failure to make
+// A statement's line breaks count as spaces where its text is compared.
 // A system error is made at the system's calls (open, openat, fopen, read, pread, pthread_create,
-// inotify_init1), below
-// whatever SQLite VFS the program opens its files through, so that it is seen as a failure of the disk would
-// be. A SQLite code is made by a VFS of the same name in front of each one registered when the program
-// starts. A step fails the first read of a file that the step makes on its thread; the connection's cache is
-// emptied before it, so that the step reads.
+// inotify_init1), below whatever SQLite VFS the program opens its files through, so that it is seen as a
+// failure of the disk would be. A SQLite code is made by a VFS of the same name in front of each one
+// registered, when the program starts or later. A step fails the first read of a file that the step makes on
+// its thread; the connection's cache is emptied before it, so that the step reads.
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
@@ -60,7 +62,8 @@ struct Settings {
 
 // Read once before main; until then, and without settings, nothing fails.
 Settings settings;
-int opensLog = -1;
+// Where the events are listed; -1 for nowhere.
+int logDescriptor = -1;
 std::atomic<bool> isSet = false;
 std::atomic<long> counted = 0;
 std::atomic<long> failed = 0;
@@ -96,15 +99,24 @@ Function* next(const char* name) {
 
 #define OMBREL_NEXT(name) static auto* const real_##name = next<decltype(name)>(#name)
 
+std::string onOneLine(std::string_view text) {
+  std::string line(text);
+  std::ranges::replace_if(
+      line, [](char each) { return each == '\n' || each == '\r'; }, ' ');
+  return line;
+}
+
+// One line, written whole by one call, so that the lines of threads do not mix.
+void logEvent(std::string_view kind, const char* text) {
+  if (logDescriptor < 0 || text == nullptr) return;
+  const std::string line = std::string(kind) + '\t' + onOneLine(text) + '\n';
+  static auto* const real_write = next<decltype(::write)>("write");
+  [[maybe_unused]] const ssize_t written = real_write(logDescriptor, line.data(), line.size());
+}
+
 // Whether a system call on a file of that path is to fail: errno is then set.
 bool openFails(const char* path) {
-  if (opensLog >= 0 && path != nullptr) {
-    const std::string line = std::string(path) + "\n";
-    const int saved = errno;
-    (void)!::write(opensLog, line.data(),
-                   line.size());  // One write, so that lines of two threads do not mix.
-    errno = saved;
-  }
+  logEvent("open", path);
   if (!isSet || settings.sqliteCode != 0) return false;
   if (settings.at != At::kOpen || !endsWithFile(path) || !countFails()) return false;
   errno = settings.systemError;
@@ -264,6 +276,88 @@ int vfsOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, i
   return result;
 }
 
+int registerVfs(sqlite3_vfs* vfs, int makeDefault) {
+  static auto* const real = next<decltype(sqlite3_vfs_register)>("sqlite3_vfs_register");
+  return real(vfs, makeDefault);
+}
+
+// Put in front of the VFS under its name, so that whoever finds that name opens through it.
+void wrap(sqlite3_vfs* real, bool makeDefault) {
+  auto* wrapped = new Wrapped{*real, real};  // For the whole run.
+  wrapped->vfs.szOsFile = static_cast<int>(sizeof(WrappedFile)) + real->szOsFile;
+  wrapped->vfs.pNext = nullptr;
+  wrapped->vfs.pAppData = wrapped;
+  wrapped->vfs.xOpen = &vfsOpen;
+  // The real VFS's operations on names may look at their own data.
+  {
+    wrapped->vfs.xDelete = [](sqlite3_vfs* self, const char* name, int sync) {
+      sqlite3_vfs* real = static_cast<Wrapped*>(self->pAppData)->real;
+      return real->xDelete(real, name, sync);
+    };
+    wrapped->vfs.xAccess = [](sqlite3_vfs* self, const char* name, int flags, int* result) {
+      sqlite3_vfs* real = static_cast<Wrapped*>(self->pAppData)->real;
+      return real->xAccess(real, name, flags, result);
+    };
+    wrapped->vfs.xFullPathname = [](sqlite3_vfs* self, const char* name, int size, char* out) {
+      sqlite3_vfs* real = static_cast<Wrapped*>(self->pAppData)->real;
+      return real->xFullPathname(real, name, size, out);
+    };
+    wrapped->vfs.xRandomness = [](sqlite3_vfs* self, int size, char* out) {
+      sqlite3_vfs* real = static_cast<Wrapped*>(self->pAppData)->real;
+      return real->xRandomness(real, size, out);
+    };
+    wrapped->vfs.xSleep = [](sqlite3_vfs* self, int microseconds) {
+      sqlite3_vfs* real = static_cast<Wrapped*>(self->pAppData)->real;
+      return real->xSleep(real, microseconds);
+    };
+    wrapped->vfs.xCurrentTime = [](sqlite3_vfs* self, double* now) {
+      sqlite3_vfs* real = static_cast<Wrapped*>(self->pAppData)->real;
+      return real->xCurrentTime(real, now);
+    };
+    wrapped->vfs.xGetLastError = [](sqlite3_vfs* self, int size, char* out) {
+      sqlite3_vfs* real = static_cast<Wrapped*>(self->pAppData)->real;
+      return real->xGetLastError != nullptr ? real->xGetLastError(real, size, out) : 0;
+    };
+    if (real->iVersion >= 2 && real->xCurrentTimeInt64 != nullptr) {
+      wrapped->vfs.xCurrentTimeInt64 = [](sqlite3_vfs* self, sqlite3_int64* now) {
+        sqlite3_vfs* real = static_cast<Wrapped*>(self->pAppData)->real;
+        return real->xCurrentTimeInt64(real, now);
+      };
+    }
+    wrapped->vfs.xDlOpen = [](sqlite3_vfs* self, const char* name) {
+      sqlite3_vfs* real = static_cast<Wrapped*>(self->pAppData)->real;
+      return real->xDlOpen(real, name);
+    };
+    wrapped->vfs.xDlError = [](sqlite3_vfs* self, int size, char* out) {
+      sqlite3_vfs* real = static_cast<Wrapped*>(self->pAppData)->real;
+      real->xDlError(real, size, out);
+    };
+    wrapped->vfs.xDlSym = [](sqlite3_vfs* self, void* library, const char* name) {
+      sqlite3_vfs* real = static_cast<Wrapped*>(self->pAppData)->real;
+      return real->xDlSym(real, library, name);
+    };
+    wrapped->vfs.xDlClose = [](sqlite3_vfs* self, void* library) {
+      sqlite3_vfs* real = static_cast<Wrapped*>(self->pAppData)->real;
+      real->xDlClose(real, library);
+    };
+    if (wrapped->vfs.iVersion >= 3) {
+      wrapped->vfs.xSetSystemCall = [](sqlite3_vfs* self, const char* name, sqlite3_syscall_ptr call) {
+        sqlite3_vfs* real = static_cast<Wrapped*>(self->pAppData)->real;
+        return real->xSetSystemCall != nullptr ? real->xSetSystemCall(real, name, call) : SQLITE_NOTFOUND;
+      };
+      wrapped->vfs.xGetSystemCall = [](sqlite3_vfs* self, const char* name) {
+        sqlite3_vfs* real = static_cast<Wrapped*>(self->pAppData)->real;
+        return real->xGetSystemCall != nullptr ? real->xGetSystemCall(real, name) : nullptr;
+      };
+      wrapped->vfs.xNextSystemCall = [](sqlite3_vfs* self, const char* name) {
+        sqlite3_vfs* real = static_cast<Wrapped*>(self->pAppData)->real;
+        return real->xNextSystemCall != nullptr ? real->xNextSystemCall(real, name) : nullptr;
+      };
+    }
+  }
+  registerVfs(&wrapped->vfs, makeDefault ? 1 : 0);
+}
+
 void wrapEveryVfs() {
   std::vector<sqlite3_vfs*> registered;
   for (sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr); vfs != nullptr; vfs = vfs->pNext) {
@@ -271,27 +365,7 @@ void wrapEveryVfs() {
   }
   // The default last, so that it stays the first of the list.
   for (auto vfs = registered.rbegin(); vfs != registered.rend(); ++vfs) {
-    auto* wrapped = new Wrapped{**vfs, *vfs};  // For the whole run.
-    wrapped->vfs.szOsFile = static_cast<int>(sizeof(WrappedFile)) + (*vfs)->szOsFile;
-    wrapped->vfs.pNext = nullptr;
-    wrapped->vfs.pAppData = wrapped;
-    wrapped->vfs.xOpen = &vfsOpen;
-    // The real VFS's operations on names may look at their own data.
-    {
-      wrapped->vfs.xDelete = [](sqlite3_vfs* self, const char* name, int sync) {
-        sqlite3_vfs* real = static_cast<Wrapped*>(self->pAppData)->real;
-        return real->xDelete(real, name, sync);
-      };
-      wrapped->vfs.xAccess = [](sqlite3_vfs* self, const char* name, int flags, int* result) {
-        sqlite3_vfs* real = static_cast<Wrapped*>(self->pAppData)->real;
-        return real->xAccess(real, name, flags, result);
-      };
-      wrapped->vfs.xFullPathname = [](sqlite3_vfs* self, const char* name, int size, char* out) {
-        sqlite3_vfs* real = static_cast<Wrapped*>(self->pAppData)->real;
-        return real->xFullPathname(real, name, size, out);
-      };
-    }
-    sqlite3_vfs_register(&wrapped->vfs, *vfs == registered.front() ? 1 : 0);
+    wrap(*vfs, *vfs == registered.front());
   }
 }
 
@@ -317,9 +391,9 @@ Installer::Installer() {
     const char* value = std::getenv(name);
     return value != nullptr ? std::string(value) : std::string();
   };
-  if (const std::string log = variable("OMBREL_TEST_OPENS_LOG"); !log.empty()) {
-    OMBREL_NEXT(open);
-    opensLog = real_open(log.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (const std::string log = variable("OMBREL_TEST_FAIL_LOG"); !log.empty()) {
+    static auto* const real_open = next<decltype(::open)>("open");
+    logDescriptor = real_open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   }
   const std::string at = variable("OMBREL_TEST_FAIL_AT");
   static constexpr std::pair<std::string_view, At> kKinds[] = {
@@ -331,7 +405,7 @@ Installer::Installer() {
   }
   if (settings.at == At::kNothing) return;
   settings.file = variable("OMBREL_TEST_FAIL_FILE");
-  settings.statement = variable("OMBREL_TEST_FAIL_STATEMENT");
+  settings.statement = onOneLine(variable("OMBREL_TEST_FAIL_STATEMENT"));
   if (const std::string first = variable("OMBREL_TEST_FAIL_NTH"); !first.empty()) {
     settings.first = std::strtol(first.c_str(), nullptr, 10);
   }
@@ -355,16 +429,23 @@ Installer::Installer() {
 
 extern "C" {
 
+// One that the program registers later, as for its copies of files in memory, is wrapped as well.
+int sqlite3_vfs_register(sqlite3_vfs* vfs, int makeDefault) {
+  const int result = registerVfs(vfs, makeDefault);
+  if (result == SQLITE_OK && isSet && settings.sqliteCode != 0) wrap(vfs, makeDefault != 0);
+  return result;
+}
+
 int sqlite3_step(sqlite3_stmt* statement) {
   OMBREL_NEXT(sqlite3_step);
+  if (logDescriptor >= 0 && sqlite3_stmt_busy(statement) == 0) logEvent("step", sqlite3_sql(statement));
   const bool armsAStep = settings.at == At::kStep;
   const bool armsAThread = settings.at == At::kThread && !settings.statement.empty();
   if (!isSet || (!armsAStep && !armsAThread) || sqlite3_stmt_busy(statement) != 0) {
     return real_sqlite3_step(statement);
   }
   const char* sql = sqlite3_sql(statement);
-  if (sql == nullptr || std::string_view(sql).find(settings.statement) == std::string_view::npos ||
-      !countFails()) {
+  if (sql == nullptr || onOneLine(sql).find(settings.statement) == std::string::npos || !countFails()) {
     return real_sqlite3_step(statement);
   }
   if (armsAThread) {

@@ -17,8 +17,11 @@
 #include "MorainDatabase/Models/Volume/LXVolume.h"
 #include "MorainDatabase/Models/Volume/LXVolumeCache.h"
 #include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
+#include "sqlaccess/connection/QdKDatabaseManager.h"
+#include "sqlaccess/connection/QdKResultSet.h"
 #include "sqlaccess/containers/ids/QdLockedRidList.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
+#include "sqlaccess/table/ReadWatch.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -89,6 +92,19 @@ std::shared_ptr<LXThumbnailGroup> LXDatabase::thumbnailGroupObjectForGroup(std::
   if (auto known = _thumbnailGroups.objectForKey(groupUuid)) return known;
   return _thumbnailGroups.addObject_forKeyIfAbsent(
       std::make_shared<LXThumbnailGroup>(uuid(), std::string(groupUuid)), groupUuid);
+}
+
+bool LXDatabase::storesTable(std::string_view table) {
+  if (const auto known = _storedTables.objectForKey(table)) return *known;
+  QdEntity* entity = entityForTable(table);
+  if (!entity) return false;
+  QdKResultSet rows = entity->databaseMgr().query(
+      "select 1 from main.sqlite_master where type = 'table' and name = ? collate nocase",
+      {std::string(table)});
+  if (rows.next()) return _storedTables.addObject_forKeyIfAbsent(true, table);
+  if (rows.finished()) return _storedTables.addObject_forKeyIfAbsent(false, table);
+  ReadWatch::noteIncompleteRead();
+  return true;
 }
 
 std::shared_ptr<QdLockedRidList> LXDatabase::namedFaceKeysCache() {

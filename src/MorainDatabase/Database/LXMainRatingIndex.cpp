@@ -35,6 +35,10 @@ bool LXMainRatingIndex::setMainRating_forModelId(std::int64_t rating, Rid id) {
 
 void LXMainRatingIndex::loadIndex() {
   QdRidIndex::loadIndex();
+  _lowestLevelWithoutStoredSet.reset();
+  for (std::int64_t level = kHighestLevel; level >= -1; --level) {
+    if (!indexForRatingOrMore(level)) _lowestLevelWithoutStoredSet = level;
+  }
   addMissingLevels();
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -44,6 +45,9 @@ class LXMainRatingIndex final : public QdRidIndex {
   // Whether a set changed. An id that is not in "all" is ignored.
   bool setMainRating_forModelId(std::int64_t rating, Rid id);
 
+  // Of the last load, the lowest level, from -1, whose set was not stored; none when each was.
+  std::optional<std::int64_t> lowestLevelWithoutStoredSet() const { return _lowestLevelWithoutStoredSet; }
+
   void loadIndex() override;
   void startOver() override;
   // Stores the empty sets too.
@@ -52,6 +56,8 @@ class LXMainRatingIndex final : public QdRidIndex {
 
  private:
   void addMissingLevels();
+
+  std::optional<std::int64_t> _lowestLevelWithoutStoredSet;  // written only by loadIndex(), before sharing
 };
 
 }  // namespace ombrel::CV2012

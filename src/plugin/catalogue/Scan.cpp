@@ -63,6 +63,11 @@ void scanIfThere(LXDatabase& database, std::string_view fileName, std::string_vi
   scanTable(database, fileName, table, sql, visit, true);
 }
 
+bool hasTable(LXDatabase& database, std::string_view fileName, std::string_view table) {
+  const auto connection = database.databaseManagerForName(fileName);
+  return connection && hasTable(*connection, table, connection->lockTimeoutCount());
+}
+
 WholeReads::WholeReads(const LXDatabase& database, std::string_view fileName, std::string_view table)
     : _connection(database.databaseManagerForName(fileName)),
       _table(table),

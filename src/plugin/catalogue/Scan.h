@@ -36,6 +36,10 @@ void scan(LXDatabase& database, std::string_view fileName, std::string_view tabl
 void scanIfThere(LXDatabase& database, std::string_view fileName, std::string_view table,
                  const std::string& sql, const std::function<void(const QdKResultSet& row)>& visit);
 
+// Whether the file has the table: false without the file, and when another program keeps it locked, which the
+// load notices. Throws as scan() does when that cannot be told.
+bool hasTable(LXDatabase& database, std::string_view fileName, std::string_view table);
+
 // Watches the reads of one table that the calling thread makes through its models, for a load that needs
 // them whole. Reads of a file that the library does without, or that another program keeps locked, which
 // the load notices, pass.

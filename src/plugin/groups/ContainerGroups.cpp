@@ -13,7 +13,7 @@
 #include "plugin/Lookups.h"
 #include "plugin/catalogue/Scan.h"
 #include "plugin/groups/PublishingServices.h"
-#include "sqlaccess/table/QdAdminDataEntity.h"
+#include "plugin/groups/TreeReads.h"
 
 namespace ombrel::plugin {
 namespace {
@@ -96,9 +96,7 @@ std::optional<std::string> accountNameOf(const LXAlbum& album, const WebPublishi
 ContainerGroups::ContainerGroups(const TreeContext& tree)
     : _tree(tree),
       _accounts(tree.database.libraryPath()),
-      _lastViewedEventUuid(tree.database.adminDataEntity()
-                               ->stringPropertyForArea_propertyName("database.Tavrin", "lastEmptyEventUuid")
-                               .value_or("")) {}
+      _lastViewedEventUuid(adminText(tree.database, "database.Tavrin", "lastEmptyEventUuid").value_or("")) {}
 
 bool ContainerGroups::_seenThisFolder(const LXFolder& folder) {
   return !_seenFolderUuids.insert(folder.uuid()).second;
@@ -131,7 +129,18 @@ void ContainerGroups::addChild(const LXContainer& child, Children& children) {
   }
 }
 
+bool ContainerGroups::streamSettingsAreRead(const LXAlbum& album) {
+  if (album.serviceName() != kSharedTideFeedService) return true;
+  const GroupReads reads(_tree.library);
+  sharedStreamSettings(album);
+  auto failure = reads.failure(fmt::format("the settings of {}", album.uuid()));
+  if (!failure) return true;
+  if (!_unreadStream) _unreadStream = std::move(failure);
+  return false;
+}
+
 void ContainerGroups::addPublishedAlbum(const LXAlbum& album, Children& children) {
+  if (!streamSettingsAreRead(album)) return;
   std::optional<std::string> unread;
   const auto accountName = accountNameOf(album, _accounts, unread);
   if (!accountName) return;

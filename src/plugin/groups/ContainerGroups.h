@@ -26,6 +26,8 @@ class ContainerGroups {
   const LXAlbum* allPhotosAlbum() const { return _allPhotosAlbum.get(); }
   // The uuid of the project that the user looked at last; empty without one.
   const std::string& lastViewedEventUuid() const { return _lastViewedEventUuid; }
+  // Why the settings of a shared stream that was met could not be read; none when all were.
+  const std::optional<std::string>& unreadStream() const { return _unreadStream; }
 
  private:
   // The children of one folder, while they are made.
@@ -38,6 +40,9 @@ class ContainerGroups {
 
   bool _seenThisFolder(const LXFolder& folder);
   void addChild(const LXContainer& child, Children& children);
+  // False, with the line noted, for a shared stream whose settings could not be read: which account and
+  // stream it belongs to is then not known.
+  bool streamSettingsAreRead(const LXAlbum& album);
   void addPublishedAlbum(const LXAlbum& album, Children& children);
   OMMediaGroupRef buildSubtree(const LXContainer& container, const std::string& parentID, Children& children);
   // Null for a container that is not shown.
@@ -51,6 +56,7 @@ class ContainerGroups {
   std::size_t _depth = 0;
   OMMediaGroups _allProjectGroups;
   std::shared_ptr<LXAlbum> _allPhotosAlbum;
+  std::optional<std::string> _unreadStream;
 };
 
 }  // namespace ombrel::plugin

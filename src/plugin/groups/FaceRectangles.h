@@ -15,7 +15,9 @@ class FaceRectangles {
  public:
   void startReading(std::string libraryPath);
 
-  // As text. Waits for the reader; empty when there was none, when it failed, or when it found no such face.
+  // As text. Waits for the reader; empty when there was none, when the file is not there or was refused for
+  // good, or when it found no such face. Throws an LXDatabase::kPassingReadFailure when the file could not be
+  // read for what may pass.
   std::string rectangleFor(std::string_view versionUuid, std::string_view faceKey,
                            std::uint64_t faceIndex) const;
 

@@ -217,7 +217,7 @@ OMMediaGroupRef facesGroup(const TreeContext& tree, const FaceRectangles* rectan
   auto group = tree.makeGroup(OMCorvelFacesAlbumTypeIdentifier, LXPeopleAlbumName,
                               LXStrings::localizedString("Faces"));
   addFaceGroupsToChildrenOf(*group, tree, rectangles, attributes);
-  tree.fill(*group, mediaObjectsOfChildren(*group));
+  tree.fillFromChildren(*group);
   tree.perfLogger.recordFacesTime(start);
   return group;
 }

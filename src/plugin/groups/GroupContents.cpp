@@ -9,7 +9,9 @@
 #include "MorainDatabase/Models/Folder/LXFolder.h"
 #include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
 #include "host/OMKeys.h"
+#include "platform/Exception.h"
 #include "plugin/Lookups.h"
+#include "plugin/catalogue/Scan.h"
 #include "plugin/groups/AlbumOrder.h"
 #include "plugin/groups/GroupWalks.h"
 
@@ -43,6 +45,14 @@ Dictionary identityOf(const OMMediaGroup& group) {
     attributes.set(OMCorvelAlbumTypeKey, type - kAlbumTypeOffset);
   }
   return attributes;
+}
+
+// What a child holds, for a group made of its children: one that did not get all of its objects fails the
+// group's fetch with its line.
+OMMediaObjects objectsOfChild(OMMediaGroup& child) {
+  FetchedObjects fetched = fetchedObjects(child, false);
+  if (fetched.failure) throw Exception(kUnreadPartException, *fetched.failure);
+  return std::move(fetched.objects);
 }
 
 }  // namespace
@@ -106,9 +116,9 @@ std::shared_ptr<LXAlbum> GroupContents::ownStreamAlbum() const {
   const auto folder =
       LXFolder::modelForUuid_fromDatabase(LXFolderStreamFolderFixedUuid, _library.database.get());
   auto album = folder ? folder->implicitAlbum() : nullptr;
-  const bool isTheStreams =
-      album && album->folderUuid() == LXFolderStreamFolderFixedUuid && folder->isOwnAlbum(*album);
-  return isTheStreams ? album : nullptr;
+  // Of any subclass, but in the stream folder: another album that the folder names, such as All Photos, would
+  // lose every picture but the stream's.
+  return album && album->folderUuid() == LXFolderStreamFolderFixedUuid ? album : nullptr;
 }
 
 bool GroupContents::isOwnStream(const LXAlbum& album) const {
@@ -135,7 +145,7 @@ OMMediaObjects GroupContents::mediaObjectsOfStreams(const OMMediaGroup& group) c
   for (const auto& child : group.childGroups()) {
     const auto album = LXAlbum::modelForUuid_fromDatabase(child->groupID(), _library.database.get());
     OMMediaObjects own = album && isOwnStream(*album) && !child->isLoaded() ? mediaObjectsForAlbum(*album)
-                                                                            : presentMediaObjects(*child);
+                                                                            : objectsOfChild(*child);
     objects.insert(objects.end(), own.begin(), own.end());
   }
   return objects;
@@ -160,7 +170,7 @@ GroupContents::Versions GroupContents::versionsOfProject(const LXFolder& project
 GroupContents::Versions GroupContents::versionsOfChildren(const OMMediaGroup& group) const {
   QdRidList ids;
   for (const auto& child : group.childGroups()) {
-    for (const auto& object : presentMediaObjects(*child)) {
+    for (const auto& object : objectsOfChild(*child)) {
       if (const auto* version = _catalogue.masterImageList.rowForUuid(object->objectID())) {
         ids.setRid(version->id);
       }

@@ -33,7 +33,8 @@ class GroupContents {
   // Empty for Faces, Places and the last viewed event, which get their objects from the tree.
   OMMediaObjects mediaObjectsForAlbum(const LXAlbum& album) const;
   // A project's own objects, which also give its group a date and, failing a name, a name. For any other
-  // folder, what the group's children hold at this moment.
+  // folder, what the group's children hold at this moment; throws an UnreadPartException with the line of a
+  // child whose fetch did not give it all of its objects.
   OMMediaObjects mediaObjectsForFolder_inGroup(const LXFolder& folder, OMMediaGroup& group) const;
   // Those that the album shows, with its stacks reduced to their picks, in its order. The album may be null.
   OMMediaObjects mediaObjectsForVersionUuids_sortForAlbum(const Versions& versions,

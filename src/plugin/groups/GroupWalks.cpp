@@ -4,6 +4,8 @@
 #include <iterator>
 #include <utility>
 
+#include <fmt/format.h>
+
 namespace ombrel::plugin {
 namespace {
 
@@ -18,10 +20,23 @@ OMMediaGroupRef firstGroupOfType(const OMMediaGroups& groups, std::string_view t
   return found != groups.end() ? *found : nullptr;
 }
 
-OMMediaObjects mediaObjectsOfChildren(const OMMediaGroup& group) {
-  OMMediaObjects objects;
-  for (const auto& child : group.childGroups()) append(objects, child->mediaObjects());
-  return objects;
+FetchedObjects fetchedObjects(OMMediaGroup& group, bool wait) {
+  OMMediaObjects objects = wait ? group.mediaObjects() : presentMediaObjects(group);
+  if (group.isLoaded()) return {.objects = std::move(objects)};
+  const auto provider = group.mediaObjectsProvider();
+  std::string failure = provider ? provider->fetchFailure() : std::string();
+  if (failure.empty()) failure = fmt::format("{}: the objects were not read", group.groupID());
+  return {.failure = std::move(failure)};
+}
+
+FetchedObjects mediaObjectsOfChildren(const OMMediaGroup& group) {
+  FetchedObjects all;
+  for (const auto& child : group.childGroups()) {
+    FetchedObjects own = fetchedObjects(*child, true);
+    if (own.failure) return own;
+    append(all.objects, std::move(own.objects));
+  }
+  return all;
 }
 
 void obtainMediaObjectsForChildren_inArray_async(const OMMediaGroup& group, OMMediaObjects* objects,

@@ -180,9 +180,8 @@ OMMediaGroupRef placesGroup(const TreeContext& tree, PendingAttributes& attribut
                               LXStrings::localizedString(LXAllPlacedPhotosAlbumName));
   group->setMediaObjects({});  // Or the sort would have its provider fetch.
   PlacesBuilder(tree).addPlaceGroupsTo(*group, attributes);
-  OMMediaObjects objects = mediaObjectsOfChildren(*group);
+  tree.fillFromChildren(*group);
   tree.perfLogger.recordPlacesTime(start);
-  tree.fill(*group, std::move(objects));
   return group;
 }
 

@@ -24,6 +24,7 @@
 #include "plugin/groups/PlacesGroup.h"
 #include "plugin/groups/PublishingServices.h"
 #include "plugin/groups/TideFeedGroup.h"
+#include "plugin/groups/TreeReads.h"
 #include "sqlaccess/table/ReadWatch.h"
 
 namespace ombrel::plugin {
@@ -87,9 +88,13 @@ class TopLevelBuilder {
     // folders and albums. Futures of std::async wait for their work when they are left unclaimed.
     PendingAttributes faceAttributes;
     PendingAttributes placeAttributes;
-    auto faces =
-        std::async(std::launch::async, [&] { return facesGroup(_tree, faceRectangles, faceAttributes); });
-    auto places = std::async(std::launch::async, [&] { return placesGroup(_tree, placeAttributes); });
+    // Their reads are those of other threads, so each is watched on its own.
+    auto faces = std::async(std::launch::async, [&] {
+      return watched("the faces", [&] { return facesGroup(_tree, faceRectangles, faceAttributes); });
+    });
+    auto places = std::async(std::launch::async, [&] {
+      return watched("the places", [&] { return placesGroup(_tree, placeAttributes); });
+    });
 
     if (const auto libraryFolder = _tree.database.libraryFolder()) {
       for (const auto& group : _containers.childGroupsForFolder_parentGroup(*libraryFolder)) place(group);
@@ -105,7 +110,7 @@ class TopLevelBuilder {
     adopt(places.get());
     std::move(faceAttributes).write();
     std::move(placeAttributes).write();
-    const auto tideFeed = tideFeedGroup(_tree, _streamAccounts);
+    const auto tideFeed = tideFeedGroup(_tree, _streamAccounts, _containers.unreadStream());
     if (tideFeed) adopt(tideFeed);
 
     std::ranges::stable_sort(_groups, {}, [](const OMMediaGroupRef& group) {
@@ -119,6 +124,14 @@ class TopLevelBuilder {
   }
 
  private:
+  template <class Build>
+  OMMediaGroupRef watched(std::string_view what, const Build& build) const {
+    const TreeReads reads(_tree.library);
+    OMMediaGroupRef group = build();
+    reads.check(what);
+    return group;
+  }
+
   void place(const OMMediaGroupRef& group) {
     if (_addChildrenOfGroup_toAppropriateContainer(*group) || takeServiceGroupsFrom(*group)) return;
     if (isAccountProjectUuid(group->groupID()) ||
@@ -197,15 +210,22 @@ class TopLevelBuilder {
       std::erase(_groups, event);
       return;
     }
-    event->setMediaObjects(presentMediaObjects(**project));
+    FetchedObjects objects = fetchedObjects(**project, false);
     event->setName((*project)->name());
     event->setAttributes((*project)->attributes());
+    if (objects.failure) return TreeContext::markUnread(*event, *objects.failure);
+    event->setMediaObjects(std::move(objects.objects));
   }
 
   void completeServiceAccounts() {
     for (const auto& account : _serviceAccounts) {
       if (_tree.isCanceled()) return;
-      account->setMediaObjects(mediaObjectsOfChildren(*account));
+      FetchedObjects children = mediaObjectsOfChildren(*account);
+      if (children.failure) {
+        TreeContext::markUnread(*account, *children.failure);
+      } else {
+        account->setMediaObjects(std::move(children.objects));
+      }
     }
     sortGroups(_serviceAccounts, std::array{SortDescriptor{std::string(kTypeSortKey)},
                                             SortDescriptor{std::string(kNameSortKey)}});
@@ -237,7 +257,11 @@ OMMediaGroupRef rootGroup(const TreeContext& tree, const LibraryLocation& locati
       {kDatabaseVersionKey, schema.major},
       {kDatabaseMinorVersionKey, schema.minor},
   });
+  // A read that fails here for one group alone says so to that group's fetch; any other would leave the tree
+  // short of what it did not read.
+  const TreeReads reads(tree.library);
   root->setChildGroups(TopLevelBuilder(tree, *root).build(faceRectangles));
+  reads.check("the group tree");
   return root;
 }
 

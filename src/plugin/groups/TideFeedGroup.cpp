@@ -15,20 +15,20 @@
 #include "host/OMPluginManager.h"
 #include "platform/Exception.h"
 #include "plugin/groups/GroupWalks.h"
-#include "sqlaccess/table/QdAdminDataEntity.h"
-#include "sqlaccess/table/ReadWatch.h"
+#include "plugin/groups/TreeReads.h"
 
 namespace ombrel::plugin {
 namespace {
 
 constexpr std::string_view kReadFailedException = "ReadFailedException";
 
-// Raises when the library's uuid is not known: whether the stream is this library's cannot be told then, and
-// a library without its streams would pass for one that has none.
+// A library that keeps no uuid is given a new one for the open, which no stream is attached to. Raises when
+// the uuid could not be read: whether the stream is this library's cannot be told then, and a library without
+// its streams would pass for one that has none.
 bool tideFeedAttachedToThisLibrary(const TreeContext& tree) {
   const std::optional<std::string> attachedTo = tree.host.pluginManager().tideFeedLibraryId();
   if (!attachedTo || attachedTo->empty()) return false;
-  if (!tree.database.hasStoredUuid()) {
+  if (tree.database.uuidIsUnknown()) {
     throw Exception(kReadFailedException,
                     fmt::format("{}: the library's uuid cannot be read, so its streams cannot be told",
                                 tree.database.libraryPath()));
@@ -37,9 +37,7 @@ bool tideFeedAttachedToThisLibrary(const TreeContext& tree) {
 }
 
 bool isSwitchedOffInLibrary(LXDatabase& database) {
-  return database.adminDataEntity()
-             ->numberPropertyForArea_propertyName("tidefeed", "explicitlyDisabled")
-             .value_or(0) != 0;
+  return adminNumber(database, "tidefeed", "explicitlyDisabled").value_or(0) != 0;
 }
 
 struct OwnStream {
@@ -49,18 +47,17 @@ struct OwnStream {
   bool isRead = true;
 };
 
-// Adds the user's own stream, unless it is empty. A read that met a lock is left to end the load as after any
-// lock.
+// Adds the user's own stream, unless it is empty. Which album it is, the tree's reads tell.
 OwnStream addOwnStream(const TreeContext& tree, OMMediaGroup& tideFeed) {
-  const ReadWatch reads;
   const auto album = tree.contents.ownStreamAlbum();
   if (!album) return {};
+  const GroupReads reads(tree.library);
   OMMediaObjects objects = tree.contents.mediaObjectsForAlbum(*album);
   const auto makeStream = [&] {
     return tree.makeGroup(OMCorvelTideFeedAlbumTypeIdentifier, album->uuid(),
                           LXStrings::localizedString("MyTideFeed"));
   };
-  if (!reads.complete() && !tree.library.fileLockedSince()) {
+  if (reads.failure(album->uuid())) {
     tideFeed.addChildGroup(makeStream());
     return {.isRead = false};
   }
@@ -75,28 +72,37 @@ OwnStream addOwnStream(const TreeContext& tree, OMMediaGroup& tideFeed) {
   return {.keyPhoto = keyPhoto};
 }
 
+// Those that have objects. One whose objects could not be read stays, and fails the folder's fetch with its
+// line: it would otherwise pass for an empty one.
 void addSharedStreams(const OMMediaGroup& account, OMMediaGroup& tideFeed) {
   for (auto& stream : account.childGroups()) {
-    if (!stream->mediaObjects().empty()) tideFeed.addChildGroup(std::move(stream));
+    const FetchedObjects fetched = fetchedObjects(*stream, true);
+    if (fetched.failure || !fetched.objects.empty()) tideFeed.addChildGroup(std::move(stream));
   }
 }
 
 }  // namespace
 
 OMMediaGroupRef tideFeedGroup(const TreeContext& tree,
-                              const std::map<std::string, OMMediaGroupRef>& accountGroupsByID) {
+                              const std::map<std::string, OMMediaGroupRef>& accountGroupsByID,
+                              const std::optional<std::string>& unreadStream) {
   if (isSwitchedOffInLibrary(tree.database) || !tideFeedAttachedToThisLibrary(tree)) return nullptr;
   auto tideFeed = tree.makeGroup(OMCorvelTideFeedAlbumTypeIdentifier, LXFolderStreamFolderFixedUuid,
                                  LXStrings::localizedString(LXFolderStreamFolderFixedUuid));
   const Dictionary services = tree.host.pluginManager().tideFeedEnabledServices();
   const OwnStream own =
       services[kOwnStreamServiceKey].boolValue() ? addOwnStream(tree, *tideFeed) : OwnStream();
-  if (services[kSharedStreamsServiceKey].boolValue()) {
+  const bool sharesStreams = services[kSharedStreamsServiceKey].boolValue();
+  if (sharesStreams) {
     for (const auto& [groupID, account] : accountGroupsByID) addSharedStreams(*account, *tideFeed);
+    if (unreadStream) {
+      TreeContext::markUnread(*tideFeed, *unreadStream);
+      return tideFeed;
+    }
   }
   if (!tideFeed->hasChildGroups()) return nullptr;
   // Unread, the own stream leaves the folder to gather its objects when they are asked for.
-  if (own.isRead) tree.fill(*tideFeed, mediaObjectsOfChildren(*tideFeed), own.keyPhoto);
+  if (own.isRead) tree.fillFromChildren(*tideFeed, own.keyPhoto);
   return tideFeed;
 }
 

@@ -9,6 +9,7 @@
 #include "host/OMMediaManager.h"
 #include "plugin/Plugin.h"
 #include "plugin/groups/GroupContents.h"
+#include "plugin/groups/GroupWalks.h"
 
 namespace ombrel::plugin {
 
@@ -59,6 +60,17 @@ struct TreeContext {
             const LXContainer* container = nullptr) const {
     contents.setAttributesForObjects(container, group, keyPhoto, objects);
     group.setMediaObjects(std::move(objects));
+  }
+
+  // Gives the group what its children hold; when a child's objects could not be read, it gives the group that
+  // child's line instead, and its fetch fails with it.
+  void fillFromChildren(OMMediaGroup& group, const GroupContents::KeyPhoto& keyPhoto = std::nullopt) const {
+    FetchedObjects children = mediaObjectsOfChildren(group);
+    if (children.failure) return markUnread(group, *children.failure);
+    fill(group, std::move(children.objects), keyPhoto);
+  }
+  static void markUnread(OMMediaGroup& group, const std::string& reason) {
+    group.setAttribute(kUnreadGroupReasonKey, reason);
   }
 
   bool isCanceled() const { return host.isCancelLoadRequestPending(); }

@@ -8,10 +8,6 @@
 
 namespace ombrel::plugin {
 
-// The attribute of a group whose objects could not be known, with the one line that says why: its fetch fails
-// with that line.
-inline constexpr std::string_view kUnreadGroupReasonKey = "OMCorvelUnreadGroupReason";
-
 // Which accounts of the web services the user has switched on, as the library's file of them says. The file
 // is read at the first question that needs it, once; without it no account is switched on. Not for more
 // than one thread.

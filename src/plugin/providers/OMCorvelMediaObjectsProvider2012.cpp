@@ -12,7 +12,6 @@
 #include "plugin/OMCorvelPlugin2012.h"
 #include "plugin/groups/GroupContents.h"
 #include "plugin/groups/GroupWalks.h"
-#include "plugin/groups/WebPublishingAccounts.h"
 #include "sqlaccess/connection/CallSupervisor.h"
 #include "sqlaccess/table/ReadWatch.h"
 
@@ -34,6 +33,7 @@ bool isFolderLike(const OMMediaGroup& group) {
 }
 
 bool isKnownToNeedNoFetch(CurrentLibrary& current, const OMMediaGroup& group) {
+  if (!group.attributeForKey(kUnreadGroupReasonKey).isNull()) return false;
   const auto library = current.lease();
   return library && !shouldDeferMediaObjectsRetrievalForContainer(
                         GroupContents(*library).albumOrFolderForGroup(group).get());
@@ -59,6 +59,8 @@ void Provider::perform(const std::function<void(const Fetch&)>& work) {
   const Fetch fetch = {_plugin.lock(), _group.lock()};
   if (!fetch.plugin || !fetch.group) return _signalFetchComplete(false);
   try {
+    // What the fetch could not read, it reports itself; a load that waits for it has not failed.
+    const ReadWatch::Excused ownReads;
     work(fetch);
   } catch (const std::exception& error) {
     std::string failure = fmt::format("The fetch of {} failed: {}", fetch.group->groupID(), error.what());

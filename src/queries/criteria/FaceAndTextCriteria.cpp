@@ -1,6 +1,9 @@
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
+#include "MorainDatabase/LXDatabase.h"
 #include "MorainDatabase/Properties/LXPropertyMgr.h"
 #include "platform/text/Strings.h"
 #include "queries/criteria/Builders.h"
@@ -8,6 +11,7 @@
 #include "queries/criteria/LXKeywordSelect.h"
 #include "queries/criteria/PlaceSelects.h"
 #include "queries/criteria/PropertySelects.h"
+#include "queries/select/TableNames.h"
 #include "queries/stored/LXSingleItemQuery.h"
 
 namespace ombrel::CV2012 {
@@ -34,6 +38,13 @@ Predicate faceIsUnnamed() {
 }
 
 enum class PersonTexts { kAll, kNameOnly };
+
+// A library may lack the face tables: then no person is named, and none of its pictures shows one.
+bool storesFaces(LXDatabase* database) {
+  return database &&
+         std::ranges::all_of(std::array{tables::kDetectedFace, tables::kFaceName, tables::kFaceProperty},
+                             [&](std::string_view table) { return database->storesTable(table); });
+}
 
 Predicate faceIsOfPerson(Qualifier qualifier, std::string_view text, PersonTexts texts) {
   auto strings = LXUniqueStringLikeSelect::matching(qualifier, text);
@@ -105,7 +116,9 @@ LXSelectPtr LXSelect::anyTextSelectForType_qualifier_searchValue(QueryItemType t
   anywhere->addSubQuery(propertiesWithText(type, qualifier, typed, database));
   if (!typed.empty()) {
     anywhere->addSubQuery(LXPlaceNameSelect::selectPlaceNamesLike(Predicate::like("description", *pattern)));
-    anywhere->addSubQuery(versionsWithFacesWhere(faceIsOfPerson(qualifier, typed, PersonTexts::kAll)));
+    if (storesFaces(database)) {
+      anywhere->addSubQuery(versionsWithFacesWhere(faceIsOfPerson(qualifier, typed, PersonTexts::kAll)));
+    }
   }
   return invertedIfNegative(qualifier, anywhere);
 }

@@ -64,14 +64,17 @@ QdRidList idsWithFlag(LXDatabase& database, std::string_view table, std::string_
   return entity ? copyOf(entity->ridIndexListForIndexName_boolValue(flag, value)) : QdRidList();
 }
 
-// A library from before the version table's indexes keeps these two sets in its admin data.
-QdRidList versionsWithFlag(LXDatabase& database, std::string_view flag) {
+// The versions with the flag, where the library stores their set: in its admin data before the version
+// table's indexes, else in that table's index. None where it stores none.
+std::optional<QdRidList> storedVersionsWithFlag(LXDatabase& database, std::string_view flag) {
   const auto admin = database.adminDataEntity();
   if (admin && database.schemaMinorVersion() < kSchemaChange_LXVersionRidIndexes) {
     const std::string_view name = flag == "isFlagged" ? "flaggedVersionIds" : "hiddenVersionIds";
-    if (auto ids = admin->idsPropertyForArea_propertyName(kAdminDatabasePropertyArea, name)) return *ids;
+    if (auto ids = admin->idsPropertyForArea_propertyName(kAdminDatabasePropertyArea, name)) return ids;
   }
-  return idsWithFlag(database, tables::kVersion, flag, true);
+  QdEntity* versions = database.entityForTable(tables::kVersion);
+  if (!versions || !versions->ridIndexForIndexName(flag)) return std::nullopt;
+  return copyOf(versions->ridIndexListForIndexName_boolValue(flag, true));
 }
 
 }  // namespace
@@ -105,17 +108,16 @@ QdRidList LXBoolIndexSelect::evaluate(const QdRidList* limit, LXDatabase& databa
   const std::string& flag = predicate->predicateKey();
   const std::string& comparator = predicate->comparator();
   const auto value = integerOperand(*predicate, 0);
-  // What the two sets cannot answer is asked of the rows, where a column that the table lacks fails the read
+  const bool isFlag = flag == "isFlagged" || flag == "isHidden";
+  std::optional<QdRidList> marked = isFlag ? storedVersionsWithFlag(database, flag) : std::nullopt;
+  // Without a stored set the rows answer the clause, where a column that the table lacks fails the read
   // rather than select nothing.
-  if ((flag != "isFlagged" && flag != "isHidden") || (comparator != "=" && comparator != "<>") ||
-      (value != 0 && value != 1)) {
-    return LXSelect::evaluate(limit, database);
-  }
-
-  QdRidList marked = versionsWithFlag(database, flag);
-  if ((value == 1) != (comparator == "=")) return minus(limitOrAllVersions(limit, database), marked);
-  if (limit) marked.andRids(*limit);
-  return marked;
+  if (!marked) return LXSelect::evaluate(limit, database);
+  // The set gives no versions for any other value or comparison.
+  if ((comparator != "=" && comparator != "<>") || (value != 0 && value != 1)) return {};
+  if ((value == 1) != (comparator == "=")) return minus(limitOrAllVersions(limit, database), *marked);
+  if (limit) marked->andRids(*limit);
+  return std::move(*marked);
 }
 
 LXFileStatusSelect::LXFileStatusSelect(FileStatus status)

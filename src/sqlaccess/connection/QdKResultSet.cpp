@@ -174,6 +174,11 @@ std::optional<Bytes> QdKResultSet::dataForColumnIndex(int index) const {
   return copyBytes(blob);
 }
 
+std::optional<Bytes> QdKResultSet::storedBytesForColumnIndex(int index) const {
+  if (isNullForColumnIndex(index)) return std::nullopt;
+  return copyBytes(blobForColumnIndex(index));
+}
+
 // ---- Names
 
 int QdKResultSet::columnCount() const { return sqlite3_column_count(_statement.get()); }

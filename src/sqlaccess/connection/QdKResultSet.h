@@ -64,6 +64,8 @@ class QdKResultSet {
   std::optional<Date> dateForColumnIndex(int index) const;
   std::optional<std::string> stringForColumnIndex(int index) const;
   std::optional<Bytes> dataForColumnIndex(int index) const;
+  // Nothing for NULL alone: an empty blob, or an empty text, is empty bytes.
+  std::optional<Bytes> storedBytesForColumnIndex(int index) const;
   // A real for a REAL cell, an integer for any other, null for NULL.
   Value numberForColumnIndex(int index) const;
 

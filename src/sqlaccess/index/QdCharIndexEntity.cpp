@@ -75,7 +75,8 @@ std::optional<QdRidList> QdCharIndexEntity::possibleIdsForString_usingCharIndexe
   std::vector<std::shared_ptr<const QdRidList>> sets;
   for (const CharacterCode code : codes) {
     const std::shared_ptr<QdCharIndex> index = indexForCharacter(code);
-    if (!index) return QdRidList();
+    // A writer drops a code's row with its last string, so only the strings can tell whether any holds it.
+    if (!index) return std::nullopt;
     sets.push_back(index->stringIds());
   }
   QdRidList candidates = **std::ranges::min_element(sets, {}, &QdRidList::_arrayCount);

@@ -28,7 +28,8 @@ class QdCharIndexEntity : public QdTable<QdCharIndex> {
                     QdDatabase* database);
 
   // A superset of the strings that contain `text`; the caller checks them. Nothing when the index cannot
-  // tell: the text is blank, or the table is unreadable or damaged. The caller must then search every string.
+  // tell: the text is blank, the table is unreadable or damaged, or it has no row for one of the text's
+  // codes. The caller must then search every string.
   std::optional<QdRidList> possibleIdsForString_usingCharIndexes(std::string_view text, CharIndexType types);
   std::optional<QdRidList> possibleIdsForString(std::string_view text) {
     return possibleIdsForString_usingCharIndexes(text, CharIndexType::kAll);

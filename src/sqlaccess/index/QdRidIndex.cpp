@@ -36,11 +36,36 @@ std::string QdRidIndex::convertValueToIndexKey(const Value& value) const {
   return value.isNull() ? std::string(kRidIndexNullValue) : value.description();
 }
 
+void QdRidIndex::setRowsInPlaceOfSets(RowsInPlaceOfSets rows) {
+  const std::lock_guard lock(_mutex);
+  _rowsInPlaceOfSets = std::move(rows);
+}
+
 QdRidIndex::Ids QdRidIndex::indexForValue(const Value& value) const {
   const std::string key = convertValueToIndexKey(value);
-  const std::lock_guard lock(_mutex);
-  const auto found = _sets.find(key);
-  return found != _sets.end() ? found->second.snapshot() : nullptr;
+  RowsInPlaceOfSets rows;
+  {
+    const std::lock_guard lock(_mutex);
+    const auto found = _sets.find(key);
+    if (found != _sets.end() && (_isLoaded || !_rowsInPlaceOfSets)) return found->second.snapshot();
+    if (!_rowsInPlaceOfSets) return nullptr;
+    rows = _rowsInPlaceOfSets;
+  }
+  Ids ids = rows(value);
+  if (!ids || ids->isEmpty()) return nullptr;
+  countAsNoIndexOfItsRows();
+  return ids;
+}
+
+void QdRidIndex::countAsNoIndexOfItsRows() const {
+  {
+    const std::lock_guard lock(_mutex);
+    if (!std::exchange(_isLoaded, false)) return;
+  }
+  logMessage(
+      fmt::format("{}: the row-id index {} keeps no set for a value that its table's rows hold, so the "
+                  "rows stand in for it",
+                  _indexEntity->tableName(), _indexName));
 }
 
 QdRidIndex::Ids QdRidIndex::indexForValue_createIfMissing(const Value& value, bool create) {

@@ -27,7 +27,9 @@ inline constexpr std::string_view kRidIndexNotNullValue = "<*not null*>";
 // Maps each value of one column to the ids of the rows that hold it. It lives in memory and is stored, one
 // row per value, in a side table; what is stored there is trusted. Until loadIndex() has read that table
 // through, it finds nothing and keeps no change, and its table counts as having no such index: filters and
-// readers ask the rows instead.
+// readers ask the rows instead. An index given the rows' answer (setRowsInPlaceOfSets) also asks them for a
+// value that it keeps no set for: a writer drops a value's set with its last id, so where the rows hold the
+// value after all, the index is no index of them, and counts as not loaded from then on.
 //
 // Safe on any thread. The sets it hands out are snapshots, which later changes do not reach.
 class QdRidIndex {
@@ -57,7 +59,13 @@ class QdRidIndex {
   // Null is kRidIndexNullValue, a number its decimal text (so 5 and "5" share a set), a text itself.
   virtual std::string convertValueToIndexKey(const Value& value) const;
 
-  // Null when no set is kept for the value.
+  // The ids of the rows that the rows' answer, or of a value that has no set, stands in for.
+  using RowsInPlaceOfSets = std::function<Ids(const Value& value)>;
+  // Set before the index loads. The answer must not ask this index, and the table behind it must outlive it.
+  void setRowsInPlaceOfSets(RowsInPlaceOfSets rows);
+
+  // Null when no set is kept for the value and no row holds it. With the rows' answer, a value that has no
+  // set reads the rows, and so does every value once the index is not loaded.
   Ids indexForValue(const Value& value) const;
   Ids indexForValue_createIfMissing(const Value& value, bool create);
   IdsByKey indexesByValue() const;
@@ -135,9 +143,12 @@ class QdRidIndex {
   const std::shared_ptr<QdRidIndexEntity> _indexEntity;
   std::atomic<bool> _allowsDuplicateIds;
 
+  void countAsNoIndexOfItsRows() const;
+
   mutable std::mutex _mutex;  // never held across SQL
   Sets _sets;
-  bool _isLoaded = false;
+  mutable bool _isLoaded = false;
+  RowsInPlaceOfSets _rowsInPlaceOfSets;
 };
 
 // The index of a boolean column, under the keys "1" and "0".

@@ -115,6 +115,11 @@ std::optional<Bytes> QdModel::dataValueForField(std::string_view field) const {
   return table ? table->dataValueForField_forModelId(field, _modelId) : std::nullopt;
 }
 
+std::optional<Bytes> QdModel::storedBytesForField(std::string_view field) const {
+  const auto table = tableOfStoredRow();
+  return table ? table->storedBytesForField_forModelId(field, _modelId) : std::nullopt;
+}
+
 // ---- Writing
 
 void QdModel::persist() {

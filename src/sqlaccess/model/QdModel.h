@@ -103,6 +103,8 @@ class QdModel : public std::enable_shared_from_this<QdModel> {
   Value numberValueForField(std::string_view field) const;
   std::optional<Date> dateValueForField(std::string_view field) const;
   std::optional<Bytes> dataValueForField(std::string_view field) const;
+  // Where an empty cell is not the same as none: nothing for NULL alone.
+  std::optional<Bytes> storedBytesForField(std::string_view field) const;
 
   // ---- Writing. No row of a read-only database changes.
 

@@ -7,6 +7,7 @@
 #include "sqlaccess/index/QdRidIndex.h"
 #include "sqlaccess/table/Collections.h"
 #include "sqlaccess/table/QdAdminDataEntity.h"
+#include "sqlaccess/table/QdFieldDef.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 
@@ -26,7 +27,14 @@ std::shared_ptr<QdEntity> QdEntity::shared() { return {owner(), this}; }
 // ---- Opening, saving and closing
 
 void QdEntity::didOpenDatabase() {
-  for (const auto& [name, index] : ridIndexes()) index->loadIndex();
+  for (const auto& [name, index] : ridIndexes()) {
+    const QdFieldDef* column = fieldDefForField(name);
+    if (column && column->ridIndex() == index && !index->isNullOnlyIndex()) {
+      index->setRowsInPlaceOfSets(
+          [this, name](const Value& value) { return idsOfRowsInPlaceOfIndex(name, value); });
+    }
+    index->loadIndex();
+  }
   if (!keepsAllModelIds()) return;
 
   QdAdminDataEntity* admin = database()->adminDataEntity();

@@ -107,6 +107,8 @@ class QdEntity : public TableModels {
   std::shared_ptr<const QdRidList> ridIndexListForIndexName_boolValue(std::string_view name, bool value) {
     return ridIndexListForIndexName_value(name, value);
   }
+  // What the rows of the column answer in place of its index, kept once read whole; never null.
+  std::shared_ptr<const QdRidList> idsOfRowsInPlaceOfIndex(std::string_view column, const Value& value);
 
   // ---- Between uuids and ids, from the cache where it can answer
 

@@ -46,19 +46,24 @@ std::shared_ptr<const QdRidList> QdEntity::ridIndexListForIndexName_value(std::s
                                                                           const Value& value) {
   if (const QdRidIndex* index = ridIndexForIndexName(name)) return index->indexForValue(value);
   if (fieldDefForField(name) == nullptr) return nullptr;
-
-  const std::string key =
-      fmt::format("{}={}", name, value.isNull() ? std::string(kRidIndexNullValue) : value.description());
-  auto ids = _idsReadInPlaceOfIndexes.objectForKey(key);
-  if (!ids) {
-    const ReadWatch reads;
-    const std::string_view idColumn = ridIndexEntity() ? ridIndexEntity()->returnsIdColumn() : QdModelId;
-    ids = std::make_shared<const QdRidList>(
-        value.isNull() ? selectDistinctList_where(idColumn, fmt::format("{} is null", name))
-                       : selectDistinctList_where(idColumn, fmt::format("{}=?", name), {value}));
-    if (reads.complete()) ids = _idsReadInPlaceOfIndexes.addObject_forKeyIfAbsent(ids, key);
-  }
+  auto ids = idsOfRowsInPlaceOfIndex(name, value);
   return ids->isEmpty() ? nullptr : ids;
+}
+
+// By SQL alone: a filter would ask the index that these rows stand in for.
+std::shared_ptr<const QdRidList> QdEntity::idsOfRowsInPlaceOfIndex(std::string_view column,
+                                                                   const Value& value) {
+  const std::string key =
+      fmt::format("{}={}", column, value.isNull() ? std::string(kRidIndexNullValue) : value.description());
+  if (auto known = _idsReadInPlaceOfIndexes.objectForKey(key)) return known;
+  const ReadWatch reads;
+  const std::string_view idColumn = ridIndexEntity() ? ridIndexEntity()->returnsIdColumn() : QdModelId;
+  QdRidList ids;
+  insertIntoRidList_idsForColumn_fromQuery(ids, idColumn,
+                                           value.isNull() ? QdQuery(fmt::format("{} is null", column))
+                                                          : QdQuery(fmt::format("{}=?", column), {value}));
+  auto found = std::make_shared<const QdRidList>(std::move(ids));
+  return reads.complete() ? _idsReadInPlaceOfIndexes.addObject_forKeyIfAbsent(found, key) : found;
 }
 
 // ---- Models

@@ -86,6 +86,10 @@ std::optional<Bytes> TableValues::dataValueForField_forModelId(std::string_view 
   return cellOfRow(field, id, &QdKResultSet::dataForColumnIndex);
 }
 
+std::optional<Bytes> TableValues::storedBytesForField_forModelId(std::string_view field, Rid id) {
+  return cellOfRow(field, id, &QdKResultSet::storedBytesForColumnIndex);
+}
+
 bool TableValues::boolValueForField_forModelId(std::string_view field, Rid id) {
   return cellOfRow(field, id, &QdKResultSet::boolForColumnIndex);
 }

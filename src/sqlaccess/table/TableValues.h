@@ -26,6 +26,7 @@ class TableValues : public TableStatements {
   Value numberValueForField_forModelId(std::string_view field, Rid id);
   std::optional<Date> dateValueForField_forModelId(std::string_view field, Rid id);
   std::optional<Bytes> dataValueForField_forModelId(std::string_view field, Rid id);
+  std::optional<Bytes> storedBytesForField_forModelId(std::string_view field, Rid id);
   bool boolValueForField_forModelId(std::string_view field, Rid id);
   int intValueForField_forModelId(std::string_view field, Rid id);
 

@@ -8,6 +8,7 @@
 #include "MorainDatabase/Models/Album/LXAlbum.h"
 #include "queries/select/LXSelect.h"
 #include "queries/stored/LXMultiItemQuery.h"
+#include "sqlaccess/table/ReadWatch.h"
 
 namespace ombrel::CV2012 {
 namespace {
@@ -65,8 +66,15 @@ bool LXAlbum::stackPicksOnly() const {
 }
 
 LXAlbum::Query LXAlbum::filterFromData(const Bytes* data) const {
+  if (!data) return nullptr;
   auto dictionary = dictionaryFromBlob(data);
-  return dictionary ? LXMultiItemQuery::initWithInfoDictionary(std::move(*dictionary)) : nullptr;
+  // Damaged, cut short, of another kind or nested deeper than the reader goes: taken for none, it would
+  // select the whole search area.
+  if (!dictionary) {
+    ReadWatch::noteIncompleteRead();
+    return nullptr;
+  }
+  return LXMultiItemQuery::initWithInfoDictionary(std::move(*dictionary));
 }
 
 LXAlbum::Query LXAlbum::userQueryFromData(const Bytes* data) const {
@@ -82,10 +90,10 @@ LXAlbum::Query LXAlbum::userQueryFromData(const Bytes* data) const {
 LXAlbum::Query LXAlbum::storedQuery(QuerySlot& slot, std::string_view column, QueryDecoder decode) const {
   if (const auto known = slot.copy()) return *known;
   const ReadWatch reads;
-  const std::optional<Bytes> data = dataValueForField(column);
+  const std::optional<Bytes> data = storedBytesForField(column);
   if (!reads.complete()) return nullptr;
   Query query = std::invoke(decode, this, data ? &*data : nullptr);
-  // A query stored too deep to be read is not kept as none, so that every read of it fails as the first did.
+  // A stored query that does not decode is not kept as none, so that every read of it fails as the first did.
   if (!reads.complete()) return nullptr;
   return offerQuery(slot, std::move(query));
 }

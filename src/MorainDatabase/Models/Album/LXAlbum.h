@@ -160,7 +160,9 @@ class LXAlbum final : public LXAlbumRow, public QdQueries<LXAlbum> {
   // Also clears the stale mark.
   void cacheVersionCountAsNumber(std::optional<std::uint64_t> count) override;
 
-  // ---- Stored queries (AlbumQueries.cpp). Each blob is decoded once; null when it holds no query.
+  // ---- Stored queries (AlbumQueries.cpp). Each blob is decoded once; null where the cell is NULL. A blob
+  // that is there and holds no query that decodes, whatever the reason, is null too, and a ReadWatch then
+  // sees an incomplete read, on every call.
 
   // What a smart album selects.
   Query userQuery() const;

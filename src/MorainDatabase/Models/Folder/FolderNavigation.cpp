@@ -158,11 +158,7 @@ void LXFolder::clearAlbumsCache() {
 // By its subclass, or by its uuid where the subclass is none that is known: either way the folder shows its
 // pictures itself, and they would show twice. A smart or manual album is another's, whatever uuid the folder
 // names: the library folder that names All Photos keeps it among its children.
-bool LXFolder::isOwnAlbum(const LXAlbum& album) const {
-  if (album.isImplicitSmartAlbum()) return true;
-  const bool isOfAnotherKind = album.isUserSmartAlbum() || album.isManualAlbum();
-  return !isOfAnotherKind && !implicitAlbumUuid().empty() && album.uuid() == implicitAlbumUuid();
-}
+bool LXFolder::isOwnAlbum(const LXAlbum& album) { return album.isImplicitSmartAlbum(); }
 
 Containers LXFolder::arrangedChildrenIgnoringHiddenFlag_includeTrash(bool ignoreHidden,
                                                                      bool includeTrash) const {

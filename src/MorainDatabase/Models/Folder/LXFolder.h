@@ -88,9 +88,9 @@ class LXFolder final : public LXFolderRow, public QdQueries<LXFolder> {
   }
   Containers arrangedChildrenIgnoringHiddenFlag_includeTrash(bool ignoreHidden, bool includeTrash) const;
   Containers arrangedChildrenLimitedToUuids(const Set& uuids) const;
-  // Whether the album's pictures are the folder's own, which makes it none of its children: an implicit
-  // album, or one of no known subclass that implicitAlbumUuid() names. A smart or manual album is another's.
-  bool isOwnAlbum(const LXAlbum& album) const;
+  // Whether the album is a folder's own, which makes it none of its children: an implicit album (subclass 1)
+  // alone, whatever implicitAlbumUuid() names.
+  static bool isOwnAlbum(const LXAlbum& album);
   // By trash state, hidden flag and the folder's own album alone: builtin albums and keepsakes are no
   // exception.
   bool arrangedChildrenIsEmpty() const;
