@@ -245,6 +245,34 @@ TEST_F(FailedRead, ALibraryWithoutAFaceTableHasNoFaces) {
   }
 }
 
+// A library whose uuid could not be read is no library that keeps none: such a one is given a new uuid, to
+// which no stream is attached, but this one's streams may be attached to its own.
+TEST_F(FailedRead, AUuidThatCouldNotBeReadIsNoMissingOne) {
+  library.addPhoto("streamed", sample::kStreamFolder);
+  freshLibrary();
+  const std::string versionFile = path + "/Database/DataModelVersion.plist";
+  const auto bytes = files::read(versionFile);
+  ASSERT_TRUE(bytes);
+  std::string text(bytes->begin(), bytes->end());
+  const std::string key = "<key>databaseUuid</key>";
+  ASSERT_NE(text.find(key), std::string::npos);
+  text.replace(text.find(key), key.size(), "<key>somethingElse</key>");
+  ASSERT_TRUE(files::write(versionFile, bytesOf(text)));
+
+  const std::vector<std::string> tree{"tree", path, "--tidefeed", library.databaseUuid};
+  const CommandResult intact = runOmbrel(tree);
+  ASSERT_EQ(intact.status, 0) << intact.err;
+  EXPECT_THAT(intact.out, HasSubstr("LXTidefeedFolder"));
+
+  const ScopedVariable preload("LD_PRELOAD", buildPath("lib/libfail-at.so"));
+  const ScopedVariable failAt("OMBREL_TEST_FAIL_AT", "step");
+  const ScopedVariable statement("OMBREL_TEST_FAIL_STATEMENT", "from LXAdminData where propertyName");
+  // Its second run reads the uuid.
+  const ScopedVariable second("OMBREL_TEST_FAIL_NTH", "2");
+  const ScopedVariable readError("OMBREL_TEST_FAIL_SQLITE", "266");
+  expectOneLine(runOmbrel(tree), path + ": the library's uuid cannot be read");
+}
+
 // A read of the version file that failed for what may pass says so, and is tried again, rather than take the
 // library for gone.
 TEST_F(FailedRead, AVersionFileThatCouldNotBeReadForNowIsNoMissingLibrary) {
