@@ -36,7 +36,6 @@ namespace ombrel::CV2012 {
 namespace {
 
 constexpr std::string_view kTouchedByArea = "touchedBy";
-constexpr std::string_view kSecondVersionFileFolderName = "Corvel.cvlib";
 constexpr std::string_view kDatabaseUuidKey = "databaseUuid";
 constexpr std::string_view kReaderExceptionName = "LXDatabaseReader";
 // A read that the reader gave up (FixedRead::stop) tells nothing of the file.
@@ -159,7 +158,7 @@ std::optional<std::string> uuidInVersionFile(const std::string& libraryPath) {
       paths::append(Utilities::stringByResolvingSymlinksAndAliasesInPath(
                         paths::append(libraryPath, kDatabaseDirectoryName)),
                     kDataModelVersionFileName),
-      paths::append(libraryPath, kSecondVersionFileFolderName, kDataModelVersionFileName),
+      paths::append(libraryPath, kSecondVersionFileDirectoryName, kDataModelVersionFileName),
   };
   for (const std::string& path : copies) {
     const auto versions = readPropertyList(path);
@@ -324,7 +323,9 @@ void letCheckpointsPass(const HeldReads& held) {
   }
 }
 
+// Again, where a try of the copies before this one began them in its own moment.
 Hold beginInOneMoment(const HeldReads& held) {
+  for (const auto& connection : held.connections) connection->endHeldRead();
   letCheckpointsPass(held);
   files::FileChanges changes(held.paths);
   bool isEachHeld = true;
@@ -486,12 +487,15 @@ void LXDatabase::letHeldReadsGo() {
   }
 }
 
-void LXDatabase::letCopiesGo() {
-  const bool readsCopies = std::ranges::any_of(kDatabaseFileNames, [this](std::string_view name) {
+bool LXDatabase::readsCopies() const {
+  return std::ranges::any_of(kDatabaseFileNames, [this](std::string_view name) {
     const auto connection = databaseManagerForName(name);
     return connection && connection->readsImage();
   });
-  if (!readsCopies) return;
+}
+
+void LXDatabase::letCopiesGo() {
+  if (!readsCopies()) return;
   leaveTheMoment();
   std::vector<std::shared_ptr<QdKDatabaseManager>> copied;
   {

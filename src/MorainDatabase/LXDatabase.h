@@ -137,6 +137,8 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   // it is then. A file that does not open now keeps its copy; one that opens and proves unreadable for good
   // closes, and its reads fail. Waits for the cursors of other threads on the files' connections.
   void letCopiesGo();
+  // Whether some connection reads a copy of its file.
+  bool readsCopies() const;
 
   bool hadFacesFile() const { return _hadFacesFile; }
   bool isCorrupt() const;

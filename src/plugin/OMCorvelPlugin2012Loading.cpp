@@ -103,10 +103,12 @@ using Images = LXDatabase::FixedRead::Images;
 
 // Copies of the files at `paths` that can be copied, all taken in one moment, in which `inMoment` runs, by
 // file name. None when they cannot be had; the read then goes on with the files.
-Images imagesOf(const std::vector<std::string>& paths, const std::function<void()>& inMoment) {
+Images imagesOf(const std::vector<std::string>& paths, const std::function<void()>& inMoment,
+                const std::function<bool()>& isCancelled) {
   // As long as a read waits for a lock that the owner keeps.
   constexpr double kPatience = 1;
-  auto [images, failure] = takeImagesInOneMoment(paths, kPatience, inMoment);
+  auto [images, failure] =
+      takeImagesInOneMoment(paths, {.patience = kPatience, .isStopped = isCancelled, .inMoment = inMoment});
   Images byName;
   if (failure) {
     logLoadEvent(fmt::format("No copy of {}: {}", failure->path, failure->reason));
@@ -127,11 +129,22 @@ struct Copies {
   bool first = false;
 };
 
-// Opens the read's database and builds its catalogue; false when it did not open. A failure of the build
-// that came of a change is no failure: the read is stale.
-bool openAndBuild(ReadLibrary& read, DefaultDatabase& defaultDatabase, OMPerfLoggerCorvel2012& perfLogger,
-                  Instant openStart, const CatalogueBuild& build, const std::function<bool()>& isStale) {
+// Memory, or a thread's stack, that the system would not lend.
+bool isShortOfMemory(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return true;
+  const auto* failure = dynamic_cast<const std::system_error*>(&error);
+  return failure != nullptr && (failure->code() == std::errc::resource_unavailable_try_again ||
+                                failure->code() == std::errc::not_enough_memory);
+}
+
+// Opens the read's database and builds its catalogue; false when it did not open, and none when a read of
+// copies ran short of memory, which the files alone may not. A failure of the build that came of a change is
+// no failure: the read is stale.
+std::optional<bool> openAndBuild(ReadLibrary& read, DefaultDatabase& defaultDatabase,
+                                 OMPerfLoggerCorvel2012& perfLogger, Instant openStart,
+                                 const CatalogueBuild& build, const std::function<bool()>& isStale) {
   if (!read.database->openDatabaseWithOptions(kOpenOptions)) return false;
+  const bool readsCopies = read.database->readsCopies();
   defaultDatabase.take(read.database);
   LXVolumeManager::sharedInstance().updateAllVolumesForDatabase(read.database.get());
   perfLogger.recordOpenDatabaseTime(openStart);
@@ -143,6 +156,7 @@ bool openAndBuild(ReadLibrary& read, DefaultDatabase& defaultDatabase, OMPerfLog
     const auto* failure = dynamic_cast<const Exception*>(&error);
     if (!failure || failure->name() != LXDatabase::kPassingReadFailure) {
       read.database->closeDatabase();
+      if (readsCopies && isShortOfMemory(error)) return std::nullopt;
       throw;
     }
     read.passingFailure = std::string(failure->reason());
@@ -176,6 +190,8 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
   const std::string directory =
       LXLibraryLayout(location.libraryPath()).databaseFilesDirectoryPathForSchema(schema.minor);
   bool copying = copies.first;
+  // Copies that fit may leave too little memory for the read; the files alone may not.
+  bool mayCopy = true;
   for (int reads = 1;; ++reads) {
     const Instant openStart = now();
     ChangeWatch changes(directory);
@@ -187,12 +203,20 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
          .isExposed = [database = read.database] { return database->isExposedToChanges(); },
          .holdsOffACheckpoint = [database = read.database] { return database->holdsOffACheckpoint(); }});
     read.database->setFixedRead({.holdsReads = true,
-                                 .copy = copying ? copies.take : LXDatabase::FixedRead::Copier(),
+                                 .copy = copying && mayCopy ? copies.take : LXDatabase::FixedRead::Copier(),
                                  .stop = stopper.flag()});
     const auto isStale = [&] {
       return *stopper.flag() || (!read.database->readsOneMoment() && changes.hasChanged());
     };
-    const bool isOpen = openAndBuild(read, defaultDatabase, perfLogger, openStart, build, isStale);
+    const std::optional<bool> isOpen =
+        openAndBuild(read, defaultDatabase, perfLogger, openStart, build, isStale);
+    if (!isOpen) {
+      logLoadEvent(
+          fmt::format("The memory ran out for the copies of {}; reading the files", location.libraryPath()));
+      mayCopy = false;
+      --reads;
+      continue;
+    }
     // From here on nothing stops the library's statements. What a stopped read met came of the change or of
     // the cancel that stopped it, and what an open met while the files changed came of the change (a
     // companion file that a writer removed, for one).
@@ -201,7 +225,7 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
       read.database->closeDatabase();
       return {};
     }
-    if (!isStopped) noteLock(read, isOpen);
+    if (!isStopped) noteLock(read, *isOpen);
     const bool changed = !read.passingFailure && isStale();
     if (read.passingFailure || !changed || reads == kMostReads) {
       if (read.passingFailure || changed) read.catalogue.reset();
@@ -328,7 +352,7 @@ OMCorvelPlugin2012::Built OMCorvelPlugin2012::readAndBuild(
       .take =
           [this](const std::vector<std::string>& paths, const std::function<void()>& inMoment) {
             _currentLibrary.letCopiesGo();
-            return imagesOf(paths, inMoment);
+            return imagesOf(paths, inMoment, [this] { return isCancelLoadRequestPending(); });
           },
       .first = keepsMoment && _currentLibrary.isAt(location.libraryPath()) &&
                _currentLibrary.filesReadInOneMoment().empty()};

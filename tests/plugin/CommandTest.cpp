@@ -1,8 +1,11 @@
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <map>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,6 +15,8 @@
 
 #include "platform/files/FileUrl.h"
 #include "platform/files/Files.h"
+#include "platform/files/LibraryFiles.h"
+#include "platform/files/Paths.h"
 #include "platform/values/PropertyList.h"
 #include "sample/Generate.h"
 #include "sample/StoredQuery.h"
@@ -48,6 +53,53 @@ TEST_F(Command, TreeAndListPrintWhatIsThereAndNothingThatATerminalWouldObey) {
   EXPECT_EQ(runOmbrel({"list", "./My Photos.cvlibrary/", trips.uuid}, folder.path()).out,
             "version-1\timage\tForum\t" + path + "/Previews/version-1/Forum.jpg\n" +
                 "version-2\timage\ttwo\uFFFDcolumns\t" + path + "/Previews/b.jpg\n");
+}
+
+// The files of the library that a dump opens, each database file with the companions that SQLite keeps beside
+// it, are all in the one list of the files that a load reads, from which the command's watch is made; bar the
+// owner's lock file, whose contents nothing shows. So on the demo, and on an older library with every file
+// that a library may have: the face rectangles (which only a host in media library mode reads), the accounts
+// of a published album, and a second version file, which is read when the first holds no uuid.
+TEST_F(Command, OpensNoFileOfTheLibraryThatItsWatchLeavesOut) {
+  const std::string demo = folder / "Demo.cvlibrary";
+  sample::write(sample::demoLibrary(), demo);
+  sample::Library older = sample::demoLibrary();
+  older.minorVersion = 220;
+  older.databaseUuid = "";
+  const std::string everyFile = folder / "Every File.cvlibrary";
+  sample::write(older, everyFile);
+  const std::string secondVersionFile = paths::append(
+      everyFile, library_files::kSecondVersionFileDirectoryName, library_files::kDataModelVersionFileName);
+  ASSERT_TRUE(files::createDirectories(paths::deletingLastComponent(secondVersionFile)));
+  std::filesystem::copy_file(paths::append(everyFile, "Database/DataModelVersion.plist"), secondVersionFile);
+  const std::string log = folder / "opens";
+  const ScopedVariable preload("LD_PRELOAD", buildPath("lib/libfail-at.so"));
+  const ScopedVariable logged("OMBREL_TEST_FAIL_LOG", log);
+  for (const std::string& library : {demo, everyFile}) {
+    SCOPED_TRACE(library);
+    std::filesystem::remove(log);
+    ASSERT_EQ(runOmbrel({"dump", library}).status, 0);
+    const std::vector<std::string> listed = library_files::pathsOfFilesALoadReads(library);
+    std::set<std::string> opened;
+    std::ifstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+      constexpr std::string_view kOpen = "open\t";
+      if (!line.starts_with(kOpen)) continue;
+      line.erase(0, kOpen.size());
+      if (!line.starts_with(library + "/") || line.ends_with("/lockfile.pid")) continue;
+      for (const std::string_view companion : {"-wal", "-shm", "-journal"}) {
+        if (line.ends_with(companion)) line.resize(line.size() - companion.size());
+      }
+      opened.insert(line);
+      EXPECT_TRUE(std::ranges::count(listed, line) > 0) << line;
+    }
+    EXPECT_TRUE(opened.contains(paths::append(library, "Database/DataModelVersion.plist")));
+    if (library == everyFile) {
+      EXPECT_THAT(opened,
+                  IsSupersetOf({secondVersionFile,
+                                paths::append(library, "Database/ActiveWebPublishingAccounts.plist")}));
+    }
+  }
 }
 
 TEST_F(Command, DumpIsJsonOfEveryGroupAndObject) {

@@ -58,5 +58,27 @@ TEST_F(PassingFailure, AFailureThatMayPassIsTriedAgainWhereverTheLoadMeetsIt) {
   }
 }
 
+// Copies that fit may leave too little memory for the read: a read of copies that meets a thread that could
+// not start reads the files instead, and the command prints the tree as without the failure. The first read
+// sees a commit at its first statement, and asks about changes before it reads the side tables, so that the
+// second, of copies, is the first to read the notes.
+TEST_F(PassingFailure, AReadOfCopiesShortOfMemoryReadsTheFiles) {
+  writeLibrary();
+  const CommandResult plain = runOmbrel({"tree", path});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const ScopedVariable preload(
+      "LD_PRELOAD", buildPath("lib/libcommit-at-statement.so") + ":" + buildPath("lib/libfail-at.so"));
+  const ScopedVariable at("OMBREL_TEST_COMMIT_AT", "sqlite_master");
+  const ScopedVariable into("OMBREL_TEST_COMMIT_INTO", sample::databaseFile(path, "Library.cvdb"));
+  const ScopedVariable commit("OMBREL_TEST_COMMIT_SQL", "pragma user_version = 7");
+  const ScopedVariable failAt("OMBREL_TEST_FAIL_AT", "thread");
+  const ScopedVariable failedStatement("OMBREL_TEST_FAIL_STATEMENT",
+                                       "from LXNote where propertyKey='comment'");
+  const CommandResult tree = runOmbrel({"tree", "--verbose", path});
+  EXPECT_EQ(tree.status, 0) << tree.err;
+  EXPECT_EQ(tree.out, plain.out);
+  EXPECT_THAT(tree.err, HasSubstr("The memory ran out for the copies of " + path + "; reading the files"));
+}
+
 }  // namespace
 }  // namespace ombrel::test

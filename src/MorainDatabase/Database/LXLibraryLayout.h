@@ -13,6 +13,7 @@ namespace ombrel::CV2012 {
 // The names of what a load reads are in one list, platform/files/LibraryFiles.h.
 using library_files::kDatabaseDirectoryName;
 using library_files::kDataModelVersionFileName;
+using library_files::kSecondVersionFileDirectoryName;
 inline constexpr std::string_view kLockFileName = "lockfile.pid";
 
 using library_files::kDatabaseFileNames;

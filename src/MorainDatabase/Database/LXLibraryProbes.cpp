@@ -92,7 +92,7 @@ bool LXLibraryProbes::isTavrinLibraryCompatibleWithCorvel(std::string_view libra
 }
 
 std::int64_t LXLibraryProbes::libraryVersionNumberForPath(std::string_view libraryPath) {
-  for (const std::string_view folder : {kDatabaseDirectoryName, std::string_view("Corvel.cvlib")}) {
+  for (const std::string_view folder : {kDatabaseDirectoryName, kSecondVersionFileDirectoryName}) {
     if (const Value versions = readVersionFile(libraryPath, folder); !versions.isNull()) {
       return versions[kMajorVersionKey].integerValue();
     }

@@ -16,7 +16,11 @@ namespace ombrel::library_files {
 inline constexpr std::string_view kLibraryDataFileName = "CorvelData.xml";
 inline constexpr std::string_view kDatabaseDirectoryName = "Database";
 
-// In the database folder.
+// Beside the database folder, a folder that keeps a second copy of the version file, whose uuid stands for
+// the library's where the first holds none.
+inline constexpr std::string_view kSecondVersionFileDirectoryName = "Corvel.cvlib";
+
+// In the database folder, and in the folder of the second copy.
 inline constexpr std::string_view kDataModelVersionFileName = "DataModelVersion.plist";
 inline constexpr std::string_view kWebPublishingAccountsFileName = "ActiveWebPublishingAccounts.plist";
 // The folder of the four SQLite files, below the database folder, in all but the oldest libraries, which keep
@@ -43,8 +47,9 @@ inline constexpr int kMostReads = 3;
 // the folders where a library of any version keeps them.
 inline std::vector<std::string> pathsOfFilesALoadReads(std::string_view library) {
   const std::string database = paths::append(library, kDatabaseDirectoryName);
-  std::vector<std::string> paths = {paths::append(library, kLibraryDataFileName),
-                                    paths::append(database, kWebPublishingAccountsFileName)};
+  std::vector<std::string> paths = {
+      paths::append(library, kLibraryDataFileName), paths::append(database, kWebPublishingAccountsFileName),
+      paths::append(library, kSecondVersionFileDirectoryName, kDataModelVersionFileName)};
   for (const std::string& folder : {database, paths::append(database, kDatabaseFilesDirectoryName)}) {
     for (const std::string_view name : {kLibraryFileName, kPropertiesFileName, kImageProxiesFileName,
                                         kFacesFileName, kDataModelVersionFileName}) {

@@ -80,6 +80,12 @@ DatabaseHandle openWithAbandonedLog(const std::string& path) {
   return database;
 }
 
+// Also for a file that has no name, or none that SQLite knows.
+bool isImmutable(sqlite3* database) {
+  const char* name = sqlite3_db_filename(database, "main");
+  return name == nullptr || sqlite3_uri_boolean(name, "immutable", 0) != 0;
+}
+
 // Whether SQLite, at a first read, found the log's index held by no process.
 bool isIndexUnheld(const DatabaseHandle& database) {
   if (!database) return false;
@@ -117,15 +123,18 @@ DatabaseHandle openWithoutTrace(const std::string& path) {
 
 bool usesWriteAheadLog(sqlite3* database) { return asksForLog(database); }
 
-bool readsLogWithLocks(sqlite3* database) {
-  const char* name = sqlite3_db_filename(database, "main");
-  if (name == nullptr || sqlite3_uri_boolean(name, "immutable", 0) != 0) return false;
+bool readsWithLocks(sqlite3* database) {
+  if (isImmutable(database)) return false;
   char* vfs = nullptr;
   sqlite3_file_control(database, "main", SQLITE_FCNTL_VFSNAME, &vfs);
   const bool isLocking = vfs != nullptr && std::string_view(vfs) == "unix";
   sqlite3_free(vfs);
-  return isLocking && asksForLog(database);
+  return isLocking;
 }
+
+bool readsLog(sqlite3* database) { return !isImmutable(database) && asksForLog(database); }
+
+bool readsLogWithLocks(sqlite3* database) { return readsWithLocks(database) && asksForLog(database); }
 
 std::uint64_t sizeWithLog(sqlite3* database) {
   std::uint64_t total = 0;

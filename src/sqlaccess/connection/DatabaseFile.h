@@ -21,6 +21,14 @@ DatabaseHandle openWithoutTrace(const std::string& path);
 // Whether the open file is in write-ahead log mode, as its header says.
 bool usesWriteAheadLog(sqlite3* database);
 
+// Whether the connection reads its file under the locks that writers see, rather than without locks or as a
+// file that never changes (`immutable`).
+bool readsWithLocks(sqlite3* database);
+
+// Whether the connection reads a write-ahead log beside its file, with those locks or without them: the
+// file's own bytes are then not all of what it reads.
+bool readsLog(sqlite3* database);
+
 // Whether the connection reads a file with a write-ahead log under the locks that writers see, so that a read
 // transaction shows it one moment of the file for as long as it lasts, without holding up a writer.
 bool readsLogWithLocks(sqlite3* database);

@@ -5,13 +5,14 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
-#include <functional>
-#include <future>
 #include <map>
 #include <mutex>
 #include <new>
 #include <span>
+#include <stop_token>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -19,6 +20,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/files/FileChanges.h"
@@ -26,6 +28,7 @@
 #include "platform/files/Files.h"
 #include "platform/threads/Immortal.h"
 #include "sqlaccess/connection/DatabaseFile.h"
+#include "sqlaccess/connection/NoTraceVfs.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
 namespace {
@@ -69,7 +72,7 @@ struct ImageFile {
   std::shared_ptr<const FileImage>* image;  // Owned; null for a file that is not the database.
 };
 
-const std::vector<char>& bytesOf(sqlite3_file* file) {
+std::span<const char> bytesOf(sqlite3_file* file) {
   return (*reinterpret_cast<ImageFile*>(file)->image)->bytes();
 }
 
@@ -81,7 +84,7 @@ int closeImage(sqlite3_file* file) {
 }
 
 int readImage(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
-  const std::vector<char>& bytes = bytesOf(file);
+  const std::span<const char> bytes = bytesOf(file);
   const auto size = static_cast<sqlite3_int64>(bytes.size());
   const sqlite3_int64 available = offset >= size ? 0 : std::min<sqlite3_int64>(amount, size - offset);
   if (available > 0) {
@@ -175,239 +178,510 @@ sqlite3_vfs* imageVfs() {
   return registered;
 }
 
-// The open file of a connection, read through SQLite's own file layer: closing any other descriptor of it
-// would release the locks that this process holds on it.
-sqlite3_file* fileOf(sqlite3* database) {
-  sqlite3_file* file = nullptr;
-  sqlite3_file_control(database, "main", SQLITE_FCNTL_FILE_POINTER, &file);
-  return file != nullptr && file->pMethods != nullptr ? file : nullptr;
-}
+// ---- Readers
 
-std::optional<sqlite3_int64> sizeOf(sqlite3* database) {
-  sqlite3_file* file = fileOf(database);
-  sqlite3_int64 size = 0;
-  if (file == nullptr || file->pMethods->xFileSize(file, &size) != SQLITE_OK || size < 0) return std::nullopt;
-  return size;
-}
-
-// Reads the bytes from `begin` on into `out`, through a connection of its own: SQLite's file layer reads by
-// seeking, so two threads cannot share one, and only its own descriptors wait for the locks to end before
-// they close.
-bool readStretch(const std::string& path, sqlite3_int64 begin, std::span<char> out) {
-  const DatabaseHandle reader = openWithoutTrace(path);
-  sqlite3_file* file = reader ? fileOf(reader.get()) : nullptr;
-  if (file == nullptr) return false;
-  constexpr std::size_t kBlock = 1 << 20;
-  for (std::size_t done = 0; done < out.size(); done += kBlock) {
-    const auto amount = static_cast<int>(std::min(kBlock, out.size() - done));
-    if (file->pMethods->xRead(file, &out[done], amount, begin + static_cast<sqlite3_int64>(done)) !=
-        SQLITE_OK) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// A connection that holds a read lock on its file while it lives.
-struct LockedFile {
-  std::string path;
-  DatabaseHandle database;
-};
-
-bool lockForReading(sqlite3* database) {
-  if (sqlite3_exec(database, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr) ==
-      SQLITE_OK) {
-    return true;
-  }
-  sqlite3_exec(database, "rollback", nullptr, nullptr, nullptr);
-  return false;
-}
-
-// The bytes of the locked files, and whether each was copied, into room that a copy before may have made: the
-// room is made, and its pages touched, before the locks that a second copy is made under.
-struct Copies {
-  std::vector<std::vector<char>> bytes;
-  std::vector<bool> isCopied;
-};
-
-// Copies the locked files in stretches read side by side: the locks, where they are held, are held for as
-// long as reading all of them takes at the speed of memory.
-std::optional<ImageFailure> copyInto(const std::vector<LockedFile>& locked, Copies& copies) {
-  // About the threads that memory serves at full speed.
-  constexpr std::size_t kReaders = 8;
-  constexpr sqlite3_int64 kLeastStretch = 16 << 20;
-  struct Stretch {
-    std::size_t file;
-    sqlite3_int64 begin;
-    std::span<char> out;
-  };
-  copies.bytes.resize(locked.size());
-  copies.isCopied.assign(locked.size(), false);
-  std::vector<Stretch> stretches;
-  for (std::size_t index = 0; index < locked.size(); ++index) {
-    const LockedFile& file = locked[index];
-    // A file with a log is more than its bytes, unless it is read without one; its reads are held instead
-    // (LXDatabase::FixedRead).
-    if (!file.database || readsLogWithLocks(file.database.get())) continue;
-    const auto size = sizeOf(file.database.get());
-    if (!size) return ImageFailure{file.path, "the file's size cannot be read", true};
-    std::vector<char>& bytes = copies.bytes[index];
-    try {
-      bytes.resize(static_cast<std::size_t>(*size));
-    } catch (const std::bad_alloc&) {
-      return ImageFailure{file.path, "no memory for a copy of the file", true};
-    }
-    copies.isCopied[index] = true;
-    const sqlite3_int64 width = std::max(kLeastStretch, *size / static_cast<sqlite3_int64>(kReaders) + 1);
-    for (sqlite3_int64 begin = 0; begin < *size; begin += width) {
-      stretches.push_back(
-          {index, begin,
-           std::span(bytes).subspan(static_cast<std::size_t>(begin),
-                                    static_cast<std::size_t>(std::min(width, *size - begin)))});
-    }
-  }
-  std::atomic<std::size_t> next = 0;
-  std::atomic<bool> isWhole = true;
-  const auto read = [&] {
-    for (std::size_t taken = next++; taken < stretches.size(); taken = next++) {
-      const Stretch& stretch = stretches[taken];
-      if (!readStretch(locked[stretch.file].path, stretch.begin, stretch.out)) isWhole = false;
-    }
-  };
-  {
-    std::vector<std::jthread> readers;
-    for (std::size_t count = 1; count < std::min(kReaders, stretches.size()); ++count) {
+// Threads that copy stretches side by side, made before any lock is taken, so that a copy under the locks
+// starts none. Fewer than asked when the system lends fewer; the calling thread copies too.
+class Readers {
+ public:
+  explicit Readers(std::size_t count) {
+    for (std::size_t made = 1; made < count; ++made) {
       try {
-        readers.emplace_back(read);
+        _threads.emplace_back([this](const std::stop_token& stop) { serve(stop); });
       } catch (const std::system_error&) {
-        break;  // Fewer threads read it all the same.
+        break;
       }
     }
-    read();
   }
-  if (!isWhole) return ImageFailure{locked.front().path, "the files cannot be read", true};
-  return std::nullopt;
-}
-
-TakenImages imagesOf(const std::vector<LockedFile>& locked, Copies& copies) {
-  TakenImages taken;
-  for (std::size_t index = 0; index < locked.size(); ++index) {
-    taken.images.push_back(copies.isCopied[index] ? std::make_shared<const FileImage>(
-                                                        locked[index].path, std::move(copies.bytes[index]))
-                                                  : nullptr);
+  Readers(const Readers&) = delete;
+  Readers& operator=(const Readers&) = delete;
+  ~Readers() {
+    for (std::jthread& thread : _threads) thread.request_stop();
   }
-  return taken;
-}
 
-void unlock(sqlite3* database) { sqlite3_exec(database, "commit", nullptr, nullptr, nullptr); }
+  std::size_t count() const { return _threads.size() + 1; }
 
-// The change counter in the header of a file, which each commit to a file with a rollback journal raises.
-std::optional<std::uint32_t> changeCounterOf(sqlite3* database) {
-  constexpr int kChangeCounterOffset = 24;
-  std::array<unsigned char, 4> bytes{};
-  sqlite3_file* file = fileOf(database);
-  if (file == nullptr || file->pMethods->xRead(file, bytes.data(), static_cast<int>(bytes.size()),
-                                               kChangeCounterOffset) != SQLITE_OK) {
-    return std::nullopt;
-  }
-  return static_cast<std::uint32_t>(bytes[0] << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3]);
-}
-
-// Whether anything wrote to the files themselves since it was made. True when that cannot be known.
-class Writes {
- public:
-  explicit Writes(const std::vector<std::string>& paths) : _notices(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    _isKnown = static_cast<bool>(_notices);
-    for (const std::string& path : paths) {
-      if (_isKnown && inotify_add_watch(_notices.get(), path.c_str(), IN_MODIFY) < 0) _isKnown = false;
+  // Calls work(0) to work(count - 1), each once, on the readers and the calling thread, and returns once all
+  // have returned. Allocates nothing.
+  template <class Work>
+  void run(std::size_t count, Work& work) {
+    {
+      const std::scoped_lock lock(_mutex);
+      _work = &work;
+      _call = [](void* task, std::size_t index) { (*static_cast<Work*>(task))(index); };
+      _count = count;
+      _next = 0;
+      _busy = _threads.size();
+      ++_round;
     }
-  }
-  bool came() const {
-    std::array<char, 4096> buffer{};
-    return !_isKnown || ::read(_notices.get(), buffer.data(), buffer.size()) != -1 || errno != EAGAIN;
+    _wake.notify_all();
+    takePart();
+    std::unique_lock lock(_mutex);
+    _done.wait(lock, [this] { return _busy == 0; });
   }
 
  private:
+  void serve(const std::stop_token& stop) {
+    for (std::uint64_t seen = 0;;) {
+      {
+        std::unique_lock lock(_mutex);
+        if (!_wake.wait(lock, stop, [&] { return _round != seen; })) return;
+        seen = _round;
+      }
+      takePart();
+      const std::scoped_lock lock(_mutex);
+      if (--_busy == 0) _done.notify_all();
+    }
+  }
+
+  void takePart() {
+    for (std::size_t index = _next++; index < _count; index = _next++) _call(_work, index);
+  }
+
+  std::mutex _mutex;
+  std::condition_variable_any _wake;
+  std::condition_variable _done;
+  std::uint64_t _round = 0;
+  std::size_t _busy = 0;
+  void* _work = nullptr;
+  void (*_call)(void*, std::size_t) = nullptr;
+  std::size_t _count = 0;
+  std::atomic<std::size_t> _next = 0;
+  std::vector<std::jthread> _threads;  // Last, so that they end before what they use.
+};
+
+// ---- The files
+
+// How a file is read, and so whether it is copied.
+enum class Kind {
+  kMissing,
+  kLocked,           // Under locks that keep a writer from its bytes while they are held: copied.
+  kLockless,         // As its bytes alone, with no lock: copied, under a watch for a writer that comes.
+  kLogWithLocks,     // With its log, in read transactions that are held instead (LXDatabase::FixedRead).
+  kLogWithoutLocks,  // With a log that no writer holds: read as it is, since a copy would lack the log.
+};
+
+Kind kindOf(sqlite3* database) {
+  if (readsLog(database)) return readsWithLocks(database) ? Kind::kLogWithLocks : Kind::kLogWithoutLocks;
+  return readsWithLocks(database) ? Kind::kLocked : Kind::kLockless;
+}
+
+bool isCopied(Kind kind) { return kind == Kind::kLocked || kind == Kind::kLockless; }
+
+struct Identity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const Identity&) const = default;
+};
+
+Identity identityOf(const struct stat& status) {
+  return Identity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+// A file opened by a connection of its own, which holds a read lock on it while the file is locked.
+struct LockedFile {
+  std::string path;
+  DatabaseHandle database;
+  Kind kind = Kind::kMissing;
+  int descriptor = -1;  // The connection's own, for a copied file.
+  Identity identity;    // Of the file opened.
+};
+
+// Whether the path still names the file that was opened, through whatever links and folders lead to it now,
+// and a missing file is still missing.
+bool isAtItsPath(const LockedFile& file) {
+  struct stat status {};
+  if (::stat(file.path.c_str(), &status) != 0) return file.kind == Kind::kMissing && errno == ENOENT;
+  return file.kind != Kind::kMissing && (!isCopied(file.kind) || identityOf(status) == file.identity);
+}
+
+std::optional<sqlite3_int64> sizeOf(const LockedFile& file) {
+  struct stat status {};
+  if (::fstat(file.descriptor, &status) != 0) return std::nullopt;
+  return static_cast<sqlite3_int64>(status.st_size);
+}
+
+enum class Copied { kWhole, kShort, kFailed, kStopped };
+
+// Reads all of `out` from `begin` on; short when the file ends before.
+Copied readAt(int descriptor, sqlite3_int64 begin, std::span<char> out) {
+  for (std::size_t done = 0; done < out.size();) {
+    const ssize_t count =
+        ::pread(descriptor, &out[done], out.size() - done, begin + static_cast<off_t>(done));
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return count == 0 ? Copied::kShort : Copied::kFailed;
+    done += static_cast<std::size_t>(count);
+  }
+  return Copied::kWhole;
+}
+
+// The change counter in the header of a file, which each commit to a file with a rollback journal raises.
+std::optional<std::uint32_t> changeCounterOf(const LockedFile& file) {
+  constexpr sqlite3_int64 kChangeCounterOffset = 24;
+  std::array<char, 4> bytes{};
+  if (readAt(file.descriptor, kChangeCounterOffset, bytes) != Copied::kWhole) return std::nullopt;
+  std::uint32_t counter = 0;
+  for (const char byte : bytes) counter = counter << 8 | static_cast<unsigned char>(byte);
+  return counter;
+}
+
+// What a lock attempt met, kept before a rollback resets the connection's error.
+struct Refusal {
+  int code = SQLITE_OK;
+  std::string reason;
+};
+
+std::optional<Refusal> lockForReading(sqlite3* database) {
+  if (sqlite3_exec(database, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr) ==
+      SQLITE_OK) {
+    return std::nullopt;
+  }
+  Refusal refusal{sqlite3_extended_errcode(database), sqlite3_errmsg(database)};
+  sqlite3_exec(database, "rollback", nullptr, nullptr, nullptr);
+  return refusal;
+}
+
+void unlock(const LockedFile& file) {
+  if (file.database && sqlite3_get_autocommit(file.database.get()) == 0) {
+    sqlite3_exec(file.database.get(), "commit", nullptr, nullptr, nullptr);
+  }
+}
+
+// Whether anything wrote to each copied file since it was made, through its descriptor, so that what its path
+// names meanwhile changes nothing. True when that cannot be known.
+class Writes {
+ public:
+  explicit Writes(const std::vector<LockedFile>& files)
+      : _notices(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), _watches(files.size(), -1) {
+    _isKnown = static_cast<bool>(_notices);
+    for (std::size_t index = 0; _isKnown && index < files.size(); ++index) {
+      if (files[index].kind != Kind::kLocked) continue;
+      const std::string opened = fmt::format("/proc/self/fd/{}", files[index].descriptor);
+      _watches[index] = inotify_add_watch(_notices.get(), opened.c_str(), IN_MODIFY);
+      _isKnown = _watches[index] >= 0;
+    }
+    _written.assign(files.size(), !_isKnown);
+  }
+
+  bool came(std::size_t index) {
+    readNotices();
+    return _written[index];
+  }
+
+ private:
+  void readNotices() {
+    alignas(inotify_event) std::array<char, 4096> buffer{};
+    for (;;) {
+      const ssize_t count = ::read(_notices.get(), buffer.data(), buffer.size());
+      if (count <= 0) {
+        if (count < 0 && errno != EAGAIN) _written.assign(_written.size(), true);
+        return;
+      }
+      for (ssize_t at = 0; at < count;) {
+        inotify_event event{};
+        std::memcpy(&event, &buffer[static_cast<std::size_t>(at)], sizeof(event));
+        if ((event.mask & IN_Q_OVERFLOW) != 0) _written.assign(_written.size(), true);
+        const auto watch = event.wd < 0 ? _watches.end() : std::ranges::find(_watches, event.wd);
+        if (watch != _watches.end()) _written[static_cast<std::size_t>(watch - _watches.begin())] = true;
+        at += static_cast<ssize_t>(sizeof(event) + event.len);
+      }
+    }
+  }
+
   FileDescriptor _notices;
+  std::vector<int> _watches;  // By file; -1 for none.
+  std::vector<bool> _written;
   bool _isKnown = false;
 };
 
-// The copies of files with a rollback journal taken without their locks, between two moments in which they
-// are all locked at once and show the same change counters, with no write to any of them between: copies of
-// the first moment, for which no writer waited. False when a writer came between.
-bool copiedBetweenLocks(std::vector<LockedFile>& locked, Copies& copies) {
-  std::vector<std::string> paths;
-  std::vector<std::optional<std::uint32_t>> counters;
-  for (const LockedFile& file : locked) {
-    if (!file.database) continue;
-    if (usesWriteAheadLog(file.database.get())) return false;
-    paths.push_back(file.path);
-    counters.push_back(changeCounterOf(file.database.get()));
-  }
-  const Writes writes(paths);
-  for (const LockedFile& file : locked) {
-    if (file.database) unlock(file.database.get());
-  }
-  bool isSame = !copyInto(locked, copies) && !writes.came();
-  std::size_t index = 0;
-  for (const LockedFile& file : locked) {
-    if (!file.database) continue;
-    if (!lockForReading(file.database.get())) return false;  // Its locks are let go of by the caller.
-    isSame = isSame && counters[index] && changeCounterOf(file.database.get()) == counters[index];
-    ++index;
-  }
-  return isSame && !writes.came();
-}
+// ---- A take
 
 // A lock that another program's write keeps from this one for longer than this is let go of, with all others
 // taken so far: that program may be waiting for one of them.
 constexpr int kWaitForOneLockMs = 20;
 
-// Locks each file that is there, in turn. `isHeld` tells that another program's write kept a lock.
-std::optional<ImageFailure> lockEach(const std::vector<std::string>& paths, std::vector<LockedFile>& locked,
-                                     bool& isHeld) {
-  for (const std::string& path : paths) {
-    LockedFile& file = locked.emplace_back(LockedFile{path, nullptr});
+// Room for a file's bytes that the copy fills as far as it needs: made between the locks, with room for what
+// a writer adds before the second ones, so that a copy under them allocates nothing.
+struct Room {
+  std::unique_ptr<char[]> bytes;
+  std::size_t capacity = 0;
+};
+
+// What lasts from one try to the next: the threads and the room.
+struct Taking {
+  Taking(const std::vector<std::string>& paths, const ImageTaking& how)
+      : paths(paths), how(how), readers(how.readers), rooms(paths.size()) {}
+
+  const std::vector<std::string>& paths;
+  const ImageTaking& how;
+  Readers readers;
+  std::vector<Room> rooms;
+
+  void tell(ImageStep step) const {
+    if (how.at) how.at(step);
+  }
+  bool isStopped() const { return how.isStopped && how.isStopped(); }
+};
+
+// What a try came to: the images, or a failure, which another try may mend.
+struct Tried {
+  TakenImages taken;
+  bool mayTryAgain = false;
+  bool waitsFirst = false;  // A lock was refused.
+};
+
+Tried failed(const std::string& path, std::string reason, bool mayPass) {
+  return {.taken = {{}, ImageFailure{path, std::move(reason), mayPass}}};
+}
+
+Tried changed(const std::string& path, std::string reason) {
+  Tried tried = failed(path, std::move(reason), true);
+  tried.mayTryAgain = true;
+  return tried;
+}
+
+// Opens and locks each file that is there, in turn.
+std::optional<Tried> lockEach(const Taking& taking, std::vector<LockedFile>& locked) {
+  for (const std::string& path : taking.paths) {
+    LockedFile& file = locked.emplace_back(LockedFile{.path = path});
     if (!files::exists(path)) continue;
     file.database = openWithoutTrace(path);
-    if (!file.database) return ImageFailure{path, "the file cannot be opened", files::mayPass(errno)};
+    if (!file.database) return failed(path, "the file cannot be opened", files::mayPass(errno));
     sqlite3_busy_timeout(file.database.get(), kWaitForOneLockMs);
-    if (!lockForReading(file.database.get())) {
-      isHeld = (sqlite3_extended_errcode(file.database.get()) & 0xff) == SQLITE_BUSY;
-      return ImageFailure{path, sqlite3_errmsg(file.database.get()), isHeld};
+    if (auto refusal = lockForReading(file.database.get())) {
+      const bool isHeld = (refusal->code & 0xff) == SQLITE_BUSY;
+      Tried tried = failed(path, std::move(refusal->reason), isHeld);
+      tried.mayTryAgain = tried.waitsFirst = isHeld;
+      return tried;
+    }
+    file.kind = kindOf(file.database.get());
+    if (isCopied(file.kind)) {
+      file.descriptor = descriptorOf(file.database.get());
+      struct stat status {};
+      if (file.descriptor < 0 || ::fstat(file.descriptor, &status) != 0) {
+        return failed(path, "the file that SQLite opened is not known", true);
+      }
+      file.identity = identityOf(status);
+    }
+    taking.tell(ImageStep::kFileLocked);
+  }
+  return std::nullopt;
+}
+
+// The second locks, on the files with locks that were copied.
+std::optional<Tried> lockAgain(const std::vector<LockedFile>& locked) {
+  for (const LockedFile& file : locked) {
+    if (file.kind != Kind::kLocked) continue;
+    if (auto refusal = lockForReading(file.database.get())) {
+      const bool isHeld = (refusal->code & 0xff) == SQLITE_BUSY;
+      Tried tried = failed(file.path, std::move(refusal->reason), isHeld);
+      tried.mayTryAgain = tried.waitsFirst = isHeld;
+      return tried;
     }
   }
   return std::nullopt;
 }
 
-// The copies of the locked files; none when a lock that was let go of could not be had again. `inMoment` runs
-// while the copies are still of the files' moment.
-std::optional<TakenImages> imagesOfLocked(std::vector<LockedFile>& locked,
-                                          const std::function<void()>& inMoment) {
-  // A file read without locks has none that keeps a writer from its bytes meanwhile: one that came leaves
-  // its writes, or a log, which voids the copies.
+std::optional<Tried> replaced(const std::vector<LockedFile>& locked) {
+  const auto moved = std::ranges::find_if(locked, [](const LockedFile& file) { return !isAtItsPath(file); });
+  if (moved == locked.end()) return std::nullopt;
+  return changed(moved->path, "the file was replaced while it was copied");
+}
+
+// Copies the first `size` bytes of the file into its room, in stretches read side by side: all threads on one
+// file, so that the first is copied, and its lock can go, as early as can be.
+Copied copyFile(Taking& taking, const LockedFile& file, char* room, sqlite3_int64 size) {
+  const auto width = static_cast<sqlite3_int64>(std::max<std::size_t>(taking.how.stretch, 1));
+  std::atomic<Copied> copied = Copied::kWhole;
+  auto copyStretch = [&](std::size_t index) {
+    const sqlite3_int64 begin = static_cast<sqlite3_int64>(index) * width;
+    if (copied != Copied::kWhole) return;
+    if (taking.isStopped()) {
+      copied = Copied::kStopped;
+      return;
+    }
+    const std::span<char> out(room + begin, static_cast<std::size_t>(std::min(width, size - begin)));
+    if (const Copied read = readAt(file.descriptor, begin, out); read != Copied::kWhole) {
+      Copied expected = Copied::kWhole;
+      copied.compare_exchange_strong(expected, read);
+      return;
+    }
+    taking.tell(ImageStep::kStretchCopied);
+  };
+  taking.readers.run(static_cast<std::size_t>((size + width - 1) / width), copyStretch);
+  return copied;
+}
+
+Tried failureOf(const LockedFile& file, Copied copied) {
+  return copied == Copied::kStopped ? failed(file.path, "the copy was stopped", true)
+                                    : failed(file.path, "the file cannot be read", true);
+}
+
+// What the first locks saw of each copied file: its size, and for a locked one its change counter.
+struct FirstMoment {
+  std::vector<sqlite3_int64> sizes;
+  std::vector<std::optional<std::uint32_t>> counters;
   std::vector<std::string> lockless;
+};
+
+std::optional<Tried> noteFirstMoment(const std::vector<LockedFile>& locked, FirstMoment& first) {
+  first.sizes.assign(locked.size(), 0);
+  first.counters.assign(locked.size(), std::nullopt);
+  for (std::size_t index = 0; index < locked.size(); ++index) {
+    const LockedFile& file = locked[index];
+    if (!isCopied(file.kind)) continue;
+    const auto size = sizeOf(file);
+    if (!size) return failed(file.path, "the file's size cannot be read", true);
+    first.sizes[index] = *size;
+    if (file.kind == Kind::kLocked) {
+      first.counters[index] = changeCounterOf(file);
+    } else {
+      first.lockless.push_back(file.path);
+    }
+  }
+  return std::nullopt;
+}
+
+// A file read without locks is read as its bytes alone while its log is empty: a writer that came has
+// written one, or is about to.
+std::optional<Tried> loggedMeanwhile(const std::vector<LockedFile>& locked) {
   for (const LockedFile& file : locked) {
-    if (file.database && usesWriteAheadLog(file.database.get()) && !readsLogWithLocks(file.database.get())) {
-      lockless.push_back(file.path);
+    if (file.kind != Kind::kLockless) continue;
+    const std::string log = std::string(sqlite3_db_filename(file.database.get(), "main")) + "-wal";
+    if (files::size(log).value_or(0) != 0) {
+      return changed(file.path, "a writer came while the file was copied");
     }
   }
-  Copies copies;
-  if (lockless.empty()) {
-    if (copiedBetweenLocks(locked, copies)) {
-      if (inMoment) inMoment();
-      return imagesOf(locked, copies);
+  return std::nullopt;
+}
+
+// Room for each copied file, made outside the locks, with room for what a writer adds before the second ones.
+std::optional<Tried> makeRooms(Taking& taking, const std::vector<LockedFile>& locked,
+                               const std::vector<sqlite3_int64>& sizes) {
+  for (std::size_t index = 0; index < locked.size(); ++index) {
+    const auto size = static_cast<std::size_t>(sizes[index]);
+    Room& room = taking.rooms[index];
+    if (!isCopied(locked[index].kind) || size <= room.capacity) continue;
+    const std::size_t capacity = size + size / 16 + (std::size_t{4} << 20);
+    room = {};
+    try {
+      room.bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    } catch (const std::bad_alloc&) {
+      return failed(locked[index].path, "no memory for a copy of the file", true);
     }
-    const bool isEachLocked = std::ranges::all_of(locked, [](const LockedFile& file) {
-      return !file.database || sqlite3_get_autocommit(file.database.get()) == 0;
-    });
-    if (!isEachLocked) return std::nullopt;
+    room.capacity = capacity;
   }
-  files::FileChanges writes(lockless);
-  if (auto failure = copyInto(locked, copies)) return TakenImages{{}, std::move(failure)};
-  if (inMoment) inMoment();
-  if (!writes.haveChanged()) return imagesOf(locked, copies);
-  return TakenImages{{}, ImageFailure{lockless.front(), "a writer came while the file was copied", true}};
+  return std::nullopt;
+}
+
+// Copies every copied file without the locks; each that ended early is not whole.
+std::optional<Tried> copyBetweenLocks(Taking& taking, const std::vector<LockedFile>& locked,
+                                      const std::vector<sqlite3_int64>& sizes, std::vector<bool>& isWhole) {
+  isWhole.assign(locked.size(), false);
+  for (std::size_t index = 0; index < locked.size(); ++index) {
+    if (!isCopied(locked[index].kind)) continue;
+    const Copied copied = copyFile(taking, locked[index], taking.rooms[index].bytes.get(), sizes[index]);
+    if (copied == Copied::kStopped || copied == Copied::kFailed) return failureOf(locked[index], copied);
+    isWhole[index] = copied == Copied::kWhole;
+  }
+  return std::nullopt;
+}
+
+// Copies again, under their second locks, the files that changed between the locks, the smallest first, and
+// lets each go once it is copied.
+std::optional<Tried> copyUnderLocks(Taking& taking, const std::vector<LockedFile>& locked,
+                                    std::vector<std::size_t> changedFiles,
+                                    std::vector<sqlite3_int64>& sizes) {
+  for (const std::size_t index : changedFiles) {
+    const auto size = sizeOf(locked[index]);
+    if (!size) return failed(locked[index].path, "the file's size cannot be read", true);
+    if (static_cast<std::size_t>(*size) > taking.rooms[index].capacity) {
+      return changed(locked[index].path, "the file grew beyond the room for its copy");
+    }
+    sizes[index] = *size;
+  }
+  std::ranges::sort(changedFiles, {}, [&](std::size_t index) { return sizes[index]; });
+  taking.tell(ImageStep::kCopyingUnderLocks);
+  for (const std::size_t index : changedFiles) {
+    const Copied copied = copyFile(taking, locked[index], taking.rooms[index].bytes.get(), sizes[index]);
+    unlock(locked[index]);
+    if (copied != Copied::kWhole) return failureOf(locked[index], copied);
+  }
+  return std::nullopt;
+}
+
+TakenImages imagesOf(const std::vector<LockedFile>& locked, const std::vector<sqlite3_int64>& sizes,
+                     std::vector<Room>& rooms) {
+  TakenImages taken;
+  for (std::size_t index = 0; index < locked.size(); ++index) {
+    if (!isCopied(locked[index].kind)) {
+      taken.images.push_back(nullptr);
+      continue;
+    }
+    taken.images.push_back(std::make_shared<const FileImage>(
+        locked[index].path, std::move(rooms[index].bytes), static_cast<std::size_t>(sizes[index])));
+    rooms[index].capacity = 0;
+  }
+  return taken;
+}
+
+// The files locked with the counters and the writes that they had at the first locks: those that changed
+// meanwhile, which stay locked, while the others are let go of.
+std::vector<std::size_t> changedBetweenLocks(const std::vector<LockedFile>& locked, const FirstMoment& first,
+                                             const std::vector<bool>& isWhole, Writes& writes) {
+  std::vector<std::size_t> changedFiles;
+  for (std::size_t index = 0; index < locked.size(); ++index) {
+    const LockedFile& file = locked[index];
+    if (file.kind != Kind::kLocked) continue;
+    const bool isSame = isWhole[index] && first.counters[index] &&
+                        changeCounterOf(file) == first.counters[index] && !writes.came(index);
+    if (isSame) {
+      unlock(file);
+    } else {
+      changedFiles.push_back(index);
+    }
+  }
+  return changedFiles;
+}
+
+// One try: the first locks, a copy without them, the second locks. The copies are of the moment of the second
+// locks: the files that had not changed since the first are as they were copied, and those that had are
+// copied again while their locks keep them as they were then.
+Tried tryOnce(Taking& taking) {
+  std::vector<LockedFile> locked;
+  if (auto refused = lockEach(taking, locked)) return std::move(*refused);
+  FirstMoment first;
+  if (auto failure = noteFirstMoment(locked, first)) return std::move(*failure);
+  Writes writes(locked);
+  std::optional<files::FileChanges> locklessWrites;
+  if (!first.lockless.empty()) locklessWrites.emplace(first.lockless);
+  if (auto logged = loggedMeanwhile(locked)) return std::move(*logged);
+  for (const LockedFile& file : locked) unlock(file);
+  taking.tell(ImageStep::kBetweenLocks);
+
+  std::vector<bool> isWhole;
+  if (auto failure = makeRooms(taking, locked, first.sizes)) return std::move(*failure);
+  if (auto failure = copyBetweenLocks(taking, locked, first.sizes, isWhole)) return std::move(*failure);
+  taking.tell(ImageStep::kCopiedBetweenLocks);
+
+  if (auto refused = lockAgain(locked)) return std::move(*refused);
+  if (auto moved = replaced(locked)) return std::move(*moved);
+  for (std::size_t index = 0; index < locked.size(); ++index) {
+    if (locked[index].kind == Kind::kLockless && !isWhole[index]) {
+      return changed(locked[index].path, "a writer came while the file was copied");
+    }
+  }
+  if (taking.how.inMoment) taking.how.inMoment();
+  std::vector<std::size_t> changedFiles = changedBetweenLocks(locked, first, isWhole, writes);
+  if (!changedFiles.empty()) {
+    if (auto failure = copyUnderLocks(taking, locked, std::move(changedFiles), first.sizes)) {
+      return std::move(*failure);
+    }
+  }
+  if (locklessWrites && locklessWrites->haveChanged()) {
+    return changed(first.lockless.front(), "a writer came while the file was copied");
+  }
+  return {.taken = imagesOf(locked, first.sizes, taking.rooms)};
 }
 
 }  // namespace
@@ -431,21 +705,19 @@ DatabaseHandle openImage(const std::shared_ptr<const FileImage>& image) {
   return database;
 }
 
-TakenImages takeImagesInOneMoment(const std::vector<std::string>& paths, double patience,
-                                  const std::function<void()>& inMoment) {
+TakenImages takeImagesInOneMoment(const std::vector<std::string>& paths, const ImageTaking& how) {
   using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::duration<double>(patience);
+  if (paths.empty()) return {};
+  const auto deadline = Clock::now() + std::chrono::duration<double>(how.patience);
+  Taking taking(paths, how);
   for (;;) {
-    std::vector<LockedFile> locked;
-    bool isHeld = false;
-    if (auto failure = lockEach(paths, locked, isHeld)) {
-      if (!isHeld || Clock::now() >= deadline) return {{}, std::move(failure)};
-      locked.clear();  // Lets go before trying again.
+    if (taking.isStopped()) return {{}, ImageFailure{paths.front(), "the copy was stopped", true}};
+    Tried tried = tryOnce(taking);
+    if (!tried.mayTryAgain || Clock::now() >= deadline) return std::move(tried.taken);
+    if (tried.waitsFirst) {
+      taking.tell(ImageStep::kRefused);
       std::this_thread::sleep_for(std::chrono::milliseconds(kWaitForOneLockMs));
-      continue;
     }
-    if (auto taken = imagesOfLocked(locked, inMoment)) return std::move(*taken);
-    if (Clock::now() >= deadline) return {{}, ImageFailure{paths.front(), "the files stayed locked", true}};
   }
 }
 

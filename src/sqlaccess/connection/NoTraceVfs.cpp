@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace ombrel::QORA_CORVEL_2012 {
@@ -39,13 +41,47 @@ int changeOwnerUnlessReading(int descriptor, uid_t owner, gid_t group) {
   return change != nullptr ? change(descriptor, owner, group) : 0;
 }
 
-void keepOwners(sqlite3_vfs* system) {
-  constexpr const char* kCall = "fchown";
-  const auto installed = reinterpret_cast<sqlite3_syscall_ptr>(&changeOwnerUnlessReading);
-  const sqlite3_syscall_ptr current = system->xGetSystemCall(system, kCall);
-  if (current == nullptr || current == installed) return;
-  systemChangeOfOwner = reinterpret_cast<ChangeOfOwner>(current);
-  system->xSetSystemCall(system, kCall, installed);
+// ---- Descriptors
+
+// The name of the database file that this layer is opening on this thread, and the descriptor that the system
+// layer opened for it, or took up again from an earlier connection to the same file (it then only asks the
+// descriptor's status).
+thread_local const char* nameBeingOpened = nullptr;
+thread_local int descriptorOpened = -1;
+
+using SystemOpen = int (*)(const char*, int, int);
+using SystemStatus = int (*)(int, struct stat*);
+std::atomic<SystemOpen> systemOpen{nullptr};
+std::atomic<SystemStatus> systemStatus{nullptr};
+
+int openNotingDescriptor(const char* path, int flags, int mode) {
+  const int descriptor = systemOpen.load()(path, flags, mode);
+  if (nameBeingOpened != nullptr && descriptor >= 0 && std::strcmp(path, nameBeingOpened) == 0) {
+    descriptorOpened = descriptor;
+  }
+  return descriptor;
+}
+
+int statusNotingDescriptor(int descriptor, struct stat* status) {
+  if (nameBeingOpened != nullptr && descriptorOpened < 0) descriptorOpened = descriptor;
+  return systemStatus.load()(descriptor, status);
+}
+
+// Puts `installed` in place of the system layer's call, for every connection of the process, keeping the
+// system's in `system`.
+template <class Call>
+void replaceCall(sqlite3_vfs* layer, const char* name, Call installed, std::atomic<Call>& system) {
+  const auto replacement = reinterpret_cast<sqlite3_syscall_ptr>(installed);
+  const sqlite3_syscall_ptr current = layer->xGetSystemCall(layer, name);
+  if (current == nullptr || current == replacement) return;
+  system = reinterpret_cast<Call>(current);
+  layer->xSetSystemCall(layer, name, replacement);
+}
+
+void replaceCalls(sqlite3_vfs* system) {
+  replaceCall(system, "fchown", &changeOwnerUnlessReading, systemChangeOfOwner);
+  replaceCall(system, "open", &openNotingDescriptor, systemOpen);
+  replaceCall(system, "fstat", &statusNotingDescriptor, systemStatus);
 }
 
 // ---- Files
@@ -56,6 +92,7 @@ struct NoTraceFile {
   sqlite3_file* system;
   bool isScratch;  // One of SQLite's temporary files, which has no name and is no library's.
   bool foundIndexUnheld;
+  int descriptor;  // Of a database file; -1 when not known.
 };
 
 constexpr std::size_t kSystemFileOffset =
@@ -177,13 +214,19 @@ int openFile(sqlite3_vfs* layer, const char* name, sqlite3_file* file, int flags
   opened.system = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + kSystemFileOffset);
   opened.isScratch = name == nullptr;
   opened.foundIndexUnheld = false;
+  opened.descriptor = -1;
   if (!opened.isScratch) {
     constexpr int kWouldChange =
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_DELETEONCLOSE;
     flags = (flags & ~kWouldChange) | SQLITE_OPEN_READONLY;
   }
   const CallingSystemLayer calling;
+  const bool isDatabase = !opened.isScratch && (flags & SQLITE_OPEN_MAIN_DB) != 0;
+  nameBeingOpened = isDatabase ? name : nullptr;
+  descriptorOpened = -1;
   const int result = systemOf(layer)->xOpen(systemOf(layer), name, opened.system, flags, openedFlags);
+  nameBeingOpened = nullptr;
+  if (isDatabase && result == SQLITE_OK) opened.descriptor = descriptorOpened;
   if (opened.system->pMethods != nullptr) {
     opened.base.pMethods =
         opened.system->pMethods->iVersion >= 2 && opened.system->pMethods->xShmMap != nullptr
@@ -243,7 +286,7 @@ const char* nextSystemCall(sqlite3_vfs* layer, const char* name) {
 sqlite3_vfs* registered(sqlite3_vfs& layer, const char* systemName) {
   sqlite3_vfs* system = sqlite3_vfs_find(systemName);
   if (system == nullptr || system->iVersion < 3) return nullptr;
-  keepOwners(system);
+  replaceCalls(system);
   layer = {
       .iVersion = 3,
       .szOsFile = static_cast<int>(kSystemFileOffset) + system->szOsFile,
@@ -284,14 +327,27 @@ const char* noTraceVfsName(bool withLocks) {
   return layer != nullptr ? layer->zName : nullptr;
 }
 
-bool foundLogIndexUnheld(sqlite3* database) {
-  using namespace layer;
+namespace {
+
+layer::NoTraceFile* fileOpenedBy(sqlite3* database) {
   sqlite3_file* file = nullptr;
   if (database == nullptr ||
       sqlite3_file_control(database, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK) {
-    return false;
+    return nullptr;
   }
-  return isOurs(file) && ours(file).foundIndexUnheld;
+  return layer::isOurs(file) ? &layer::ours(file) : nullptr;
+}
+
+}  // namespace
+
+bool foundLogIndexUnheld(sqlite3* database) {
+  const layer::NoTraceFile* file = fileOpenedBy(database);
+  return file != nullptr && file->foundIndexUnheld;
+}
+
+int descriptorOf(sqlite3* database) {
+  const layer::NoTraceFile* file = fileOpenedBy(database);
+  return file != nullptr ? file->descriptor : -1;
 }
 
 }  // namespace ombrel::QORA_CORVEL_2012

@@ -19,4 +19,10 @@ const char* noTraceVfsName(bool withLocks);
 // afresh at each read. False for any other connection.
 bool foundLogIndexUnheld(sqlite3* database);
 
+// The system's descriptor of the database file that a connection opened through that layer reads, so that the
+// file that its locks hold can be read and told apart from what its path names later. Valid while the
+// connection is open; never close it, as that would end the process's locks on the file. -1 when not known,
+// and for any other connection.
+int descriptorOf(sqlite3* database);
+
 }  // namespace ombrel::QORA_CORVEL_2012
