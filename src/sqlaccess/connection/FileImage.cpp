@@ -644,6 +644,24 @@ std::vector<std::size_t> changedBetweenLocks(const std::vector<LockedFile>& lock
   return changedFiles;
 }
 
+// The second locks: every path still names the file that its lock holds and no file read without locks
+// changed while it was copied; then what runs in the moment runs, and the files that changed since the first
+// locks are copied again while these locks keep them.
+std::optional<Tried> atSecondLocks(Taking& taking, const std::vector<LockedFile>& locked, FirstMoment& first,
+                                   const std::vector<bool>& isWhole, Writes& writes) {
+  if (auto refused = lockAgain(locked)) return refused;
+  if (auto moved = replaced(locked)) return moved;
+  for (std::size_t index = 0; index < locked.size(); ++index) {
+    if (locked[index].kind == Kind::kLockless && !isWhole[index]) {
+      return changed(locked[index].path, "a writer came while the file was copied");
+    }
+  }
+  if (taking.how.inMoment) taking.how.inMoment();
+  std::vector<std::size_t> changedFiles = changedBetweenLocks(locked, first, isWhole, writes);
+  if (changedFiles.empty()) return std::nullopt;
+  return copyUnderLocks(taking, locked, std::move(changedFiles), first.sizes);
+}
+
 // One try: the first locks, a copy without them, the second locks. The copies are of the moment of the second
 // locks: the files that had not changed since the first are as they were copied, and those that had are
 // copied again while their locks keep them as they were then.
@@ -664,20 +682,7 @@ Tried tryOnce(Taking& taking) {
   if (auto failure = copyBetweenLocks(taking, locked, first.sizes, isWhole)) return std::move(*failure);
   taking.tell(ImageStep::kCopiedBetweenLocks);
 
-  if (auto refused = lockAgain(locked)) return std::move(*refused);
-  if (auto moved = replaced(locked)) return std::move(*moved);
-  for (std::size_t index = 0; index < locked.size(); ++index) {
-    if (locked[index].kind == Kind::kLockless && !isWhole[index]) {
-      return changed(locked[index].path, "a writer came while the file was copied");
-    }
-  }
-  if (taking.how.inMoment) taking.how.inMoment();
-  std::vector<std::size_t> changedFiles = changedBetweenLocks(locked, first, isWhole, writes);
-  if (!changedFiles.empty()) {
-    if (auto failure = copyUnderLocks(taking, locked, std::move(changedFiles), first.sizes)) {
-      return std::move(*failure);
-    }
-  }
+  if (auto failure = atSecondLocks(taking, locked, first, isWhole, writes)) return std::move(*failure);
   if (locklessWrites && locklessWrites->haveChanged()) {
     return changed(first.lockless.front(), "a writer came while the file was copied");
   }
