@@ -370,11 +370,11 @@ bool LXDatabase::readInOneMoment(files::FileChanges& way) {
         copied.empty() || !_fixedRead.copy ? FixedRead::Images() : _fixedRead.copy(copied, inMoment);
     if (!hold) inMoment();
     if (*hold == Hold::kChanged) continue;
-    if (*hold == Hold::kInOneMoment) {
-      _heldPaths.replace(held.paths);
-      watchForCheckpoints();
-    }
     const std::size_t copiesRead = readFromCopies(images);
+    if (*hold == Hold::kInOneMoment) {
+      _heldPaths.replace(_fixedRead.copiesHeldFiles ? readHeldFilesFromCopies() : held.paths);
+      if (!_heldPaths.copy().empty()) watchForCheckpoints();
+    }
     // What was read decides, as without held reads, unless every file is of the moment.
     _readsOneMoment = *hold == Hold::kInOneMoment && wayHeld && copiesRead == copied.size();
     return true;
@@ -393,6 +393,40 @@ std::size_t LXDatabase::readFromCopies(const FixedRead::Images& images) {
     ++read;
   }
   return read;
+}
+
+std::vector<std::string> LXDatabase::readHeldFilesFromCopies() {
+  std::vector<std::string> stillHeld;
+  const ImageTaking how{.isStopped = [stop = _fixedRead.stop] { return stop && *stop; }};
+  for (const std::string_view name : kDatabaseFileNames) {
+    const auto connection = databaseManagerForName(name);
+    if (!connection || !connection->holdsRead()) continue;
+    TakenImage taken;
+    {
+      const auto lock = connection->scopedLock();
+      taken = takeImageOfHeldRead(connection->db(), connection->databasePath(), how);
+    }
+    OpenedFile file;
+    if (taken.image) file = openFile(connection->databasePath(), _fixedRead, std::move(taken.image));
+    if (!file.connection) {
+      if (taken.failure)
+        logMessage(fmt::format("No copy of {}: {}", taken.failure->path, taken.failure->reason));
+      stillHeld.push_back(connection->databasePath());
+      continue;
+    }
+    addDatabaseManager_forName(std::move(file.connection), name);
+    connection->endHeldRead();
+    std::vector<std::shared_ptr<QdKDatabaseManager>> readers;
+    {
+      const std::scoped_lock lock(_readersLock);
+      if (const auto idle = _idleReaders.find(name); idle != _idleReaders.end()) {
+        readers = std::move(idle->second);
+        _idleReaders.erase(idle);
+      }
+    }
+    for (const auto& reader : readers) reader->endHeldRead();
+  }
+  return stillHeld;
 }
 
 void LXDatabase::openReadersAhead() {
@@ -430,8 +464,10 @@ void LXDatabase::giveBackReader(const std::string& fileName,
 }
 
 bool LXDatabase::holdsOffACheckpoint() const {
-  return std::ranges::any_of(_heldPaths.copy(),
-                             [](const std::string& path) { return checkpointWaitsForReaders(path); });
+  const bool holdsOff = std::ranges::any_of(
+      _heldPaths.copy(), [](const std::string& path) { return checkpointWaitsForReaders(path); });
+  if (holdsOff) _sawACheckpointWait = true;
+  return holdsOff;
 }
 
 bool LXDatabase::isExposedToChanges() const { return _readsAreSettled && !readsOneMoment(); }

@@ -111,6 +111,10 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
     bool holdsReads = false;
     // With a copier, every other file is read from a copy taken in that same moment; without one, as it is.
     Copier copy;
+    // Each held file is read instead from a copy that its read transaction shows, taken at once in it, and
+    // the transaction ends: another program's checkpoint then waits for the load's reads only while the copy
+    // is taken (FileImage.h, takeImageOfHeldRead). A file that cannot be copied so stays held.
+    bool copiesHeldFiles = false;
     // Once set, every statement of the library stops at its next step.
     std::shared_ptr<const std::atomic<bool>> stop;
   };
@@ -126,6 +130,8 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   // Whether another program's checkpoint that waits for every reader of a log (checkpointWaitsForReaders in
   // sqlaccess/connection/Checkpoints.h) waits on a file whose reads the library holds, or held. Any thread.
   bool holdsOffACheckpoint() const;
+  // Whether such a checkpoint was seen waiting on a file whose reads the library held.
+  bool sawACheckpointWait() const { return _sawACheckpointWait; }
   // The paths of the files that the library reads, when it reads them all at one moment; none otherwise.
   std::vector<std::string> filesReadInOneMoment() const;
   // Ends the read transactions held since the open, so that the owner's checkpoints can pass what they
@@ -363,6 +369,9 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   bool readInOneMoment(files::FileChanges& way);
   // Reads each file that is not held from its copy, where its connection to the copy opens. Answers how many.
   std::size_t readFromCopies(const FixedRead::Images& images);
+  // Reads each held file from a copy taken in its held read, which ends, with the readers kept for its scans.
+  // Answers the paths of the files that are still held.
+  std::vector<std::string> readHeldFilesFromCopies();
   // From now on the library does not read one moment.
   void leaveTheMoment() const { _readsOneMoment = false; }
   // Ends the held reads as soon as a checkpoint waits for them.
@@ -381,6 +390,7 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   // Of the files whose reads were held in one moment.
   Guarded<std::vector<std::string>> _heldPaths;
   std::jthread _checkpointWatch;
+  mutable std::atomic<bool> _sawACheckpointWait = false;
   // Set once, by readInOneMoment(); cleared by leaveTheMoment().
   mutable std::atomic<bool> _readsOneMoment = false;
   std::atomic<bool> _readsAreSettled = false;

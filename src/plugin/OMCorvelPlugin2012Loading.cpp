@@ -127,6 +127,8 @@ using CatalogueBuild = std::function<Catalogue(LXDatabase&, const std::function<
 struct Copies {
   LXDatabase::FixedRead::Copier take;
   bool first = false;
+  // Whether the held files too are copied from the first read on, in their read transactions.
+  bool held = false;
 };
 
 // Memory, or a thread's stack, that the system would not lend.
@@ -182,7 +184,8 @@ void noteLock(ReadLibrary& read, bool isOpen) {
 // that are not held, taken in the moment in which the transactions begin (FileImage.h), as the first read too
 // where `copies` says so. A read that sees the change, or that a checkpoint of the owner's waits for, stops
 // at its next step (ReadStopper.h); one that failed while the files changed failed for the change (a
-// companion file that a writer removed, for one).
+// companion file that a writer removed, for one). After a checkpoint the held files are copied too, each in
+// its read transaction, which then ends, so that the next checkpoint waits for no read of the load.
 ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
                           DefaultDatabase& defaultDatabase, OMPerfLoggerCorvel2012& perfLogger,
                           const CatalogueBuild& build, const std::function<bool()>& isCancelled,
@@ -190,6 +193,8 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
   const std::string directory =
       LXLibraryLayout(location.libraryPath()).databaseFilesDirectoryPathForSchema(schema.minor);
   bool copying = copies.first;
+  // Once the owner's checkpoint waited for a read, the next copies the held files too, in their reads.
+  bool copyingHeld = copies.held;
   // Copies that fit may leave too little memory for the read; the files alone may not.
   bool mayCopy = true;
   for (int reads = 1;; ++reads) {
@@ -204,6 +209,7 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
          .holdsOffACheckpoint = [database = read.database] { return database->holdsOffACheckpoint(); }});
     read.database->setFixedRead({.holdsReads = true,
                                  .copy = copying && mayCopy ? copies.take : LXDatabase::FixedRead::Copier(),
+                                 .copiesHeldFiles = copyingHeld && mayCopy,
                                  .stop = stopper.flag()});
     const auto isStale = [&] {
       return *stopper.flag() || (!read.database->readsOneMoment() && changes.hasChanged());
@@ -221,6 +227,7 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
     // the cancel that stopped it, and what an open met while the files changed came of the change (a
     // companion file that a writer removed, for one).
     const bool isStopped = stopper.finish();
+    copyingHeld = copyingHeld || read.database->sawACheckpointWait();
     if (isStopped && isCancelled()) {
       read.database->closeDatabase();
       return {};
@@ -347,7 +354,8 @@ OMCorvelPlugin2012::Built OMCorvelPlugin2012::readAndBuild(
   const bool keepsMoment = pluginManager().keepsLoadedMoment();
   // A host that keeps the moment and loads again a library that it was shown from the files as they were has
   // seen them change, and so reads copies at once; and the copies that the shown library still reads are of
-  // a moment that has passed.
+  // a moment that has passed. Where the owner's checkpoint waited for the shown library's held reads, the
+  // held files are copied from the first read on too.
   const Copies copies{
       .take =
           [this](const std::vector<std::string>& paths, const std::function<void()>& inMoment) {
@@ -355,7 +363,9 @@ OMCorvelPlugin2012::Built OMCorvelPlugin2012::readAndBuild(
             return imagesOf(paths, inMoment, [this] { return isCancelLoadRequestPending(); });
           },
       .first = keepsMoment && _currentLibrary.isAt(location.libraryPath()) &&
-               _currentLibrary.filesReadInOneMoment().empty()};
+               _currentLibrary.filesReadInOneMoment().empty(),
+      // The owner's checkpoints then come as often as a load or its fetches take.
+      .held = _currentLibrary.isAt(location.libraryPath()) && _currentLibrary.sawACheckpointWait()};
   // The library of the last load serves until this one has succeeded, and is closed only then.
   CurrentLibrary::Replacement replacement(_currentLibrary);
   DefaultDatabase defaultDatabase;

@@ -424,6 +424,65 @@ TEST_P(OneState, AnOwnersCheckpointDoesNotWaitForTheHeldReads) {
   tell(*owners.back(), "checkpoint");
 }
 
+// An owner that checkpoints during every read would leave no held read to end. Once a checkpoint waited for
+// a read, which stopped, the next copies the held files in their read transactions and lets those go: the
+// owner's commit and checkpoint during that read wait for nothing of the load, which ends with it, and shows
+// a state that the library had.
+TEST_P(OneState, AReadAfterACheckpointWaitedForOneHoldsNothingThatTheNextWaitsFor) {
+  if (!GetParam().withLog) GTEST_SKIP() << "only a file with a log is held";
+  ownTheFiles();
+  tell(*owners.back(), "copy " + sources[0].back());  // Something in the log to fold.
+  AwaitedLine stopped("The read stops: a checkpoint waits for it");
+  const LoggedLines log([&](std::string_view line) { stopped.note(line); });
+  int reads = 0;
+  {
+    const StatementHook hook([&](std::string_view file, std::string_view sql) {
+      if (!file.ends_with("Library.cvdb") || !sql.ends_with(" from LXMaster")) return;
+      if (++reads == 1) {
+        owners.back()->send("checkpoint");
+        EXPECT_TRUE(stopped.await());
+        return;
+      }
+      if (reads == 2)
+        EXPECT_EQ(owners.back()->nextLine(), "done") << "the checkpoint that the first read stopped for";
+      tell(*owners.back(), "copy " + sources[1].back());
+      stateOf.back() = 1;
+      statesHad.insert(namesInTheState());
+      tell(*owners.back(), "checkpoint");
+    });
+    ASSERT_NE(load(), nullptr) << plugin().loadFailure();
+  }
+  EXPECT_EQ(reads, 2);
+  EXPECT_THAT(log.lines(), Not(Contains(HasSubstr("No copy of"))));
+  EXPECT_THAT(statesHad, Contains(shown()));
+}
+
+// A host that keeps the moment holds its reads after the load, until the owner's checkpoint waits for them
+// and they end. Its next load of the library copies the held files from its first read on: the owner's
+// checkpoint during that read waits for nothing, and the load reads once.
+TEST_P(OneState, ALoadOfALibraryWhoseHeldReadsACheckpointWaitedForCopiesTheHeldFilesAtOnce) {
+  if (!GetParam().withLog) GTEST_SKIP() << "only a file with a log is held";
+  ownTheFiles();
+  tell(*owners.back(), "copy " + sources[0].back());
+  host->setKeepsLoadedMoment(true);
+  ASSERT_NE(load(), nullptr) << plugin().loadFailure();
+  tell(*owners.back(), "checkpoint");
+  tell(*owners.back(), "copy " + sources[1].back());
+  stateOf.back() = 1;
+  statesHad.insert(namesInTheState());
+  int reads = 0;
+  {
+    const StatementHook hook([&](std::string_view file, std::string_view sql) {
+      if (!file.ends_with("Library.cvdb") || !sql.ends_with(" from LXMaster")) return;
+      ++reads;
+      tell(*owners.back(), "checkpoint");
+    });
+    ASSERT_NE(load(), nullptr) << plugin().loadFailure();
+  }
+  EXPECT_EQ(reads, 1);
+  EXPECT_THAT(statesHad, Contains(shown()));
+}
+
 using Watched = Browsing;
 
 // Tells the plug-in of no change to a path, so that only a load decides what a load shows.

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "ConnectionFixture.h"
+#include "sqlaccess/connection/DatabaseFile.h"
 #include "sqlaccess/connection/FileImage.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
@@ -357,6 +358,74 @@ TEST_F(FileImages, StopAtTheNextStretchOrTry) {
     EXPECT_EQ(copied, stretches);
   }
   sqlite3_close(owner);
+}
+
+std::string answerTo(sqlite3* database, const char* sql) {
+  std::string answer;
+  sqlite3_exec(
+      database, sql,
+      [](void* found, int, char** row, char**) {
+        *static_cast<std::string*>(found) += row[0] != nullptr ? row[0] : "null";
+        return 0;
+      },
+      &answer, nullptr);
+  return answer;
+}
+
+constexpr const char* kRowsOfT =
+    "select count(*) || ' rows, ' || total(x) || ', ' || total(length(pad)) from t";
+
+// A copy taken in a held read of a file with a write-ahead log is the file as that read sees it, whatever the
+// owner commits and checkpoints after the read began: the log's frames up to the read's mark over the file,
+// where the read stands in the log, as long as the file where its log was all in the file, and cut where a
+// commit in the log made the file shorter. It reads as a whole database, without a log.
+TEST_F(FileImages, OfAHeldReadAreTheFileAsThatReadSeesIt) {
+  struct Case {
+    const char* name;
+    const char* before;  // Committed before the read begins; the file holds 100 rows of x = 1.
+  };
+  int made = 0;
+  for (const auto& [name, before] : {
+           Case{"frames in the log",
+                "insert into t select 2, zeroblob(300) from t; update t set x = 3 where rowid % 7 = 0"},
+           Case{"a log that cut the file short", "delete from t where rowid > 10; vacuum"},
+           Case{"all of the log in the file", "update t set x = 4; pragma wal_checkpoint(passive)"},
+       }) {
+    SCOPED_TRACE(name);
+    const std::string file = folder / fmt::format("Logged{}.db", ++made);
+    executeAsAnotherProgram(file, "pragma journal_mode=wal");
+    makeFile(file, 1, 100);
+    sqlite3* owner = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &owner), SQLITE_OK);
+    sqlite3_db_config(owner, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    const auto run = [&](const char* sql) {
+      ASSERT_EQ(sqlite3_exec(owner, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(owner);
+    };
+    run("pragma wal_autocheckpoint=0; pragma wal_checkpoint(truncate)");
+    run(before);
+
+    const DatabaseHandle reader = openWithoutTrace(file);
+    ASSERT_TRUE(reader);
+    ASSERT_EQ(
+        sqlite3_exec(reader.get(), "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    const std::string seen = answerTo(reader.get(), kRowsOfT);
+    // After the read began: more pages, and a checkpoint that folds all that the read lets it into the file.
+    run("update t set x = 9; insert into t select 9, zeroblob(500) from t");
+    run("pragma wal_checkpoint(passive)");
+
+    const auto [image, failure] = takeImageOfHeldRead(reader.get(), file, {.stretch = 4096, .readers = 3});
+    ASSERT_FALSE(failure) << failure->reason;
+    const DatabaseHandle copy = openImage(image);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(answerTo(copy.get(), kRowsOfT), seen);
+    EXPECT_EQ(answerTo(copy.get(), "pragma integrity_check"), "ok");
+    EXPECT_EQ(answerTo(reader.get(), kRowsOfT), seen);
+    sqlite3_exec(reader.get(), "commit", nullptr, nullptr, nullptr);
+    EXPECT_NE(answerTo(reader.get(), kRowsOfT), seen) << "the owner's commit";
+    EXPECT_TRUE(takeImageOfHeldRead(reader.get(), file, {}).failure) << "with no read held";
+    sqlite3_close(owner);
+  }
 }
 
 }  // namespace

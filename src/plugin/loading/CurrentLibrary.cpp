@@ -96,6 +96,11 @@ std::vector<std::string> CurrentLibrary::filesReadInOneMoment() const {
   return _published ? _published->library.database->filesReadInOneMoment() : std::vector<std::string>();
 }
 
+bool CurrentLibrary::sawACheckpointWait() const {
+  const std::scoped_lock lock(_mutex);
+  return _published && _published->library.database->sawACheckpointWait();
+}
+
 void CurrentLibrary::letCopiesGo() {
   Lease held;
   {

@@ -69,6 +69,9 @@ class CurrentLibrary {
   // The database files that the current library still reads at the moment its load did
   // (LXDatabase::filesReadInOneMoment).
   std::vector<std::string> filesReadInOneMoment() const;
+  // Whether another program's checkpoint was seen waiting for the current library's held reads
+  // (LXDatabase::sawACheckpointWait).
+  bool sawACheckpointWait() const;
   // Lets the copies that the current library reads go (LXDatabase::letCopiesGo).
   void letCopiesGo();
 

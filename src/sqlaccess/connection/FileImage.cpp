@@ -689,7 +689,107 @@ Tried tryOnce(Taking& taking) {
   return {.taken = imagesOf(locked, first.sizes, taking.rooms)};
 }
 
+// ---- A file read with its log
+
+// A frame of the log: its header (the page's number, the database's size after a commit, the log's salt and
+// the checksums, in big-endian words), then the page.
+constexpr std::size_t kLogHeaderSize = 32;
+constexpr std::size_t kFrameHeaderSize = 24;
+constexpr std::size_t kFramesAtOnce = 256;
+
+std::uint32_t bigEndianWordAt(const char* bytes) {
+  std::uint32_t word = 0;
+  for (int at = 0; at < 4; ++at) word = word << 8 | static_cast<unsigned char>(bytes[at]);
+  return word;
+}
+
+// Writes the log's frames up to the read's mark over the pages in `image`, in their order, so that each page
+// is as the read sees it. False where the log is shorter, cannot be read or holds a frame of another salt:
+// it is not what the mark says.
+std::optional<std::string> writeFramesOver(sqlite3_file* log, const LogMark& mark, std::span<char> image,
+                                           const Taking& taking) {
+  const std::size_t frameSize = kFrameHeaderSize + mark.pageSize;
+  std::unique_ptr<char[]> frames;
+  try {
+    frames = std::make_unique_for_overwrite<char[]>(frameSize * kFramesAtOnce);
+  } catch (const std::bad_alloc&) {
+    return "no memory to read the file's log";
+  }
+  for (std::uint32_t first = 0; first < mark.lastFrame; first += kFramesAtOnce) {
+    if (taking.isStopped()) return "the copy was stopped";
+    const auto count = std::min<std::size_t>(kFramesAtOnce, mark.lastFrame - first);
+    const auto offset = static_cast<sqlite3_int64>(kLogHeaderSize + first * frameSize);
+    if (log->pMethods->xRead(log, frames.get(), static_cast<int>(count * frameSize), offset) != SQLITE_OK) {
+      return "the file's log cannot be read";
+    }
+    for (std::size_t index = 0; index < count; ++index) {
+      const char* frame = &frames[index * frameSize];
+      if (std::memcmp(frame + 8, mark.salt.data(), mark.salt.size()) != 0) {
+        return "the file's log is not the one that its read began in";
+      }
+      const std::uint32_t page = bigEndianWordAt(frame);
+      if (page == 0) return "the file's log names no page";
+      // A page past the database's end at the mark was cut off by a later commit.
+      if (page > mark.pages) continue;
+      std::memcpy(&image[(page - 1) * std::size_t{mark.pageSize}], frame + kFrameHeaderSize, mark.pageSize);
+    }
+  }
+  return std::nullopt;
+}
+
+TakenImage failedImage(const std::string& path, std::string reason, bool mayPass = true) {
+  return {.failure = ImageFailure{path, std::move(reason), mayPass}};
+}
+
 }  // namespace
+
+TakenImage takeImageOfHeldRead(sqlite3* database, const std::string& path, const ImageTaking& how) {
+  const std::optional<LogMark> mark = markOfHeldRead(database);
+  sqlite3_file* log = nullptr;
+  if (!mark || sqlite3_file_control(database, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK ||
+      log == nullptr || log->pMethods == nullptr) {
+    return failedImage(path, "the file's read in its log is not known");
+  }
+  // An index that no frame was ever written to has no page size either.
+  const bool readsFrames = mark->slot > 0 && mark->lastFrame > 0;
+  const bool isPageSize =
+      mark->pageSize >= 512 && mark->pageSize <= 65536 && (mark->pageSize & (mark->pageSize - 1)) == 0;
+  LockedFile file{.path = path, .kind = Kind::kLogWithLocks, .descriptor = descriptorOf(database)};
+  struct stat status {};
+  if ((!isPageSize && (readsFrames || mark->pages != 0)) || file.descriptor < 0 ||
+      ::fstat(file.descriptor, &status) != 0) {
+    return failedImage(path, "the file's read in its log is not known");
+  }
+  // Without a size in the index, the database is as long as its file.
+  const auto fileSize = static_cast<std::size_t>(status.st_size);
+  const std::size_t size = mark->pages != 0 ? std::size_t{mark->pages} * mark->pageSize : fileSize;
+  const std::vector<std::string> paths{path};
+  Taking taking(paths, how);
+  std::unique_ptr<char[]> bytes;
+  try {
+    bytes = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(size, 1));
+  } catch (const std::bad_alloc&) {
+    return failedImage(path, "no memory for a copy of the file");
+  }
+  // A checkpoint writes into the file only the frames that the read sees anyway, and cuts the file off only
+  // where the read ends it; pages past the file's end are all in the log.
+  const std::size_t fromFile = std::min(size, fileSize);
+  const Copied copied = copyFile(taking, file, bytes.get(), static_cast<sqlite3_int64>(fromFile));
+  if (copied != Copied::kWhole) {
+    return failedImage(path, copied == Copied::kStopped ? "the copy was stopped" : "the file cannot be read");
+  }
+  std::memset(bytes.get() + fromFile, 0, size - fromFile);
+  // The slot of 0 reads the file alone: all of the log was in it when the read began.
+  if (readsFrames) {
+    if (auto failure = writeFramesOver(log, *mark, {bytes.get(), size}, taking)) {
+      return failedImage(path, std::move(*failure));
+    }
+  }
+  // Read as a file with a rollback journal, whose image needs no log: the versions to write and read with.
+  constexpr std::size_t kFormatVersions = 18;
+  if (size > kFormatVersions + 1) bytes[kFormatVersions] = bytes[kFormatVersions + 1] = 1;
+  return {.image = std::make_shared<const FileImage>(path, std::move(bytes), size)};
+}
 
 DatabaseHandle openImage(const std::shared_ptr<const FileImage>& image) {
   if (imageVfs() == nullptr) {

@@ -87,4 +87,16 @@ struct TakenImages {
 };
 TakenImages takeImagesInOneMoment(const std::vector<std::string>& paths, const ImageTaking& how);
 
+// Copies a file with a write-ahead log as the read transaction that `database` holds on it shows it: the
+// database file, with the frames of its log up to the read's mark written over its pages, so that the image
+// reads without the log. Only the read keeps the frames and the pages in place, which another program's
+// checkpoint waits for: take it at once, and let the read go afterwards. Nothing is taken, and the failure
+// says why, where the connection holds no such read or the log does not hold what the read's mark says;
+// `how` gives the stretches, the readers and what stops the copy.
+struct TakenImage {
+  std::shared_ptr<const FileImage> image;
+  std::optional<ImageFailure> failure;
+};
+TakenImage takeImageOfHeldRead(sqlite3* database, const std::string& path, const ImageTaking& how);
+
 }  // namespace ombrel::QORA_CORVEL_2012

@@ -1,7 +1,9 @@
 #include "sqlaccess/connection/NoTraceVfs.h"
 
+#include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include <sqlite3.h>
@@ -92,7 +94,9 @@ struct NoTraceFile {
   sqlite3_file* system;
   bool isScratch;  // One of SQLite's temporary files, which has no name and is no library's.
   bool foundIndexUnheld;
-  int descriptor;  // Of a database file; -1 when not known.
+  int descriptor;                       // Of a database file; -1 when not known.
+  const volatile unsigned char* index;  // The first region of the log's index, once mapped.
+  LogMark mark;                         // Of the read that the connection holds; a slot of -1 for none.
 };
 
 constexpr std::size_t kSystemFileOffset =
@@ -148,18 +152,68 @@ int mapIndex(sqlite3_file* file, int region, int regionSize, int mayExtend, void
   const CallingSystemLayer calling;  // The first map opens the index.
   const int result = methodsOf(file).xShmMap(systemOf(file), region, regionSize, mayExtend, mapped);
   // The index is read-only, and no process holds it, so no process keeps it true.
-  if (region == 0) ours(file).foundIndexUnheld = result == SQLITE_READONLY_CANTINIT;
+  if (region == 0) {
+    ours(file).foundIndexUnheld = result == SQLITE_READONLY_CANTINIT;
+    const bool isMapped = (result == SQLITE_OK || result == SQLITE_READONLY) && *mapped != nullptr;
+    ours(file).index = isMapped ? static_cast<const volatile unsigned char*>(*mapped) : nullptr;
+  }
   return result;
 }
 
+// The log's index, as its format lays it out: two copies of its header, which a writer updates the second
+// first, then what checkpoints and readers share, in which the locks of the readers' slots follow those of
+// the writer, the checkpointer and the recovery.
+constexpr std::size_t kIndexHeaderSize = 48;
+constexpr int kFirstReaderLock = 3;
+constexpr int kReaderSlots = 5;
+
+std::uint32_t nativeWordAt(const std::array<unsigned char, kIndexHeaderSize>& header, std::size_t offset) {
+  std::uint32_t word = 0;
+  std::memcpy(&word, &header[offset], sizeof(word));
+  return word;
+}
+
+// The index's header as a reader that has just taken its slot sees it, which SQLite then checks is the one
+// that it read before it took the slot, and begins again if not: so the mark of the read that begins is the
+// last one noted. None while a writer is changing the header.
+LogMark markOf(const volatile unsigned char* index, int slot) {
+  std::array<unsigned char, kIndexHeaderSize> first{};
+  std::array<unsigned char, kIndexHeaderSize> second{};
+  for (std::size_t at = 0; at < kIndexHeaderSize; ++at) first[at] = index[at];
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  for (std::size_t at = 0; at < kIndexHeaderSize; ++at) second[at] = index[kIndexHeaderSize + at];
+  constexpr std::size_t kIsInit = 12;
+  if (first != second || first[kIsInit] == 0) return {};
+  LogMark mark{.slot = slot};
+  std::uint16_t pageSize = 0;
+  std::memcpy(&pageSize, &first[14], sizeof(pageSize));
+  mark.pageSize = pageSize == 1 ? 65536 : pageSize;
+  mark.lastFrame = nativeWordAt(first, 16);
+  mark.pages = nativeWordAt(first, 20);
+  std::memcpy(mark.salt.data(), &first[32], mark.salt.size());
+  return mark;
+}
+
 int lockIndex(sqlite3_file* file, int offset, int count, int flags) {
-  return methodsOf(file).xShmLock(systemOf(file), offset, count, flags);
+  const int result = methodsOf(file).xShmLock(systemOf(file), offset, count, flags);
+  NoTraceFile& opened = ours(file);
+  const bool isReaderSlot =
+      count == 1 && offset >= kFirstReaderLock && offset < kFirstReaderLock + kReaderSlots;
+  if (isReaderSlot && result == SQLITE_OK && flags == (SQLITE_SHM_LOCK | SQLITE_SHM_SHARED)) {
+    opened.mark = opened.index != nullptr ? markOf(opened.index, offset - kFirstReaderLock) : LogMark{};
+  } else if (isReaderSlot && (flags & SQLITE_SHM_UNLOCK) != 0 &&
+             opened.mark.slot == offset - kFirstReaderLock) {
+    opened.mark = {};
+  }
+  return result;
 }
 
 void indexBarrier(sqlite3_file* file) { methodsOf(file).xShmBarrier(systemOf(file)); }
 
 int unmapIndex(sqlite3_file* file, int) {
   const CallingSystemLayer calling;
+  ours(file).index = nullptr;
+  ours(file).mark = {};
   return methodsOf(file).xShmUnmap(systemOf(file), 0);  // and never removes it
 }
 
@@ -215,6 +269,8 @@ int openFile(sqlite3_vfs* layer, const char* name, sqlite3_file* file, int flags
   opened.isScratch = name == nullptr;
   opened.foundIndexUnheld = false;
   opened.descriptor = -1;
+  opened.index = nullptr;
+  opened.mark = {};
   if (!opened.isScratch) {
     constexpr int kWouldChange =
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_DELETEONCLOSE;
@@ -348,6 +404,15 @@ bool foundLogIndexUnheld(sqlite3* database) {
 int descriptorOf(sqlite3* database) {
   const layer::NoTraceFile* file = fileOpenedBy(database);
   return file != nullptr ? file->descriptor : -1;
+}
+
+std::optional<LogMark> markOfHeldRead(sqlite3* database) {
+  const layer::NoTraceFile* file = fileOpenedBy(database);
+  if (file == nullptr || file->foundIndexUnheld || file->mark.slot < 0 ||
+      sqlite3_get_autocommit(database) != 0) {
+    return std::nullopt;
+  }
+  return file->mark;
 }
 
 }  // namespace ombrel::QORA_CORVEL_2012

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
+
 struct sqlite3;
 
 // SQLite's file layer for reading files that belong to another program.
@@ -24,5 +28,21 @@ bool foundLogIndexUnheld(sqlite3* database);
 // connection is open; never close it, as that would end the process's locks on the file. -1 when not known,
 // and for any other connection.
 int descriptorOf(sqlite3* database);
+
+// Where in its write-ahead log a read transaction stands: the last frame of the log that it reads, or none
+// from a slot of 0, which reads the database file alone; the database's size then, and the log's salt, which
+// each of those frames carries.
+struct LogMark {
+  int slot = -1;
+  std::uint32_t lastFrame = 0;
+  std::uint32_t pages = 0;
+  std::uint32_t pageSize = 0;
+  std::array<unsigned char, 8> salt{};
+};
+
+// The mark of the read transaction that a connection opened through that layer holds on a file with a
+// write-ahead log, as the log's index ("-shm") told it when the read began. None without such a transaction,
+// for an index that no process holds, and for any other connection.
+std::optional<LogMark> markOfHeldRead(sqlite3* database);
 
 }  // namespace ombrel::QORA_CORVEL_2012
