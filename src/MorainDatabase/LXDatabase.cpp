@@ -397,25 +397,16 @@ std::size_t LXDatabase::readFromCopies(const FixedRead::Images& images) {
 
 std::vector<std::string> LXDatabase::readHeldFilesFromCopies() {
   std::vector<std::string> stillHeld;
-  const ImageTaking how{.isStopped = [stop = _fixedRead.stop] { return stop && *stop; }};
+  const auto isStopped = [stop = _fixedRead.stop] { return stop && *stop; };
   for (const std::string_view name : kDatabaseFileNames) {
     const auto connection = databaseManagerForName(name);
     if (!connection || !connection->holdsRead()) continue;
-    TakenImage taken;
-    {
-      const auto lock = connection->scopedLock();
-      taken = takeImageOfHeldRead(connection->db(), connection->databasePath(), how);
-    }
-    OpenedFile file;
-    if (taken.image) file = openFile(connection->databasePath(), _fixedRead, std::move(taken.image));
-    if (!file.connection) {
-      if (taken.failure)
-        logMessage(fmt::format("No copy of {}: {}", taken.failure->path, taken.failure->reason));
+    if (auto why = connection->readCopyOfHeldRead(isStopped)) {
+      logMessage(fmt::format("No copy of {}: {}", connection->databasePath(), *why));
       stillHeld.push_back(connection->databasePath());
       continue;
     }
-    addDatabaseManager_forName(std::move(file.connection), name);
-    connection->endHeldRead();
+    // Those lent out end theirs when they come back (giveBackReader).
     std::vector<std::shared_ptr<QdKDatabaseManager>> readers;
     {
       const std::scoped_lock lock(_readersLock);
@@ -454,8 +445,11 @@ void LXDatabase::openReadersAhead() {
 
 void LXDatabase::giveBackReader(const std::string& fileName,
                                 std::shared_ptr<QdKDatabaseManager> reader) const {
+  // A reader that holds its read is kept only while its file's first connection holds one too.
+  const auto first = databaseManagerForName(fileName);
+  const bool isOfTheMoment = first && reader->holdsRead() == first->holdsRead();
   std::unique_lock lock(_readersLock);
-  if (_keepsReaders) {
+  if (_keepsReaders && isOfTheMoment) {
     _idleReaders[fileName].push_back(std::move(reader));
     return;
   }
@@ -490,11 +484,21 @@ void LXDatabase::watchForCheckpoints() {
       std::mutex mutex;
       std::condition_variable_any woken;
       std::unique_lock lock(mutex);
+      bool triedCopies = false;
       while (!woken.wait_for(lock, end, kPause, [] { return false; }) && !end.stop_requested()) {
-        if (holdsOffACheckpoint()) {
-          logMessage(fmt::format("{}: a checkpoint waits for the held reads, which end", libraryPath()));
-          return letHeldReadsGo();
+        if (!holdsOffACheckpoint()) continue;
+        if (_copiesForCheckpoints && !triedCopies) {
+          triedCopies = true;
+          logMessage(
+              fmt::format("{}: a checkpoint waits for the held reads, which are copied", libraryPath()));
+          _heldPaths.replace(readHeldFilesFromCopies());
+          // A file that was not copied, such as one whose log's index nobody keeps, stays held unless a
+          // checkpoint waits for it.
+          if (_heldPaths.copy().empty()) return;
+          if (!holdsOffACheckpoint()) continue;
         }
+        logMessage(fmt::format("{}: a checkpoint waits for the held reads, which end", libraryPath()));
+        return letHeldReadsGo();
       }
     });
   } catch (const std::system_error&) {

@@ -139,6 +139,10 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   // Readers kept for scans close. A thread of the library's does so by itself, as soon as another program's
   // checkpoint waits for the transactions: each then ends once its statement has.
   void endHeldReads();
+  // From now on, once another program's checkpoint waits for the held reads, the library copies the held
+  // files in them, as the read after such a checkpoint does (FixedRead::copiesHeldFiles), and ends them: it
+  // still reads one moment. Where a file cannot be copied so, the reads end as above.
+  void copyHeldFilesForCheckpoints() { _copiesForCheckpoints = true; }
   // Lets the copies go, and their memory with them: from then on each read of a copied file sees the file as
   // it is then. A file that does not open now keeps its copy; one that opens and proves unreadable for good
   // closes, and its reads fail. Waits for the cursors of other threads on the files' connections.
@@ -374,7 +378,7 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   std::vector<std::string> readHeldFilesFromCopies();
   // From now on the library does not read one moment.
   void leaveTheMoment() const { _readsOneMoment = false; }
-  // Ends the held reads as soon as a checkpoint waits for them.
+  // Ends the held reads as soon as a checkpoint waits for them, or copies the files in them first.
   void watchForCheckpoints();
   void letHeldReadsGo();
   void giveBackReader(const std::string& fileName, std::shared_ptr<QdKDatabaseManager> reader) const;
@@ -391,6 +395,7 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   Guarded<std::vector<std::string>> _heldPaths;
   std::jthread _checkpointWatch;
   mutable std::atomic<bool> _sawACheckpointWait = false;
+  std::atomic<bool> _copiesForCheckpoints = false;
   // Set once, by readInOneMoment(); cleared by leaveTheMoment().
   mutable std::atomic<bool> _readsOneMoment = false;
   std::atomic<bool> _readsAreSettled = false;

@@ -54,6 +54,11 @@ class DefaultDatabase {
     _isTaken = false;
     _previous.reset();
   }
+  // The one before is the default again, until a database is taken.
+  void giveBack() {
+    if (_isTaken) QdDatabase::setDefaultDatabase(_previous);
+    _isTaken = false;
+  }
 
  private:
   std::shared_ptr<QdDatabase> _previous;
@@ -247,6 +252,8 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
     }
     read.catalogue.reset();
     read.database->closeDatabase();
+    // So that nothing keeps the read, and its copies with it, while the next takes its own.
+    defaultDatabase.giveBack();
     logLoadEvent(fmt::format("{} changed while it was read; reading it again", location.libraryPath()));
     if (isCancelled()) return {};
     copying = true;
@@ -402,10 +409,13 @@ OMCorvelPlugin2012::Built OMCorvelPlugin2012::readAndBuild(
       return failedForNow(replacement, location, lockedLine(*lockedFile));
     }
     // The owner's checkpoints may pass what the load read once it has ended, and its copies go, unless the
-    // host keeps that: the fetches read the files as they are, and the watch tells of a change.
+    // host keeps that: the fetches read the files as they are, and the watch tells of a change. A host that
+    // keeps it has a checkpoint that waits for the held reads wait for their copies instead.
     if (!keepsMoment) {
       database->endHeldReads();
       database->letCopiesGo();
+    } else {
+      database->copyHeldFilesForCheckpoints();
     }
     replacement.publish();
     defaultDatabase.keep();

@@ -443,8 +443,9 @@ TEST_P(OneState, AReadAfterACheckpointWaitedForOneHoldsNothingThatTheNextWaitsFo
         EXPECT_TRUE(stopped.await());
         return;
       }
-      if (reads == 2)
+      if (reads == 2) {
         EXPECT_EQ(owners.back()->nextLine(), "done") << "the checkpoint that the first read stopped for";
+      }
       tell(*owners.back(), "copy " + sources[1].back());
       stateOf.back() = 1;
       statesHad.insert(namesInTheState());
@@ -547,6 +548,37 @@ TEST_F(Watched, AHostsLoadHoldsNoCopyOnceItsTreeIsBuilt) {
       path, "Library.cvdb",
       fmt::format("insert into LXKeywordForVersion (versionId, keywordId) values ({}, {})", photo.id, rome));
   EXPECT_THAT(namesIn(roman), ElementsAre("b"));
+}
+
+// A host that keeps the moment that its load read keeps it past the owner's checkpoint: the library copies
+// the file that it holds in its read, which then ends, so the checkpoint waits only for the copy, and what
+// the host fetches afterwards is still of the moment loaded, though the owner committed before the
+// checkpoint.
+TEST_F(Watched, AHostThatKeepsTheMomentKeepsItPastACheckpoint) {
+  auto& photo = library.addPhoto("a", library.addProject("Trip").uuid);
+  const sample::Id rome = library.addKeyword("Rome").id;
+  const std::string roman =
+      library.addSmartAlbum("Roman", sample::query(sample::kAll, {sample::withKeyword("Rome")})).uuid;
+  writeLibrary();
+  const std::string tagged = folder / "Tagged.cvlibrary";
+  std::filesystem::copy(path, tagged, std::filesystem::copy_options::recursive);
+  sample::execute(
+      tagged, "Library.cvdb",
+      fmt::format("insert into LXKeywordForVersion (versionId, keywordId) values ({}, {})", photo.id, rome));
+  sample::execute(path, "Library.cvdb", "pragma journal_mode=wal");
+  Process owner("sqlite-writer", {sample::databaseFile(path, "Library.cvdb")});
+  for (const std::string& step : {"open", "checkpoint"}) {
+    owner.send(step);
+    ASSERT_EQ(owner.nextLine(), "done") << step;
+  }
+  host->setKeepsLoadedMoment(true);
+  ASSERT_NE(load(), nullptr) << plugin().loadFailure();
+  for (const std::string& step :
+       {"copy " + sample::databaseFile(tagged, "Library.cvdb"), std::string("checkpoint")}) {
+    owner.send(step);
+    ASSERT_EQ(owner.nextLine(), "done") << step;
+  }
+  EXPECT_THAT(namesIn(roman), IsEmpty());
 }
 
 // The library's path leads to another library during a load: a link that is switched, or the library's

@@ -715,11 +715,13 @@ std::optional<std::string> writeFramesOver(sqlite3_file* log, const LogMark& mar
   } catch (const std::bad_alloc&) {
     return "no memory to read the file's log";
   }
-  for (std::uint32_t first = 0; first < mark.lastFrame; first += kFramesAtOnce) {
+  for (std::uint64_t first = 0; first < mark.lastFrame; first += kFramesAtOnce) {
     if (taking.isStopped()) return "the copy was stopped";
-    const auto count = std::min<std::size_t>(kFramesAtOnce, mark.lastFrame - first);
-    const auto offset = static_cast<sqlite3_int64>(kLogHeaderSize + first * frameSize);
-    if (log->pMethods->xRead(log, frames.get(), static_cast<int>(count * frameSize), offset) != SQLITE_OK) {
+    const auto count =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kFramesAtOnce, mark.lastFrame - first));
+    const std::uint64_t offset = kLogHeaderSize + first * frameSize;
+    if (log->pMethods->xRead(log, frames.get(), static_cast<int>(count * frameSize),
+                             static_cast<sqlite3_int64>(offset)) != SQLITE_OK) {
       return "the file's log cannot be read";
     }
     for (std::size_t index = 0; index < count; ++index) {

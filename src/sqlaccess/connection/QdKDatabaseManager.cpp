@@ -182,6 +182,29 @@ void QdKDatabaseManager::endHeldRead() {
   sqlite3_exec(db(), "commit", nullptr, nullptr, nullptr);
 }
 
+std::optional<std::string> QdKDatabaseManager::readCopyOfHeldRead(const std::function<bool()>& isStopped) {
+  const auto lock = scopedLock();
+  if (!_holdsRead || !_db) return "it holds no read";
+  if (_openCursors > 0) return "a read of it is under way";
+  TakenImage taken = takeImageOfHeldRead(db(), _databasePath, {.isStopped = isStopped});
+  if (!taken.image) return std::move(taken.failure->reason);
+  _image = std::move(taken.image);
+  DatabaseHandle copy = openHandle(SQLITE_OPEN_READONLY);
+  if (!copy) {
+    _image = nullptr;
+    return "its copy does not open";
+  }
+  _readsImage = true;
+  distrustSchema(copy.get());
+  const std::vector<QdKPreparedSql*> kept(_preparedStatements.begin(), _preparedStatements.end());
+  finalizePreparedStatements();
+  sqlite3_exec(db(), "commit", nullptr, nullptr, nullptr);
+  _holdsRead = false;
+  _db = std::move(copy);
+  for (QdKPreparedSql* statement : kept) statement->reprepareSql();
+  return std::nullopt;
+}
+
 bool QdKDatabaseManager::leaveImage() {
   const auto lock = scopedLock();
   if (!_image || !_db) {

@@ -92,6 +92,12 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   bool holdsRead() const { return _holdsRead; }
   // Lets the writer's checkpoints past what the connection read. Later statements see the file as it is.
   void endHeldRead();
+  // Where the connection holds a read, reads from now on a copy of the file as that read shows it, taken at
+  // once (takeImageOfHeldRead in FileImage.h), and ends the read: the connection, and the siblings made
+  // later, read the same moment and hold nothing of the file. Its kept statements are prepared again.
+  // Answers why not, with the read still held, when it holds none, while a cursor of the calling thread is
+  // open, or when the copy cannot be had or opened. `isStopped` ends the copy.
+  std::optional<std::string> readCopyOfHeldRead(const std::function<bool()>& isStopped);
   // Once the flag is set, the statement that runs stops at its next step, and so does every later one, on
   // this connection and its siblings.
   void setStopFlag(std::shared_ptr<const std::atomic<bool>> stop) {
