@@ -102,7 +102,10 @@ std::shared_ptr<QdKDatabaseManager> QdKDatabaseManager::newSibling() const {
   auto sibling = std::make_shared<QdKDatabaseManager>(_databasePath);
   sibling->_supervisor.shareLockTimeoutCountOf(_supervisor);
   sibling->_busyRetryTimeout = _busyRetryTimeout.load();
-  sibling->setImage(_image);
+  {
+    const auto lock = scopedLock();  // The image may come or go meanwhile (readCopyOfHeldRead, leaveImage).
+    sibling->setImage(_image);
+  }
   sibling->_supervisor.setStopFlag(_supervisor.stopFlag());
   return sibling;
 }
