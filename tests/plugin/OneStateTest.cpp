@@ -510,6 +510,20 @@ TEST_F(Watched, AFileIsAskedTheSameWayBeforeAndAfterARead) {
   EXPECT_THAT(log.lines(), Not(Contains(HasSubstr("changed"))));
 }
 
+// A photo "a" in a project, the keyword "Rome", which it does not have, and the smart album of the photos
+// that have it, which a fetch reads afresh.
+struct RomanAlbum {
+  sample::Id photo;
+  sample::Id rome;
+  std::string roman;
+};
+RomanAlbum addRomanAlbum(sample::Library& library) {
+  const sample::Id photo = library.addPhoto("a", library.addProject("Trip").uuid).id;
+  const sample::Id rome = library.addKeyword("Rome").id;
+  return {photo, rome,
+          library.addSmartAlbum("Roman", sample::query(sample::kAll, {sample::withKeyword("Rome")})).uuid};
+}
+
 // A host that keeps what its loads read, as tree, list and dump do, reads a library that nobody writes as its
 // files are, without copying them: then nothing keeps the files with a rollback journal at the loaded moment.
 // A load again of the library that it was shown so comes of a change that the host saw, and copies them from
@@ -527,10 +541,7 @@ TEST_F(Watched, AHostThatKeepsTheMomentCopiesNoFileUntilItSawAChange) {
 // them go, as it lets its read transactions go, and its fetches read the files as they are: a keyword given
 // afterwards shows in the album of that keyword.
 TEST_F(Watched, AHostsLoadHoldsNoCopyOnceItsTreeIsBuilt) {
-  auto& photo = library.addPhoto("a", library.addProject("Trip").uuid);
-  const sample::Id rome = library.addKeyword("Rome").id;
-  const std::string roman =
-      library.addSmartAlbum("Roman", sample::query(sample::kAll, {sample::withKeyword("Rome")})).uuid;
+  const auto [photo, rome, roman] = addRomanAlbum(library);
   writeLibrary();
   const LoggedLines log;
   {
@@ -546,7 +557,7 @@ TEST_F(Watched, AHostsLoadHoldsNoCopyOnceItsTreeIsBuilt) {
   EXPECT_THAT(namesIn("allPhotosAlbum"), ElementsAre("b"));
   sample::execute(
       path, "Library.cvdb",
-      fmt::format("insert into LXKeywordForVersion (versionId, keywordId) values ({}, {})", photo.id, rome));
+      fmt::format("insert into LXKeywordForVersion (versionId, keywordId) values ({}, {})", photo, rome));
   EXPECT_THAT(namesIn(roman), ElementsAre("b"));
 }
 
@@ -555,16 +566,13 @@ TEST_F(Watched, AHostsLoadHoldsNoCopyOnceItsTreeIsBuilt) {
 // the host fetches afterwards is still of the moment loaded, though the owner committed before the
 // checkpoint.
 TEST_F(Watched, AHostThatKeepsTheMomentKeepsItPastACheckpoint) {
-  auto& photo = library.addPhoto("a", library.addProject("Trip").uuid);
-  const sample::Id rome = library.addKeyword("Rome").id;
-  const std::string roman =
-      library.addSmartAlbum("Roman", sample::query(sample::kAll, {sample::withKeyword("Rome")})).uuid;
+  const auto [photo, rome, roman] = addRomanAlbum(library);
   writeLibrary();
   const std::string tagged = folder / "Tagged.cvlibrary";
   std::filesystem::copy(path, tagged, std::filesystem::copy_options::recursive);
   sample::execute(
       tagged, "Library.cvdb",
-      fmt::format("insert into LXKeywordForVersion (versionId, keywordId) values ({}, {})", photo.id, rome));
+      fmt::format("insert into LXKeywordForVersion (versionId, keywordId) values ({}, {})", photo, rome));
   sample::execute(path, "Library.cvdb", "pragma journal_mode=wal");
   Process owner("sqlite-writer", {sample::databaseFile(path, "Library.cvdb")});
   for (const std::string& step : {"open", "checkpoint"}) {
