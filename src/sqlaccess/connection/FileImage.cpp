@@ -704,8 +704,8 @@ std::uint32_t bigEndianWordAt(const char* bytes) {
 }
 
 // Writes the log's frames up to the read's mark over the pages in `image`, in their order, so that each page
-// is as the read sees it. False where the log is shorter, cannot be read or holds a frame of another salt:
-// it is not what the mark says.
+// is as the read sees it. Says why not where the log is shorter, cannot be read or holds a frame of another
+// salt: it is not what the mark says.
 std::optional<std::string> writeFramesOver(sqlite3_file* log, const LogMark& mark, std::span<char> image,
                                            const Taking& taking) {
   const std::size_t frameSize = kFrameHeaderSize + mark.pageSize;
