@@ -189,8 +189,9 @@ void noteLock(ReadLibrary& read, bool isOpen) {
 // that are not held, taken in the moment in which the transactions begin (FileImage.h), as the first read too
 // where `copies` says so. A read that sees the change, or that a checkpoint of the owner's waits for, stops
 // at its next step (ReadStopper.h); one that failed while the files changed failed for the change (a
-// companion file that a writer removed, for one). After a checkpoint the held files are copied too, each in
-// its read transaction, which then ends, so that the next checkpoint waits for no read of the load.
+// companion file that a writer removed, for one). A read of copies, and any read after a checkpoint, copies
+// the held files too, each in its read transaction, which then ends, so that the next checkpoint waits for
+// no read of the load.
 ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
                           DefaultDatabase& defaultDatabase, OMPerfLoggerCorvel2012& perfLogger,
                           const CatalogueBuild& build, const std::function<bool()>& isCancelled,
@@ -198,7 +199,9 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
   const std::string directory =
       LXLibraryLayout(location.libraryPath()).databaseFilesDirectoryPathForSchema(schema.minor);
   bool copying = copies.first;
-  // Once the owner's checkpoint waited for a read, the next copies the held files too, in their reads.
+  // A read of copies copies the held files too, in their reads, and so does any read once the owner's
+  // checkpoint waited for one: the owner's checkpoints come as often as a read takes, and a read that they
+  // stop after one that a commit stopped would leave no read to end with.
   bool copyingHeld = copies.held;
   // Copies that fit may leave too little memory for the read; the files alone may not.
   bool mayCopy = true;
@@ -214,7 +217,7 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
          .holdsOffACheckpoint = [database = read.database] { return database->holdsOffACheckpoint(); }});
     read.database->setFixedRead({.holdsReads = true,
                                  .copy = copying && mayCopy ? copies.take : LXDatabase::FixedRead::Copier(),
-                                 .copiesHeldFiles = copyingHeld && mayCopy,
+                                 .copiesHeldFiles = (copying || copyingHeld) && mayCopy,
                                  .stop = stopper.flag()});
     const auto isStale = [&] {
       return *stopper.flag() || (!read.database->readsOneMoment() && changes.hasChanged());

@@ -458,6 +458,32 @@ TEST_P(OneState, AReadAfterACheckpointWaitedForOneHoldsNothingThatTheNextWaitsFo
   EXPECT_THAT(statesHad, Contains(shown()));
 }
 
+// A read that a commit to a file that it did not hold stopped is read again from copies, of the held file
+// too: the owner's checkpoint during that read waits for nothing, and the load ends with it.
+TEST_P(OneState, AReadAgainAfterACommitHoldsNothingThatACheckpointWaitsFor) {
+  if (!GetParam().withLog || changedFiles.size() < 2)
+    GTEST_SKIP() << "no file is both read as it is and held";
+  ownTheFiles();
+  tell(*owners.back(), "copy " + sources[0].back());  // Something in the log to fold.
+  AwaitedLine stopped("The read stops: a file changed");
+  const LoggedLines log([&](std::string_view line) { stopped.note(line); });
+  int reads = 0;
+  {
+    const StatementHook hook([&](std::string_view file, std::string_view sql) {
+      if (!file.ends_with("Library.cvdb") || !sql.ends_with(" from LXMaster")) return;
+      if (++reads == 1) {
+        commitThroughOwners(1);
+        EXPECT_TRUE(stopped.await());
+      } else {
+        tell(*owners.back(), "checkpoint");
+      }
+    });
+    ASSERT_NE(load(), nullptr) << plugin().loadFailure();
+  }
+  EXPECT_EQ(reads, 2);
+  EXPECT_THAT(statesHad, Contains(shown()));
+}
+
 // A host that keeps the moment holds its reads after the load, until the owner's checkpoint waits for them
 // and they end. Its next load of the library copies the held files from its first read on: the owner's
 // checkpoint during that read waits for nothing, and the load reads once.
