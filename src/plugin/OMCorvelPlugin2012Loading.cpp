@@ -363,13 +363,14 @@ OMCorvelPlugin2012::Built OMCorvelPlugin2012::readAndBuild(
   if (isCancelLoadRequestPending()) return {};  // The volume may have gone while this waited.
   const bool keepsMoment = pluginManager().keepsLoadedMoment();
   // A host that keeps the moment and loads again a library that it was shown from the files as they were has
-  // seen them change, and so reads copies at once; and the copies that the shown library still reads are of
-  // a moment that has passed. Where the owner's checkpoint waited for the shown library's held reads, the
-  // held files are copied from the first read on too.
+  // seen them change, and so reads copies at once. The copies that the shown library still reads are of a
+  // moment that has passed, and go, unless the host keeps that moment: it shows the library until this load
+  // replaces it. Where the owner's checkpoint waited for the shown library's held reads, the held files are
+  // copied from the first read on too.
   const Copies copies{
       .take =
-          [this](const std::vector<std::string>& paths, const std::function<void()>& inMoment) {
-            _currentLibrary.letCopiesGo();
+          [this, keepsMoment](const std::vector<std::string>& paths, const std::function<void()>& inMoment) {
+            if (!keepsMoment) _currentLibrary.letCopiesGo();
             return imagesOf(paths, inMoment, [this] { return isCancelLoadRequestPending(); });
           },
       .first = keepsMoment && _currentLibrary.isAt(location.libraryPath()) &&

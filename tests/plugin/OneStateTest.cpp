@@ -563,6 +563,31 @@ TEST_F(Watched, AHostThatKeepsTheMomentCopiesNoFileUntilItSawAChange) {
   EXPECT_THAT(plugin().filesKeptAtLoadedMoment(), SizeIs(4));
 }
 
+// A host that keeps the moment that it loaded shows that library until a load replaces it: a load again that
+// takes copies, after a commit during its first read, leaves the shown library's copies and its moment alone.
+TEST_F(Watched, ALoadOfCopiesLeavesTheShownMomentToAHostThatKeepsIt) {
+  library.addPhoto("a");
+  host->setKeepsLoadedMoment(true);
+  ASSERT_NE(load(), nullptr) << plugin().loadFailure();
+  ASSERT_NE(load(), nullptr) << plugin().loadFailure();  // Of copies, as of a library that it saw change.
+  ASSERT_THAT(plugin().filesKeptAtLoadedMoment(), SizeIs(4));
+  int reads = 0;
+  std::size_t keptMeanwhile = 0;
+  {
+    const StatementHook hook([&](std::string_view, std::string_view sql) {
+      if (!sql.ends_with(" from LXMaster")) return;
+      if (++reads == 1) {
+        sample::execute(path, "Library.cvdb", "update LXVersion set name = 'b'");
+      } else {
+        keptMeanwhile = plugin().filesKeptAtLoadedMoment().size();
+      }
+    });
+    ASSERT_NE(load(), nullptr) << plugin().loadFailure();
+  }
+  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(keptMeanwhile, 4U);
+}
+
 // A commit during the first read has the load read copies of the files. Once the tree is built the load lets
 // them go, as it lets its read transactions go, and its fetches read the files as they are: a keyword given
 // afterwards shows in the album of that keyword.
