@@ -461,8 +461,9 @@ TEST_P(OneState, AReadAfterACheckpointWaitedForOneHoldsNothingThatTheNextWaitsFo
 // A read that a commit to a file that it did not hold stopped is read again from copies, of the held file
 // too: the owner's checkpoint during that read waits for nothing, and the load ends with it.
 TEST_P(OneState, AReadAgainAfterACommitHoldsNothingThatACheckpointWaitsFor) {
-  if (!GetParam().withLog || changedFiles.size() < 2)
+  if (!GetParam().withLog || changedFiles.size() < 2) {
     GTEST_SKIP() << "no file is both read as it is and held";
+  }
   ownTheFiles();
   tell(*owners.back(), "copy " + sources[0].back());  // Something in the log to fold.
   AwaitedLine stopped("The read stops: a file changed");
