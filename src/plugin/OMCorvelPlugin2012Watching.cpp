@@ -39,7 +39,12 @@ void OMCorvelPlugin2012::watchedPathChanged_fileChangedEventFlags(std::string_vi
   const bool isLibrary = path == _libraryPathToWatch;
   if (!isLibrary && path != _preferencesPath) return;
   if (flags == kWatchNeedsRenewal) _pathWatcher->refreshPath_observer(path, *this);
-  if (isLibrary) return reloadOrMarkStale();
+  // A host that keeps the moment that it loaded loads when it asks: a load of the plug-in's own would
+  // replace, under the host's fetches, the library whose moment it keeps.
+  if (isLibrary) {
+    if (!pluginManager().keepsLoadedMoment()) reloadOrMarkStale();
+    return;
+  }
   if (flags == kWatchNeedsRenewal || !followPreferences()) return;
 
   lock.unlock();

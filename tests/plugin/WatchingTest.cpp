@@ -296,6 +296,18 @@ TEST_F(Watching, OnlyAnotherLibraryInThePreferencesMovesTheWatchAndIsAnnounced) 
   EXPECT_THAT(notices, ElementsAre("canLoadData"));
 }
 
+// A host that keeps the moment that it loaded, as tree, list and dump do, loads when it asks, and not when
+// the library's timestamp moves: a load of the plug-in's own would replace the library that the host is
+// still reading, and its copies with it, while the host's fetches go on.
+TEST_F(Watching, AHostThatKeepsTheMomentLoadsOnlyWhenItAsks) {
+  host->setKeepsLoadedMoment(true);
+  const auto watcher = loadWithManualWatcher();
+  watcher->report(shared, kWatchNeedsRenewal);
+  EXPECT_EQ(newLoads(), 0);
+  load();
+  EXPECT_EQ(newLoads(), 1);
+}
+
 TEST_F(Watching, ALostWatchIsRenewedAndOnlyThatOfTheLibraryReloads) {
   const auto watcher = loadWithManualWatcher();
   prefer(urlOf(writeOtherLibrary()));
