@@ -53,10 +53,19 @@ LXRatingIndex::LXRatingIndex(LXDatabase& database) : _database(database) { makeI
 LXRatingIndex::~LXRatingIndex() = default;
 
 void LXRatingIndex::makeIndexes(std::shared_ptr<QdRidIndexEntity> sideTable) {
+  QdEntity* versions = sideTable ? _database.versionEntity() : nullptr;
   // Before the open, and in the oldest libraries, there is none. One without a connection finds no rows.
   if (!sideTable) sideTable = std::make_shared<QdRidIndexEntity>(std::string(), nullptr, nullptr);
   _mainRatingIndex = std::make_unique<LXMainRatingIndex>("mainRating", sideTable);
   _blankMasterIndex = std::make_unique<QdBoolRidIndex>("blankMasterVersions", sideTable);
+  if (!versions) return;
+  // A writer drops a set with its last id: where the rows hold a blank master's version, the missing set
+  // left it out rather than found none, as with the table's own indexes.
+  _blankMasterIndex->setRowsInPlaceOfSets([versions](const Value& value) {
+    return versions->idsOfRowsInPlaceOfSet(
+        QdQuery(value.boolValue() ? "masterUuid=? and isOriginal=0" : "masterUuid is not ? and isOriginal=0",
+                {std::string(kBlankMasterUuid)}));
+  });
 }
 
 bool LXRatingIndex::loadIndexes() {
@@ -119,32 +128,29 @@ LXRatingIndex::Ids LXRatingIndex::blankMasterVersionIds() const {
                              : _blankMasterIndex->indexForBoolValue(true);
 }
 
-LXRatingIndex::Ids LXRatingIndex::allStreamVersionIds(LXDatabase* database) {
-  const LXRatingIndex* ratings = LXDatabase::orDefault(database)->ratingIndex();
-  return ratings ? ratings->streamVersionIds() : nullptr;
+namespace {
+
+// By SQL alone, from the rows' own columns: no stored set has a say in them, as one could claim any ids. The
+// "+" keeps SQLite on the project's index rather than on that of the trash, through which it would visit
+// every version. A value other than 1 is no original and no trash, as in the stored sets.
+constexpr std::string_view kStreamProjectRows = "projectUuid=?";
+constexpr std::string_view kStreamRowsShown = "projectUuid=? and isOriginal is not 1 and +isInTrash is not 1";
+
+LXRatingIndex::Ids streamRows(LXDatabase* database, std::string_view where) {
+  QdEntity* versions = LXDatabase::orDefault(database)->versionEntity();
+  if (!versions) return nullptr;
+  auto ids = versions->idsOfRowsInPlaceOfSet(QdQuery(where, {std::string(LXFolderStreamFolderFixedUuid)}));
+  return ids->isEmpty() ? nullptr : std::move(ids);
 }
 
-// Threads that ask at once may each read the rows; the first to finish is kept.
-LXRatingIndex::Ids LXRatingIndex::streamVersionIds() const {
-  {
-    const std::scoped_lock lock(_streamLock);
-    if (_streamVersionIds) return *_streamVersionIds;
-  }
-  QdEntity* versions = _database.versionEntity();
-  if (!versions) return nullptr;
-  const ReadWatch reads;
-  // By SQL alone, from the rows' own columns: no stored set has a say in it. The "+" keeps SQLite on the
-  // project's index rather than on that of the trash, through which it would visit every version.
-  auto ids = std::make_shared<QdRidList>();
-  versions->insertIntoRidList_idsForColumn_fromQuery(
-      *ids, QdModelId,
-      QdQuery("projectUuid=? and isOriginal=0 and +isInTrash=0",
-              {std::string(LXFolderStreamFolderFixedUuid)}));
-  Ids found = ids->isEmpty() ? nullptr : std::move(ids);
-  if (!reads.complete()) return found;
-  const std::scoped_lock lock(_streamLock);
-  if (!_streamVersionIds) _streamVersionIds = std::move(found);
-  return *_streamVersionIds;
+}  // namespace
+
+LXRatingIndex::Ids LXRatingIndex::allStreamVersionIds(LXDatabase* database) {
+  return streamRows(database, kStreamRowsShown);
+}
+
+LXRatingIndex::Ids LXRatingIndex::allStreamProjectVersionIds(LXDatabase* database) {
+  return streamRows(database, kStreamProjectRows);
 }
 
 std::string LXRatingIndex::description() const {

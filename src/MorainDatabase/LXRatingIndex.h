@@ -2,8 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,10 +44,13 @@ class LXRatingIndex {
   Ids allVersionIds() const { return indexForRatingOrMore(kRejected); }
   // May be null.
   Ids blankMasterVersionIds() const;
-  // The stream's versions without originals and trash; null if it has none. Its members are read from the
-  // version rows, once for the open: a stored set of them could claim any ids, and each would be taken out of
-  // every other album. A read that fails is not kept, and a ReadWatch sees it.
+  // The versions that the stream shows, those of its project without originals and trash; null if it has
+  // none. Read from the version rows, once for the open: a stored set of them could claim any ids. A read
+  // that fails is not kept, and a ReadWatch sees it.
   static Ids allStreamVersionIds(LXDatabase* database);
+  // The same of every version of the stream's project, which every album but the stream's leaves out,
+  // whatever the rows say of originals and trash.
+  static Ids allStreamProjectVersionIds(LXDatabase* database);
 
   std::string description() const;
 
@@ -82,11 +83,7 @@ class LXRatingIndex {
   bool usesAdminDataSets() const;
   void markDatabaseDirty();
 
-  Ids streamVersionIds() const;
-
   LXDatabase& _database;
-  mutable std::mutex _streamLock;
-  mutable std::optional<Ids> _streamVersionIds;
   std::unique_ptr<LXMainRatingIndex> _mainRatingIndex;
   std::unique_ptr<QdBoolRidIndex> _blankMasterIndex;
 };

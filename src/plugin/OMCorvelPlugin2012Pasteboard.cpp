@@ -29,7 +29,9 @@ bool OMCorvelPlugin2012::writeMediaGroups_toPasteboard(const OMMediaGroups& grou
                                                        OMPasteboard& pasteboard) {
   const bool hostWrote = OMMediaManager::writeMediaGroups_toPasteboard(groups, pasteboard);
   if (groups.empty()) return hostWrote;
-  write(dictionaryWithAlbums(groups), kAlbumTypes, pasteboard, this);
+  auto dictionary = dictionaryWithAlbums(groups);
+  if (!dictionary) return hostWrote;
+  write(std::move(*dictionary), kAlbumTypes, pasteboard, this);
   return true;
 }
 

@@ -419,6 +419,39 @@ TEST_F(Catalogue, TheOwnStreamIsFilledFromItsRowsAndNotFromTheStoredSet) {
   }
 }
 
+// Every version of the stream's project stays out of the library's albums, whatever its cells say; only what
+// the stream shows depends on whether a version is an original or in the trash, as a cell of 1 says.
+TEST_F(Catalogue, AStreamPictureWithAnOddCellStaysOutOfTheLibrary) {
+  library.addPhoto("Forum");
+  const std::string streamed = library.addPhoto("streamed", sample::kStreamFolder).uuid;
+  library.addPhoto("streamed too", sample::kStreamFolder);
+  host->setTideFeedLibraryId(library.databaseUuid);
+  host->setTideFeedEnabledServices(Dictionary{{kOwnStreamServiceKey, true}});
+  const std::string own = std::string(sample::kStreamFolder) + "-album";
+  writeLibrary();
+  const struct {
+    const char* column;
+    const char* value;
+    bool isShown;
+  } kCases[] = {
+      {"isInTrash", "null", true}, {"isInTrash", "'yes'", true}, {"isInTrash", "2", true},
+      {"isInTrash", "1", false},   {"isOriginal", "null", true}, {"isOriginal", "'yes'", true},
+      {"isOriginal", "2", true},   {"isOriginal", "1", false},
+  };
+  for (const auto& [column, value, isShown] : kCases) {
+    SCOPED_TRACE(fmt::format("{} {}", column, value));
+    sample::execute(
+        path, "Library.cvdb",
+        fmt::format("update LXVersion set isInTrash = 0, isOriginal = 0, {} = {} where uuid = '{}'", column,
+                    value, streamed));
+    ASSERT_NE(load(), nullptr);
+    EXPECT_THAT(namesIn("allPhotosAlbum"), ElementsAre("Forum"));
+    EXPECT_THAT(namesIn("Corvel"), ElementsAre("Forum"));
+    EXPECT_THAT(namesIn(own), UnorderedElementsAreArray(isShown ? Names{"streamed", "streamed too"}
+                                                                : Names{"streamed too"}));
+  }
+}
+
 TEST_F(Catalogue, ALibraryWithoutItsOptionalFilesStillLoads) {
   library.addPhoto("Forum", library.addProject("Rome").uuid);
   for (const char* name : {"ImageProxies.cvdb", "Faces.db"}) {

@@ -1,6 +1,8 @@
 #include <map>
 #include <set>
 
+#include <fmt/format.h>
+
 #include "platform/values/PropertyList.h"
 #include "sample/Generate.h"
 #include "support/plugin/Browsing.h"
@@ -141,6 +143,23 @@ TEST_F(Pasteboard, EachTypeComesBackFromItsNumberAndTheUnnumberedOnesAsUnknown) 
   for (std::size_t i = 0; i < pasted.size(); ++i) {
     EXPECT_EQ(pasted[i]->typeIdentifier(), kNumbers[i].second) << kNumbers[i].first;
   }
+}
+
+// A group whose objects could not be read would go as an album with fewer pictures, or none.
+TEST_F(Pasteboard, GroupsOfWhichOneCouldNotBeFetchedLeaveTheAnswerToTheHost) {
+  library.addPhoto("a");
+  const std::string good = library.addAlbum("Good", {1}).uuid;
+  const std::string bad =
+      library.addSmartAlbum("Bad", sample::query(sample::kAll, {sample::ratedAtLeast(1)})).uuid;
+  sample::execute(writeLibrary(), "Library.cvdb",
+                  fmt::format("update LXAlbum set queryData = x'00ff' where uuid = '{}'", bad));
+  ASSERT_TRUE(plugin().writeMediaGroups_toPasteboard({group(good)}, pasteboard));
+  ASSERT_THAT(pasteboard.types(), Contains("CorvelFolderDataPboardType"));
+
+  OMPasteboard failed;
+  EXPECT_TRUE(plugin().writeMediaGroups_toPasteboard({group(good), group(bad)}, failed));
+  EXPECT_FALSE(group(bad)->isLoaded());
+  EXPECT_THAT(failed.types(), ElementsAre(OMGroupIDsPboardType));
 }
 
 TEST_F(Pasteboard, ObjectsComeBackInTheOrderOfTheirIDsAndSoundsAsPictures) {

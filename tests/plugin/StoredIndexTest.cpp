@@ -70,6 +70,8 @@ class IntactDemo : public testing::Test {
     records.addSmartAlbum("Good ones of our trips", sample::query(sample::kAll, {sample::ratedAtLeast(2)}))
         .queryFolderUuid = trips->uuid;
     records.addVersionOf(records.addPhoto("streamed", sample::kStreamFolder)).isOriginal = true;
+    // As a real library keeps it: the blank master is a row of its own.
+    records.masterOf(records.addPhoto("of the blank master")).uuid = "blankMaster";
     sample::write(records, intact / "Photos.cvlibrary");
     std::filesystem::copy(intact.path(), here.path(), std::filesystem::copy_options::recursive);
     expected = dump();

@@ -17,6 +17,7 @@
 #include "plugin/Lookups.h"
 #include "plugin/actions/PhotoDictionary.h"
 #include "plugin/groups/GroupTypes.h"
+#include "plugin/groups/GroupWalks.h"
 
 namespace ombrel::plugin {
 namespace {
@@ -239,12 +240,14 @@ class AlbumReader {
 
 }  // namespace
 
-Dictionary dictionaryWithAlbums(const OMMediaGroups& groups) {
+std::optional<Dictionary> dictionaryWithAlbums(const OMMediaGroups& groups) {
   Array albums;
   std::vector<Dictionary::Entry> images;
   for (const auto& group : groups) {
     // The objects first: it is their fetch that puts the key list into the attributes.
-    const OMMediaObjects objects = group->mediaObjects();
+    FetchedObjects fetched = fetchedObjects(*group, true);
+    if (fetched.failure) return std::nullopt;
+    const OMMediaObjects objects = std::move(fetched.objects);
     Dictionary attributes = group->attributes();
     if (attributes.empty()) continue;
     albums.emplace_back(std::move(attributes));
@@ -253,8 +256,8 @@ Dictionary dictionaryWithAlbums(const OMMediaGroups& groups) {
       images.push_back({object->objectID(), object->sourceProperties()});
     }
   }
-  return {{OMCorvelListOfAlbumsKey, std::move(albums)},
-          {OMCorvelMasterImageListKey, Dictionary(std::move(images))}};
+  return Dictionary{{OMCorvelListOfAlbumsKey, std::move(albums)},
+                    {OMCorvelMasterImageListKey, Dictionary(std::move(images))}};
 }
 
 OMMediaGroups albumsInDictionary(OMMediaManager& host, const Value& dictionary,

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <optional>
+
 #include "host/OMMediaManager.h"
 
 // Groups on the pasteboard: their attributes, and the source properties of all their objects.
 namespace ombrel::plugin {
 
-// Waits for the fetches of the groups.
-Dictionary dictionaryWithAlbums(const OMMediaGroups& groups);
+// Waits for the fetches of the groups. None when one of them did not give all of its objects: an album that
+// holds fewer pictures, or none, would pass for what it holds.
+std::optional<Dictionary> dictionaryWithAlbums(const OMMediaGroups& groups);
 
 // Which objects a rebuilt folder gathers from the groups below it.
 enum class FolderContents { kOfProjects, kOfAllGroups };

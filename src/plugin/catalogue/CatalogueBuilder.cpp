@@ -32,12 +32,16 @@ constexpr std::uint64_t kRangeCount = 4;
 
 QdRidList visibleVersionIds(LXDatabase& database, bool showInvisibleItems) {
   QdRidList ids;
+  // Where a stored set is missing, the rows stand in for it: a read of them that failed would show what the
+  // set holds.
+  const WholeReads versionReads(database, kLibraryFileName, "LXVersion");
   ids.orRids(database.ratingIndex()->indexForRatingOrMore(0).get());
   ids.diffRids(database.versionIdsInTrash().get());
   ids.diffRids(database.ratingIndex()->blankMasterVersionIds().get());
   if (!showInvisibleItems) {
     ids.diffRids(database.versionEntity()->ridIndexListForIndexName_boolValue("isHidden", true).get());
   }
+  versionReads.check();
 
   constexpr std::string_view kUpToDate = "fullSizePreviewUpToDate";
   QdEntity* proxies = database.imageProxyStateEntity();

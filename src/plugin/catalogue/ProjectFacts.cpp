@@ -49,10 +49,13 @@ ProjectFacts ProjectFactsCache::readFacts(std::string_view uuid) const {
   if (const Value& note = valueOrEmpty(_notesByProjectUuid, uuid); !note.isNull()) {
     facts.keywords.push_back(note);
   }
+  // The dates come of the project's versions when it keeps none of its own.
+  const WholeReads reads(_database, kLibraryFileName, "LXFolder with LXVersion");
   if (const auto project = LXFolder::modelForUuid_fromDatabase(uuid, &_database)) {
     if (const auto name = project->displayName()) facts.keywords.emplace_back(shownText(*name));
     if (const auto range = project->imageDateRangeForProject()) facts.date = range->minImageDate.date;
   }
+  reads.check();
   return facts;
 }
 

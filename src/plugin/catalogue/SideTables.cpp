@@ -158,12 +158,13 @@ void readMasterPathsOfVersionsWithoutPreview(LXDatabase& database, QdRidList ver
   }
   PathSplitter splitter(*tables.roots);
   std::unordered_map<Rid, RootedPath> pathsByMasterId;
-  const WholeReads masterReads(database, kLibraryFileName, "LXMaster");
+  // A master's path may lie on a volume, which is read as it is asked for.
+  const WholeReads masterReads(database, kLibraryFileName, "LXMaster with LXVolume");
   const auto masters = LXMaster::modelsForIdList_fromDatabase(wanted, &database);
-  masterReads.check();
   for (const auto& master : masters) {
     pathsByMasterId.emplace(master->modelId(), splitter.split(pathToShowFor(*master).value_or("")));
   }
+  masterReads.check();
   for (const auto& [versionId, masterId] : masterIds) {
     tables.masterPathsOfVersionsWithoutPreview[static_cast<Rid>(versionId.integerValue())] =
         valueOrEmpty(pathsByMasterId, static_cast<Rid>(masterId.integerValue()));
@@ -205,7 +206,9 @@ void readMasters(LXDatabase& database, const QdRidList& versionIds, SideTables& 
   constexpr int kVolumeUuid = kMasterScan["fileVolumeUuid"];
   constexpr int kDuration = kMasterScan["duration"];
   const std::string sql(kSelectOf<kMasterScan>);
+  const WholeReads volumeReads(database, kLibraryFileName, "LXVolume");
   const MasterLocator locator(&database);
+  volumeReads.check();
   PathSplitter splitter(*tables.roots);
   auto masters = roomFor<SideTables::Master>(versionIds);
   scan(database, kLibraryFileName, kMasterScan.table, sql, [&](const QdKResultSet& row) {

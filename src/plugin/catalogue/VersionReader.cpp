@@ -76,6 +76,8 @@ std::optional<VersionRow> VersionReader::read(const QdKResultSet& row, const QdR
     VersionRow version = readWhole(row);
     if (!version.uuid.empty()) return version;
   } catch (const Exception& error) {
+    // A read that failed is the load's, not this version's.
+    if (error.name() == kUnreadPartException || error.name() == LXDatabase::kPassingReadFailure) throw;
     logVersionLeftOut(error, valuesOf(row));
   }
   return std::nullopt;
@@ -124,10 +126,12 @@ const std::shared_ptr<const Resolution>& VersionReader::resolutionOf(const QdKRe
   auto width = row.intNumberForColumnIndex(kWidth);
   auto height = row.intNumberForColumnIndex(kHeight);
   if ((!width || !height) && row.longLongForColumnIndex(kEditState) == kEditedState) {
+    const WholeReads reads(_database, kImageProxiesFileName, "LXImageProxyState");
     if (const auto proxy = _proxyStateFromEntity_forVersionId(_database, row.ridForColumnIndex(kId))) {
       width = width.value_or(saturatingCast<std::int64_t>(proxy->previewJpegWidth()));
       height = height.value_or(saturatingCast<std::int64_t>(proxy->previewJpegHeight()));
     }
+    reads.check();
   }
   const auto [known, isNew] = _resolutions.try_emplace({width.value_or(0), height.value_or(0)});
   if (isNew) {

@@ -138,14 +138,12 @@ std::optional<QdRidList> GroupContents::versionIdsOfAlbum(const LXAlbum& album,
   return ids;
 }
 
-// The stream folder shows what its streams show. The shared ones were read with the tree; the own one may be
-// read here, where the tree could not read it.
+// The stream folder shows what its streams show, each of which was read with the tree: whether it is shown
+// depends on it.
 OMMediaObjects GroupContents::mediaObjectsOfStreams(const OMMediaGroup& group) const {
   OMMediaObjects objects;
   for (const auto& child : group.childGroups()) {
-    const auto album = LXAlbum::modelForUuid_fromDatabase(child->groupID(), _library.database.get());
-    OMMediaObjects own = album && isOwnStream(*album) && !child->isLoaded() ? mediaObjectsForAlbum(*album)
-                                                                            : objectsOfChild(*child);
+    OMMediaObjects own = objectsOfChild(*child);
     objects.insert(objects.end(), own.begin(), own.end());
   }
   return objects;

@@ -40,45 +40,56 @@ bool isSwitchedOffInLibrary(LXDatabase& database) {
   return adminNumber(database, "tidefeed", "explicitlyDisabled").value_or(0) != 0;
 }
 
+// A stream with no objects is left out, so whether one stays is known only once its objects are read: a
+// read that failed is tried again first, as a fetch that failed is at the next request, and one that fails
+// again keeps the stream, with its line, which the folder's fetch then fails with.
+constexpr int kReadsOfAStream = 2;
+
 struct OwnStream {
   GroupContents::KeyPhoto keyPhoto;
-  // False when its objects could not be read with the tree: its group then fetches them, and fails alone as
-  // any album does.
-  bool isRead = true;
+  std::optional<std::string> failure;
 };
 
 // Adds the user's own stream, unless it is empty. Which album it is, the tree's reads tell.
 OwnStream addOwnStream(const TreeContext& tree, OMMediaGroup& tideFeed) {
   const auto album = tree.contents.ownStreamAlbum();
   if (!album) return {};
-  const GroupReads reads(tree.library);
-  OMMediaObjects objects = tree.contents.mediaObjectsForAlbum(*album);
-  const auto makeStream = [&] {
-    return tree.makeGroup(OMCorvelTideFeedAlbumTypeIdentifier, album->uuid(),
-                          LXStrings::localizedString("MyTideFeed"));
-  };
-  if (reads.failure(album->uuid())) {
-    tideFeed.addChildGroup(makeStream());
-    return {.isRead = false};
+  OMMediaObjects objects;
+  std::optional<std::string> failure;
+  for (int reads = 0; reads == 0 || (failure && reads < kReadsOfAStream); ++reads) {
+    const GroupReads watch(tree.library);
+    objects = tree.contents.mediaObjectsForAlbum(*album);
+    failure = watch.failure(album->uuid());
   }
-  if (objects.empty()) return {};
+  if (!failure && objects.empty()) return {};
+  auto stream = tree.makeGroup(OMCorvelTideFeedAlbumTypeIdentifier, album->uuid(),
+                               LXStrings::localizedString("MyTideFeed"));
+  if (failure) {
+    TreeContext::markUnread(*stream, *failure);
+    tideFeed.addChildGroup(std::move(stream));
+    return {.failure = std::move(failure)};
+  }
 
   const auto& newerEnd =
       objects.front()->displayDate() < objects.back()->displayDate() ? objects.back() : objects.front();
   std::string keyPhoto = album->posterVersionUuid().value_or(newerEnd->objectID().str());
-  auto stream = makeStream();
   tree.fill(*stream, std::move(objects), keyPhoto);
   tideFeed.addChildGroup(std::move(stream));
   return {.keyPhoto = keyPhoto};
 }
 
-// Those that have objects. One whose objects could not be read stays, and fails the folder's fetch with its
-// line: it would otherwise pass for an empty one.
-void addSharedStreams(const OMMediaGroup& account, OMMediaGroup& tideFeed) {
+// Those that have objects; the line of the first whose objects could not be read, which stays.
+std::optional<std::string> addSharedStreams(const OMMediaGroup& account, OMMediaGroup& tideFeed) {
+  std::optional<std::string> firstFailure;
   for (auto& stream : account.childGroups()) {
-    const FetchedObjects fetched = fetchedObjects(*stream, true);
+    FetchedObjects fetched = fetchedObjects(*stream, true);
+    for (int reads = 1; fetched.failure && reads < kReadsOfAStream; ++reads) {
+      fetched = fetchedObjects(*stream, true);
+    }
+    if (fetched.failure && !firstFailure) firstFailure = fetched.failure;
     if (fetched.failure || !fetched.objects.empty()) tideFeed.addChildGroup(std::move(stream));
   }
+  return firstFailure;
 }
 
 }  // namespace
@@ -92,17 +103,21 @@ OMMediaGroupRef tideFeedGroup(const TreeContext& tree,
   const Dictionary services = tree.host.pluginManager().tideFeedEnabledServices();
   const OwnStream own =
       services[kOwnStreamServiceKey].boolValue() ? addOwnStream(tree, *tideFeed) : OwnStream();
-  const bool sharesStreams = services[kSharedStreamsServiceKey].boolValue();
-  if (sharesStreams) {
-    for (const auto& [groupID, account] : accountGroupsByID) addSharedStreams(*account, *tideFeed);
-    if (unreadStream) {
-      TreeContext::markUnread(*tideFeed, *unreadStream);
-      return tideFeed;
+  std::optional<std::string> failure = own.failure;
+  if (services[kSharedStreamsServiceKey].boolValue()) {
+    for (const auto& [groupID, account] : accountGroupsByID) {
+      auto shared = addSharedStreams(*account, *tideFeed);
+      if (!failure) failure = std::move(shared);
     }
+    if (!failure) failure = unreadStream;
+  }
+  // Which streams it holds is not known then, and a later fetch of one that passed would not tell it.
+  if (failure) {
+    TreeContext::markUnread(*tideFeed, *failure);
+    return tideFeed;
   }
   if (!tideFeed->hasChildGroups()) return nullptr;
-  // Unread, the own stream leaves the folder to gather its objects when they are asked for.
-  if (own.isRead) tree.fillFromChildren(*tideFeed, own.keyPhoto);
+  tree.fillFromChildren(*tideFeed, own.keyPhoto);
   return tideFeed;
 }
 

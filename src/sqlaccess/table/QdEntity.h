@@ -109,6 +109,10 @@ class QdEntity : public TableModels {
   }
   // What the rows of the column answer in place of its index, kept once read whole; never null.
   std::shared_ptr<const QdRidList> idsOfRowsInPlaceOfIndex(std::string_view column, const Value& value);
+  // The same of the rows that a query selects, by SQL alone, in place of a set that another index keeps.
+  // Ids of the side table's id column, or model ids when there is no side table. A read that failed is not
+  // kept, and the thread's ReadWatch sees it.
+  std::shared_ptr<const QdRidList> idsOfRowsInPlaceOfSet(const QdQuery& query);
 
   // ---- Between uuids and ids, from the cache where it can answer
 

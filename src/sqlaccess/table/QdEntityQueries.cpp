@@ -53,15 +53,20 @@ std::shared_ptr<const QdRidList> QdEntity::ridIndexListForIndexName_value(std::s
 // By SQL alone: a filter would ask the index that these rows stand in for.
 std::shared_ptr<const QdRidList> QdEntity::idsOfRowsInPlaceOfIndex(std::string_view column,
                                                                    const Value& value) {
-  const std::string key =
-      fmt::format("{}={}", column, value.isNull() ? std::string(kRidIndexNullValue) : value.description());
+  return idsOfRowsInPlaceOfSet(value.isNull() ? QdQuery(fmt::format("{} is null", column))
+                                              : QdQuery(fmt::format("{}=?", column), {value}));
+}
+
+std::shared_ptr<const QdRidList> QdEntity::idsOfRowsInPlaceOfSet(const QdQuery& query) {
+  std::string key(query.where());
+  if (query.args()) {
+    for (const Value& arg : *query.args()) key += fmt::format("|{}", arg.description());
+  }
   if (auto known = _idsReadInPlaceOfIndexes.objectForKey(key)) return known;
   const ReadWatch reads;
   const std::string_view idColumn = ridIndexEntity() ? ridIndexEntity()->returnsIdColumn() : QdModelId;
   QdRidList ids;
-  insertIntoRidList_idsForColumn_fromQuery(ids, idColumn,
-                                           value.isNull() ? QdQuery(fmt::format("{} is null", column))
-                                                          : QdQuery(fmt::format("{}=?", column), {value}));
+  insertIntoRidList_idsForColumn_fromQuery(ids, idColumn, query);
   auto found = std::make_shared<const QdRidList>(std::move(ids));
   return reads.complete() ? _idsReadInPlaceOfIndexes.addObject_forKeyIfAbsent(found, key) : found;
 }

@@ -48,7 +48,7 @@ std::optional<QdRidList> LXAlbum::versionIdsViaSqlRestrictedToIds(const QdRidLis
   } else {
     ids = area ? std::move(*area) : allVersionIdsWithin(restriction, *library);
   }
-  if (!isStreamAlbum()) ids.diffRids(LXRatingIndex::allStreamVersionIds(library.get()).get());
+  if (!isStreamAlbum()) ids.diffRids(LXRatingIndex::allStreamProjectVersionIds(library.get()).get());
   return ids;
 }
 
