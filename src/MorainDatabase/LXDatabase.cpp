@@ -76,7 +76,7 @@ bool mayPass(int resultCode, int systemError, const std::string& path) {
     case kSqliteNoMemory: return true;
     case kSqliteIoError: return systemError == 0 || files::mayPass(systemError);
     case kSqliteCantOpen:
-      return files::mayPass(systemError) || (systemError == ENOENT && files::exists(path));
+      return files::mayPass(systemError) || (systemError == ENOENT && !files::status(path).isAbsent());
     default: return files::mayPass(systemError);
   }
 }
@@ -84,6 +84,14 @@ bool mayPass(int resultCode, int systemError, const std::string& path) {
 std::string withSystemReason(std::string reason, int systemError) {
   return systemError == 0 ? reason
                           : fmt::format("{}: {}", reason, std::generic_category().message(systemError));
+}
+
+// A file that the system failed to read, or to look at: a refusal, which may pass.
+Unreadable unreadFile(int systemError) {
+  return Unreadable{.reason = withSystemReason("the file cannot be read", systemError),
+                    .isRefused = true,
+                    .systemError = systemError,
+                    .mayPass = files::mayPass(systemError)};
 }
 
 // SQLite does not look into a file until it is queried, and would let any file pass as an empty library.
@@ -95,9 +103,11 @@ std::optional<Unreadable> whyUnreadable(QdKDatabaseManager& connection) {
                         .systemError = refusal,
                         .mayPass = files::mayPass(refusal)};
     }
-    const bool isMissing = !files::exists(connection.databasePath());
-    return Unreadable{.reason = isMissing ? "the file is missing" : "the file cannot be opened",
-                      .isMissing = isMissing};
+    // Only the system's word that nothing is there makes the file missing.
+    const files::Status status = files::status(connection.databasePath());
+    if (status.isUnknown()) return unreadFile(status.systemError);
+    return Unreadable{.reason = status.isAbsent() ? "the file is missing" : "the file cannot be opened",
+                      .isMissing = status.isAbsent()};
   }
   // Reading a computed column runs an expression of the file's choosing, which nothing can interrupt. A table
   // of the file's may take the pragma's name; in "temp", which only this connection fills, the name can only
@@ -115,6 +125,7 @@ std::optional<Unreadable> whyUnreadable(QdKDatabaseManager& connection) {
       return Unreadable{.reason = "its last writer left a change unfinished", .mayPass = true};
     }
     const int systemError = connection.lastSystemError();
+    if ((code & kPrimaryCode) == kSqliteIoError && systemError != 0) return unreadFile(systemError);
     return Unreadable{.reason = withSystemReason(connection.lastErrorMessage(), systemError),
                       .isRefused = isRefusal(code),
                       .systemError = systemError,
@@ -275,14 +286,14 @@ bool LXDatabase::createEntities() {
       _openFailure = file.failure;
       return false;
     }
-    if (!file.connection && files::exists(path)) {
+    if (!file.connection && !file.failure.isMissing) {
       logMessage(fmt::format("Doing without {}", file.failure.description()));
     }
     opened.emplace_back(name, std::move(file));
   }
   _openFailure.reset();
   for (const auto& [name, file] : opened) addDatabaseManager_forName(file.connection, name);
-  _hadFacesFile = files::exists(paths::append(directory, kFacesFileName));
+  _hadFacesFile = !files::status(paths::append(directory, kFacesFileName)).isAbsent();
 
   if (_fixedRead.holdsReads) openReadersAhead();
   if ((_fixedRead.holdsReads || _fixedRead.copy) && !readInOneMoment(way)) {

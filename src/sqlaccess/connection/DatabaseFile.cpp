@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -31,10 +32,12 @@ constexpr Reading kWithoutLocks{"", false};
 // SQLite opens for it goes through a layer that creates and changes none (NoTraceVfs.h).
 DatabaseHandle openForReading(const std::string& path, Reading reading) {
   const char* layer = noTraceVfsName(reading.withLocks);
-  if (!files::isRegularFile(path) || layer == nullptr) {
-    errno = 0;
+  const files::Status status = files::status(path);
+  if (!status.isRegularFile() || layer == nullptr) {
+    errno = status.isUnknown() ? status.systemError : 0;
     return nullptr;
   }
+  forgetFailedReadOrOpen();
   sqlite3* opened = nullptr;
   const int result =
       sqlite3_open_v2(fmt::format("{}?{}", fileUrlForPath(path), reading.options).c_str(), &opened,
@@ -58,17 +61,25 @@ sqlite3_file* fileOf(sqlite3* database, int whichPointer) {
 
 // Goes through SQLite's own file layer, because closing any other descriptor of the file would release the
 // locks that the process's connections hold on it.
-bool readBytes(sqlite3* database, std::int64_t offset, std::span<char> bytes) {
+// SQLite's result: a short read fills the rest with zeros.
+int readBytes(sqlite3* database, std::int64_t offset, std::span<char> bytes) {
   sqlite3_file* file = fileOf(database, SQLITE_FCNTL_FILE_POINTER);
-  return file != nullptr &&
-         file->pMethods->xRead(file, bytes.data(), static_cast<int>(bytes.size()), offset) == SQLITE_OK;
+  return file != nullptr ? file->pMethods->xRead(file, bytes.data(), static_cast<int>(bytes.size()), offset)
+                         : SQLITE_MISUSE;
 }
 
-bool asksForLog(sqlite3* database) {
+// None, with errno set, where the header could not be read.
+std::optional<bool> asksForLog(sqlite3* database) {
   constexpr std::int64_t kReadVersionOffset = 19;
   constexpr char kWriteAheadVersion = 2;
   std::array<char, 1> version{};
-  return readBytes(database, kReadVersionOffset, version) && version[0] == kWriteAheadVersion;
+  const int result = readBytes(database, kReadVersionOffset, version);
+  if (result != SQLITE_OK && result != SQLITE_IOERR_SHORT_READ) {
+    const int systemError = takeFailedReadOrOpen(database);
+    errno = systemError != 0 ? systemError : EIO;
+    return std::nullopt;
+  }
+  return version[0] == kWriteAheadVersion;
 }
 
 // In exclusive mode SQLite indexes the log in memory, and not in a file beside it.
@@ -95,33 +106,50 @@ bool isIndexUnheld(const DatabaseHandle& database) {
 
 }  // namespace
 
+// Null, with errno set, where a look at a file failed for another reason than that nothing is there: what the
+// look would have told decides how the file is read.
 DatabaseHandle openWithoutTrace(const std::string& path) {
   const std::string file = files::resolvingSymlinks(path);
   const std::string log = file + "-wal";
+  const auto looked = [](const std::string& at, files::Status& status) {
+    status = files::status(at);
+    if (status.isUnknown()) errno = status.systemError;
+    return !status.isUnknown();
+  };
+  files::Status status;
   for (const std::string& companion : {file + "-journal", log}) {
-    if (files::exists(companion) && !files::isRegularFile(companion)) {
+    if (!looked(companion, status)) return nullptr;
+    if (status.isThere() && !status.isRegularFile()) {
       errno = 0;
       return nullptr;
     }
   }
 
   DatabaseHandle withLocks;
-  if (files::size(log).value_or(0) == 0) {
+  if (!looked(log, status)) return nullptr;
+  if (status.size == 0) {
     withLocks = openForReading(file, kWithLocks);
-    if (!asksForLog(withLocks.get())) return withLocks;
+    if (!withLocks) return nullptr;
+    const std::optional<bool> isLogged = asksForLog(withLocks.get());
+    if (!isLogged) return nullptr;
+    if (!*isLogged) return withLocks;
   }
-  if (!files::exists(log)) return openForReading(file, kFileAlone);
-  if (files::size(file) == 0U) return openForReading(file, kFileAlone);  // SQLite would delete its log
-  if (!files::isRegularFile(file + "-shm")) return openWithAbandonedLog(file);
+  if (!looked(log, status)) return nullptr;
+  if (status.isAbsent()) return openForReading(file, kFileAlone);
+  if (!looked(file, status)) return nullptr;
+  if (status.size == 0) return openForReading(file, kFileAlone);  // SQLite would delete its log
+  if (!looked(file + "-shm", status)) return nullptr;
+  if (!status.isRegularFile()) return openWithAbandonedLog(file);
   if (!withLocks) withLocks = openForReading(file, kWithLocks);
-  if (files::size(log).value_or(0) != 0 || !isIndexUnheld(withLocks)) return withLocks;
+  if (!looked(log, status)) return nullptr;
+  if (status.size != 0 || !isIndexUnheld(withLocks)) return withLocks;
   // An empty log beside an index that no process holds, as a writer leaves that ended right after it emptied
   // its log: SQLite would take each read for a new version of the file, and the log has nothing to read.
   withLocks.reset();
   return openForReading(file, kFileAlone);
 }
 
-bool usesWriteAheadLog(sqlite3* database) { return asksForLog(database); }
+bool usesWriteAheadLog(sqlite3* database) { return asksForLog(database).value_or(false); }
 
 bool readsWithLocks(sqlite3* database) {
   if (isImmutable(database)) return false;
@@ -132,9 +160,9 @@ bool readsWithLocks(sqlite3* database) {
   return isLocking;
 }
 
-bool readsLog(sqlite3* database) { return !isImmutable(database) && asksForLog(database); }
+bool readsLog(sqlite3* database) { return !isImmutable(database) && usesWriteAheadLog(database); }
 
-bool readsLogWithLocks(sqlite3* database) { return readsWithLocks(database) && asksForLog(database); }
+bool readsLogWithLocks(sqlite3* database) { return readsWithLocks(database) && usesWriteAheadLog(database); }
 
 std::uint64_t sizeWithLog(sqlite3* database) {
   std::uint64_t total = 0;
@@ -153,6 +181,8 @@ bool isProvenDamaged(const std::string& path) {
     return row[0] != nullptr && std::string_view(row[0]) != "ok";
   };
   const int result = sqlite3_exec(database.get(), "pragma quick_check(1)", abortAtFault, nullptr, nullptr);
+  // A read that the system failed tells nothing of the file, whatever SQLite makes of it.
+  if (takeFailedReadOrOpen(database.get()) != 0) return false;
   return result == SQLITE_ABORT || result == SQLITE_CORRUPT;
 }
 
@@ -162,7 +192,7 @@ void readThroughDatabaseFile(const std::string& path, const std::stop_token& sto
   const DatabaseHandle database = openForReading(files::resolvingSymlinks(path), kWithLocks);
   std::vector<char> block(kBlockSize);
   for (std::int64_t offset = 0; offset < kMostBytes && !stop.stop_requested(); offset += kBlockSize) {
-    if (!readBytes(database.get(), offset, block)) return;
+    if (readBytes(database.get(), offset, block) != SQLITE_OK) return;
   }
 }
 
