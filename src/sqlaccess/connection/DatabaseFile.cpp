@@ -104,49 +104,63 @@ bool isIndexUnheld(const DatabaseHandle& database) {
   return foundLogIndexUnheld(database.get());
 }
 
+// None, with errno set, where the look failed for another reason than that nothing is there: what it would
+// have told decides how the file is read.
+std::optional<files::Status> look(const std::string& path) {
+  files::Status status = files::status(path);
+  if (!status.isUnknown()) return status;
+  errno = status.systemError;
+  return std::nullopt;
+}
+
+// A file whose header asks for a write-ahead log, or that has one; `withLocks` is a connection to it with
+// locks where one was made.
+DatabaseHandle openWithLog(const std::string& file, DatabaseHandle withLocks) {
+  const std::string log = file + "-wal";
+  const auto logged = look(log);
+  if (!logged) return nullptr;
+  if (logged->isAbsent()) return openForReading(file, kFileAlone);
+  const auto main = look(file);
+  if (!main) return nullptr;
+  if (main->size == 0) return openForReading(file, kFileAlone);  // SQLite would delete its log
+  const auto index = look(file + "-shm");
+  if (!index) return nullptr;
+  if (!index->isRegularFile()) return openWithAbandonedLog(file);
+  if (!withLocks) withLocks = openForReading(file, kWithLocks);
+  const auto loggedLast = look(log);
+  if (!loggedLast) return nullptr;
+  if (loggedLast->size != 0 || !isIndexUnheld(withLocks)) return withLocks;
+  // An empty log beside an index that no process holds, as a writer leaves that ended right after it emptied
+  // its log: SQLite would take each read for a new version of the file, and the log has nothing to read.
+  withLocks.reset();
+  return openForReading(file, kFileAlone);
+}
+
 }  // namespace
 
-// Null, with errno set, where a look at a file failed for another reason than that nothing is there: what the
-// look would have told decides how the file is read.
 DatabaseHandle openWithoutTrace(const std::string& path) {
   const std::string file = files::resolvingSymlinks(path);
   const std::string log = file + "-wal";
-  const auto looked = [](const std::string& at, files::Status& status) {
-    status = files::status(at);
-    if (status.isUnknown()) errno = status.systemError;
-    return !status.isUnknown();
-  };
-  files::Status status;
   for (const std::string& companion : {file + "-journal", log}) {
-    if (!looked(companion, status)) return nullptr;
-    if (status.isThere() && !status.isRegularFile()) {
+    const auto status = look(companion);
+    if (!status) return nullptr;
+    if (status->isThere() && !status->isRegularFile()) {
       errno = 0;
       return nullptr;
     }
   }
 
   DatabaseHandle withLocks;
-  if (!looked(log, status)) return nullptr;
-  if (status.size == 0) {
+  const auto logged = look(log);
+  if (!logged) return nullptr;
+  if (logged->size == 0) {
     withLocks = openForReading(file, kWithLocks);
     if (!withLocks) return nullptr;
     const std::optional<bool> isLogged = asksForLog(withLocks.get());
     if (!isLogged) return nullptr;
     if (!*isLogged) return withLocks;
   }
-  if (!looked(log, status)) return nullptr;
-  if (status.isAbsent()) return openForReading(file, kFileAlone);
-  if (!looked(file, status)) return nullptr;
-  if (status.size == 0) return openForReading(file, kFileAlone);  // SQLite would delete its log
-  if (!looked(file + "-shm", status)) return nullptr;
-  if (!status.isRegularFile()) return openWithAbandonedLog(file);
-  if (!withLocks) withLocks = openForReading(file, kWithLocks);
-  if (!looked(log, status)) return nullptr;
-  if (status.size != 0 || !isIndexUnheld(withLocks)) return withLocks;
-  // An empty log beside an index that no process holds, as a writer leaves that ended right after it emptied
-  // its log: SQLite would take each read for a new version of the file, and the log has nothing to read.
-  withLocks.reset();
-  return openForReading(file, kFileAlone);
+  return openWithLog(file, std::move(withLocks));
 }
 
 bool usesWriteAheadLog(sqlite3* database) { return asksForLog(database).value_or(false); }

@@ -352,12 +352,11 @@ void QdKDatabaseManager::incrementSqlErrorCount() {
   const int code = _db ? sqlite3_errcode(db()) : 0;
   constexpr int kTrueCodes[] = {SQLITE_BUSY, SQLITE_LOCKED, SQLITE_NOMEM, SQLITE_INTERRUPT, SQLITE_READONLY};
   const int failedReadOrOpen = takeFailedReadOrOpen(db());
-  if (std::ranges::count(kTrueCodes, code & 0xff) > 0) {
-    _failedReadOrOpen = {};
-  } else if (failedReadOrOpen != 0) {
+  const bool isTrue = std::ranges::count(kTrueCodes, code & 0xff) > 0;
+  if (!isTrue && failedReadOrOpen != 0) {
     _failedReadOrOpen = {code, failedReadOrOpen};
-  } else if (!followsFailedReadOrOpen()) {
-    // Not what a statement that did not compile, and so did not run, reports again.
+  } else if (isTrue || !followsFailedReadOrOpen()) {
+    // What a statement that did not compile, and so did not run, reports again keeps its cause.
     _failedReadOrOpen = {};
   }
   ++_sqlErrorCount;
