@@ -163,18 +163,28 @@ int resultOfTrialRead(const std::shared_ptr<QdKDatabaseManager>& connection, con
 }
 
 // The uuid that the library's version file records, in the database folder or in its second copy; none when
-// neither holds one.
-std::optional<std::string> uuidInVersionFile(const std::string& libraryPath) {
+// neither holds one. `isUnread` is set where none was found and a copy could not be read for another reason
+// than that it is not there: it may hold one.
+std::optional<std::string> uuidInVersionFile(const std::string& libraryPath, bool& isUnread) {
+  constexpr std::size_t kLargestFile = 16 << 20;
   const std::string copies[] = {
       paths::append(Utilities::stringByResolvingSymlinksAndAliasesInPath(
                         paths::append(libraryPath, kDatabaseDirectoryName)),
                     kDataModelVersionFileName),
       paths::append(libraryPath, kSecondVersionFileDirectoryName, kDataModelVersionFileName),
   };
+  isUnread = false;
   for (const std::string& path : copies) {
-    const auto versions = readPropertyList(path);
+    errno = 0;
+    const auto bytes = files::read(path);
+    if (!bytes) isUnread = isUnread || (errno != 0 && errno != ENOENT && errno != ENOTDIR);
+    if (!bytes || bytes->size() > kLargestFile) continue;
+    const auto versions = parsePropertyList(*bytes);
     if (!versions || !versions->asDictionary()) continue;
-    if (auto uuid = (*versions)[kDatabaseUuidKey].asText(); uuid && !uuid->empty()) return std::string(*uuid);
+    if (auto uuid = (*versions)[kDatabaseUuidKey].asText(); uuid && !uuid->empty()) {
+      isUnread = false;
+      return std::string(*uuid);
+    }
   }
   return std::nullopt;
 }
@@ -577,12 +587,14 @@ void LXDatabase::letCopiesGo() {
 void LXDatabase::loadUuid() {
   const ReadWatch reads;
   std::optional<std::string> stored = adminDataEntity()->databaseUuid();
-  if (!stored || stored->empty()) stored = uuidInVersionFile(libraryPath());
+  bool versionFileIsUnread = false;
+  if (!stored || stored->empty()) stored = uuidInVersionFile(libraryPath(), versionFileIsUnread);
   const bool keepsStored = stored && (options() & kOpenWithNewUuid) == 0;
   if (!keepsStored) _previousUuid = stored;
   _hasStoredUuid = keepsStored;
   // A library may lack its admin data, which then holds no uuid.
-  _uuidIsUnknown = !stored && !reads.complete() && storesTable(adminDataEntity()->tableName());
+  _uuidIsUnknown =
+      !stored && ((!reads.complete() && storesTable(adminDataEntity()->tableName())) || versionFileIsUnread);
   setUuid(keepsStored ? *stored : QdUuidCreator::universallyUniqueString());
 }
 

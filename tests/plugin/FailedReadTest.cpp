@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -340,31 +342,56 @@ TEST_F(FailedRead, ALibraryWithoutAFaceTableHasNoFaces) {
 }
 
 // A library whose uuid could not be read is no library that keeps none: such a one is given a new uuid, to
-// which no stream is attached, but this one's streams may be attached to its own.
+// which no stream is attached, but this one's streams may be attached to its own. The uuid is the admin
+// data's, or where that keeps none the version file's.
 TEST_F(FailedRead, AUuidThatCouldNotBeReadIsNoMissingOne) {
   library.addPhoto("streamed", sample::kStreamFolder);
-  freshLibrary();
-  const std::string versionFile = path + "/Database/DataModelVersion.plist";
-  const auto bytes = files::read(versionFile);
-  ASSERT_TRUE(bytes);
-  std::string text(bytes->begin(), bytes->end());
-  const std::string key = "<key>databaseUuid</key>";
-  ASSERT_NE(text.find(key), std::string::npos);
-  text.replace(text.find(key), key.size(), "<key>somethingElse</key>");
-  ASSERT_TRUE(files::write(versionFile, bytesOf(text)));
-
+  const auto withoutUuidIn = [&](const std::string& versionFile) {
+    const auto bytes = files::read(versionFile);
+    ASSERT_TRUE(bytes);
+    std::string text(bytes->begin(), bytes->end());
+    const std::string key = "<key>databaseUuid</key>";
+    ASSERT_NE(text.find(key), std::string::npos);
+    text.replace(text.find(key), key.size(), "<key>somethingElse</key>");
+    ASSERT_TRUE(files::write(versionFile, bytesOf(text)));
+  };
+  using Settings = std::vector<std::pair<const char*, const char*>>;
+  const struct {
+    const char* name;
+    std::function<void()> prepare;
+    Settings failure;
+  } kCases[] = {
+      {"the admin data's",
+       [&] { withoutUuidIn(path + "/Database/DataModelVersion.plist"); },
+       // Its second run reads the uuid.
+       {{"OMBREL_TEST_FAIL_AT", "step"},
+        {"OMBREL_TEST_FAIL_STATEMENT", "from LXAdminData where propertyName"},
+        {"OMBREL_TEST_FAIL_NTH", "2"},
+        {"OMBREL_TEST_FAIL_SQLITE", "266"}}},
+      {"the version file's",
+       [&] {
+         sample::execute(path, "Library.cvdb", "delete from LXAdminData where propertyName = 'databaseUuid'");
+       },
+       // Its first two reads are the load's look at the library's version; the third is the uuid's.
+       {{"OMBREL_TEST_FAIL_AT", "read"},
+        {"OMBREL_TEST_FAIL_FILE", "DataModelVersion.plist"},
+        {"OMBREL_TEST_FAIL_NTH", "3"}}},
+  };
   const std::vector<std::string> tree{"tree", path, "--tidefeed", library.databaseUuid};
-  const CommandResult intact = runOmbrel(tree);
-  ASSERT_EQ(intact.status, 0) << intact.err;
-  EXPECT_THAT(intact.out, HasSubstr("LXTidefeedFolder"));
+  for (const auto& [name, prepare, failure] : kCases) {
+    SCOPED_TRACE(name);
+    freshLibrary();
+    prepare();
+    const CommandResult intact = runOmbrel(tree);
+    ASSERT_EQ(intact.status, 0) << intact.err;
+    EXPECT_THAT(intact.out, HasSubstr("LXTidefeedFolder"));
 
-  const ScopedVariable preload("LD_PRELOAD", buildPath("lib/libfail-at.so"));
-  const ScopedVariable failAt("OMBREL_TEST_FAIL_AT", "step");
-  const ScopedVariable statement("OMBREL_TEST_FAIL_STATEMENT", "from LXAdminData where propertyName");
-  // Its second run reads the uuid.
-  const ScopedVariable second("OMBREL_TEST_FAIL_NTH", "2");
-  const ScopedVariable readError("OMBREL_TEST_FAIL_SQLITE", "266");
-  expectOneLine(runOmbrel(tree), path + ": the library's uuid cannot be read");
+    const ScopedVariable preload("LD_PRELOAD", buildPath("lib/libfail-at.so"));
+    std::vector<std::unique_ptr<ScopedVariable>> settings;
+    for (const auto& [variable, value] : failure)
+      settings.push_back(std::make_unique<ScopedVariable>(variable, value));
+    expectOneLine(runOmbrel(tree), path + ": the library's uuid cannot be read");
+  }
 }
 
 // A read of the version file that failed for what may pass says so, and is tried again, rather than take the
