@@ -20,7 +20,7 @@ const char* noTraceVfsName(bool withLocks);
 
 // The errno of the last read or open of a file of the connection (its database file, its log, its journal)
 // through that layer that the system failed on this thread, which it then forgets; 0 when none failed since
-// it was last asked or since a connection was last opened on this thread. SQLite reports some of these
+// it was last asked or forgotten (as openWithoutTrace does before it opens one). SQLite reports some of these
 // failures as damage ("database disk image is malformed", when a read of the schema fails with EIO) and keeps
 // no errno for them, so ask right after a statement of the connection fails: one that follows such a failure
 // is that failure.

@@ -206,8 +206,10 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   // ---- Errors
 
   // A statement that failed after the system failed a read or an open of the connection's files failed for
-  // that, whatever SQLite says (it calls a read of the schema that failed with EIO damage): its code is then
-  // SQLITE_IOERR, its message the system's reason, and its errno that of the read or the open.
+  // that, whatever SQLite says (it calls a read of the schema that failed with EIO damage), unless SQLite
+  // says a lock, a want of memory, an interruption or an unfinished journal: its code is then SQLITE_IOERR,
+  // its errno that of the read or the open, and its message the system's reason where SQLite's own was not
+  // already of a disk error.
   std::string lastErrorMessage() const;
   int lastErrorCode() const;
   // The errno of the last call into the system that failed: of the last statement, or while the connection
