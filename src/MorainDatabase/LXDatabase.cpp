@@ -76,7 +76,7 @@ bool mayPass(int resultCode, int systemError, const std::string& path) {
     case kSqliteNoMemory: return true;
     case kSqliteIoError: return systemError == 0 || files::mayPass(systemError);
     case kSqliteCantOpen:
-      return files::mayPass(systemError) || (systemError == ENOENT && files::exists(path));
+      return files::mayPass(systemError) || (systemError == ENOENT && !files::status(path).isAbsent());
     default: return files::mayPass(systemError);
   }
 }
@@ -84,6 +84,14 @@ bool mayPass(int resultCode, int systemError, const std::string& path) {
 std::string withSystemReason(std::string reason, int systemError) {
   return systemError == 0 ? reason
                           : fmt::format("{}: {}", reason, std::generic_category().message(systemError));
+}
+
+// A file that the system failed to read, or to look at: a refusal, which may pass.
+Unreadable unreadFile(int systemError) {
+  return Unreadable{.reason = withSystemReason("the file cannot be read", systemError),
+                    .isRefused = true,
+                    .systemError = systemError,
+                    .mayPass = files::mayPass(systemError)};
 }
 
 // SQLite does not look into a file until it is queried, and would let any file pass as an empty library.
@@ -95,9 +103,11 @@ std::optional<Unreadable> whyUnreadable(QdKDatabaseManager& connection) {
                         .systemError = refusal,
                         .mayPass = files::mayPass(refusal)};
     }
-    const bool isMissing = !files::exists(connection.databasePath());
-    return Unreadable{.reason = isMissing ? "the file is missing" : "the file cannot be opened",
-                      .isMissing = isMissing};
+    // Only the system's word that nothing is there makes the file missing.
+    const files::Status status = files::status(connection.databasePath());
+    if (status.isUnknown()) return unreadFile(status.systemError);
+    return Unreadable{.reason = status.isAbsent() ? "the file is missing" : "the file cannot be opened",
+                      .isMissing = status.isAbsent()};
   }
   // Reading a computed column runs an expression of the file's choosing, which nothing can interrupt. A table
   // of the file's may take the pragma's name; in "temp", which only this connection fills, the name can only
@@ -115,6 +125,7 @@ std::optional<Unreadable> whyUnreadable(QdKDatabaseManager& connection) {
       return Unreadable{.reason = "its last writer left a change unfinished", .mayPass = true};
     }
     const int systemError = connection.lastSystemError();
+    if ((code & kPrimaryCode) == kSqliteIoError && systemError != 0) return unreadFile(systemError);
     return Unreadable{.reason = withSystemReason(connection.lastErrorMessage(), systemError),
                       .isRefused = isRefusal(code),
                       .systemError = systemError,
@@ -152,18 +163,28 @@ int resultOfTrialRead(const std::shared_ptr<QdKDatabaseManager>& connection, con
 }
 
 // The uuid that the library's version file records, in the database folder or in its second copy; none when
-// neither holds one.
-std::optional<std::string> uuidInVersionFile(const std::string& libraryPath) {
+// neither holds one. `isUnread` is set where none was found and a copy could not be read for another reason
+// than that it is not there: it may hold one.
+std::optional<std::string> uuidInVersionFile(const std::string& libraryPath, bool& isUnread) {
+  constexpr std::size_t kLargestFile = 16 << 20;
   const std::string copies[] = {
       paths::append(Utilities::stringByResolvingSymlinksAndAliasesInPath(
                         paths::append(libraryPath, kDatabaseDirectoryName)),
                     kDataModelVersionFileName),
       paths::append(libraryPath, kSecondVersionFileDirectoryName, kDataModelVersionFileName),
   };
+  isUnread = false;
   for (const std::string& path : copies) {
-    const auto versions = readPropertyList(path);
+    errno = 0;
+    const auto bytes = files::read(path);
+    if (!bytes) isUnread = isUnread || (errno != 0 && errno != ENOENT && errno != ENOTDIR);
+    if (!bytes || bytes->size() > kLargestFile) continue;
+    const auto versions = parsePropertyList(*bytes);
     if (!versions || !versions->asDictionary()) continue;
-    if (auto uuid = (*versions)[kDatabaseUuidKey].asText(); uuid && !uuid->empty()) return std::string(*uuid);
+    if (auto uuid = (*versions)[kDatabaseUuidKey].asText(); uuid && !uuid->empty()) {
+      isUnread = false;
+      return std::string(*uuid);
+    }
   }
   return std::nullopt;
 }
@@ -275,14 +296,14 @@ bool LXDatabase::createEntities() {
       _openFailure = file.failure;
       return false;
     }
-    if (!file.connection && files::exists(path)) {
+    if (!file.connection && !file.failure.isMissing) {
       logMessage(fmt::format("Doing without {}", file.failure.description()));
     }
     opened.emplace_back(name, std::move(file));
   }
   _openFailure.reset();
   for (const auto& [name, file] : opened) addDatabaseManager_forName(file.connection, name);
-  _hadFacesFile = files::exists(paths::append(directory, kFacesFileName));
+  _hadFacesFile = !files::status(paths::append(directory, kFacesFileName)).isAbsent();
 
   if (_fixedRead.holdsReads) openReadersAhead();
   if ((_fixedRead.holdsReads || _fixedRead.copy) && !readInOneMoment(way)) {
@@ -566,12 +587,14 @@ void LXDatabase::letCopiesGo() {
 void LXDatabase::loadUuid() {
   const ReadWatch reads;
   std::optional<std::string> stored = adminDataEntity()->databaseUuid();
-  if (!stored || stored->empty()) stored = uuidInVersionFile(libraryPath());
+  bool versionFileIsUnread = false;
+  if (!stored || stored->empty()) stored = uuidInVersionFile(libraryPath(), versionFileIsUnread);
   const bool keepsStored = stored && (options() & kOpenWithNewUuid) == 0;
   if (!keepsStored) _previousUuid = stored;
   _hasStoredUuid = keepsStored;
   // A library may lack its admin data, which then holds no uuid.
-  _uuidIsUnknown = !stored && !reads.complete() && storesTable(adminDataEntity()->tableName());
+  _uuidIsUnknown =
+      !stored && ((!reads.complete() && storesTable(adminDataEntity()->tableName())) || versionFileIsUnread);
   setUuid(keepsStored ? *stored : QdUuidCreator::universallyUniqueString());
 }
 

@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -91,6 +94,13 @@ TEST_F(FailedRead, ATableThatCannotBeReadFailsTheLoadWithTheFileAndTheTable) {
     expectOneLine(runOmbrel({"tree", "--media-library-mode", path}), databaseFile(file) + ": " + named);
   }
 
+  // A table that much of the tree needs is named with its file, whichever part of the tree first met its
+  // absence.
+  sample::execute(freshLibrary(), "Library.cvdb", "drop table LXAlbum");
+  const CommandResult withoutAlbums = runOmbrel({"tree", path});
+  expectOneLine(withoutAlbums, databaseFile("Library.cvdb") + ": ");
+  EXPECT_THAT(withoutAlbums.err, EndsWith(": no such table: LXAlbum\n"));
+
   // The host's load fails with the same line, and shows no library.
   sample::execute(freshLibrary(), "Properties.cvdb", "alter table LXPlace rename column defaultName to gone");
   EXPECT_EQ(load(), nullptr);
@@ -146,6 +156,92 @@ TEST_F(FailedRead, AnOptionalFileIsDoneWithoutOnlyWhereItMayBe) {
       EXPECT_THAT(runOmbrelHeldToFileModes({"tree", "--verbose", path}).err,
                   HasSubstr("Doing without " + databaseFile(file) + ": "));
     }
+  }
+}
+
+// The system's failure to look at a file, or to read it, is no absence of the file and no damage, whatever
+// SQLite makes of it: the load ends with one line that names the file and the system's reason. Only a file
+// that the system refuses for good, the faces, is done without. The failures are made below SQLite.
+TEST_F(FailedRead, AFailedLookOrReadIsNeitherAMissingFileNorADamagedOne) {
+  freshLibrary();
+  const std::string accounts = path + "/Database/ActiveWebPublishingAccounts.plist";
+  std::filesystem::rename(databaseFile("Faces.db"), path + "/Faces.db");
+  const CommandResult withoutFaces = runOmbrel({"tree", path});
+  ASSERT_EQ(withoutFaces.status, 0) << withoutFaces.err;
+  std::filesystem::rename(path + "/Faces.db", databaseFile("Faces.db"));
+
+  const ScopedVariable preload("LD_PRELOAD", buildPath("lib/libfail-at.so"));
+  const std::string kAll = "1000000";
+  const struct {
+    const char* at;
+    const char* file;
+    std::optional<std::string> statement;  // For a step: the failure is the first read of the file it makes.
+    std::string nth;
+    std::string times;
+    const char* error;
+    std::string line;  // Empty where the file is done without.
+  } kCases[] = {
+      // Each stat of the file: taken for a missing one (the library's pictures all gone, or "the file is
+      // missing").
+      {"stat",
+       "ImageProxies.cvdb",
+       {},
+       "1",
+       kAll,
+       "EIO",
+       databaseFile("ImageProxies.cvdb") + ": the file cannot be opened: Input/output error"},
+      {"stat",
+       "Library.cvdb",
+       {},
+       "1",
+       kAll,
+       "EIO",
+       databaseFile("Library.cvdb") + ": the file cannot be opened: Input/output error"},
+      {"stat",
+       "Faces.db",
+       {},
+       "1",
+       kAll,
+       "ENOMEM",
+       databaseFile("Faces.db") + ": the file cannot be opened: Cannot allocate memory"},
+      {"stat",
+       "ActiveWebPublishingAccounts.plist",
+       {},
+       "1",
+       kAll,
+       "EIO",
+       accounts + ": the file cannot be read: Input/output error"},
+      {"stat", "Faces.db", {}, "1", kAll, "EACCES", ""},
+      // A read of the schema that fails, which SQLite calls damage.
+      {"read",
+       "Faces.db",
+       {},
+       "4",
+       "1",
+       "EIO",
+       databaseFile("Faces.db") + ": the file cannot be read: Input/output error"},
+      // A read of the data version that fails, taken for a change.
+      {"step", "ImageProxies.cvdb", "pragma data_version", "6", "1", "EIO",
+       databaseFile("ImageProxies.cvdb") + ": the file cannot be read: Input/output error"},
+      {"step", "Properties.cvdb", "pragma data_version", "5", "1", "EIO",
+       databaseFile("Properties.cvdb") + ": the file cannot be read: Input/output error"},
+  };
+  for (const auto& [at, file, statement, nth, times, error, line] : kCases) {
+    SCOPED_TRACE(testing::Message() << at << " " << file << " " << nth << " " << error);
+    const ScopedVariable failAt("OMBREL_TEST_FAIL_AT", at);
+    const ScopedVariable failedFile("OMBREL_TEST_FAIL_FILE", file);
+    const ScopedVariable failedStatement("OMBREL_TEST_FAIL_STATEMENT", statement);
+    const ScopedVariable first("OMBREL_TEST_FAIL_NTH", nth);
+    const ScopedVariable count("OMBREL_TEST_FAIL_TIMES", times);
+    const ScopedVariable failWith("OMBREL_TEST_FAIL_ERRNO", error);
+    if (!line.empty()) {
+      expectOneLine(runOmbrel({"tree", path}), line);
+      continue;
+    }
+    const CommandResult tree = runOmbrel({"tree", "--verbose", path});
+    EXPECT_EQ(tree.status, 0) << tree.err;
+    EXPECT_EQ(tree.out, withoutFaces.out);
+    EXPECT_THAT(tree.err, HasSubstr("Doing without " + databaseFile(file) + ": "));
   }
 }
 
@@ -246,31 +342,56 @@ TEST_F(FailedRead, ALibraryWithoutAFaceTableHasNoFaces) {
 }
 
 // A library whose uuid could not be read is no library that keeps none: such a one is given a new uuid, to
-// which no stream is attached, but this one's streams may be attached to its own.
+// which no stream is attached, but this one's streams may be attached to its own. The uuid is the admin
+// data's, or where that keeps none the version file's.
 TEST_F(FailedRead, AUuidThatCouldNotBeReadIsNoMissingOne) {
   library.addPhoto("streamed", sample::kStreamFolder);
-  freshLibrary();
-  const std::string versionFile = path + "/Database/DataModelVersion.plist";
-  const auto bytes = files::read(versionFile);
-  ASSERT_TRUE(bytes);
-  std::string text(bytes->begin(), bytes->end());
-  const std::string key = "<key>databaseUuid</key>";
-  ASSERT_NE(text.find(key), std::string::npos);
-  text.replace(text.find(key), key.size(), "<key>somethingElse</key>");
-  ASSERT_TRUE(files::write(versionFile, bytesOf(text)));
-
+  const auto withoutUuidIn = [&](const std::string& versionFile) {
+    const auto bytes = files::read(versionFile);
+    ASSERT_TRUE(bytes);
+    std::string text(bytes->begin(), bytes->end());
+    const std::string key = "<key>databaseUuid</key>";
+    ASSERT_NE(text.find(key), std::string::npos);
+    text.replace(text.find(key), key.size(), "<key>somethingElse</key>");
+    ASSERT_TRUE(files::write(versionFile, bytesOf(text)));
+  };
+  using Settings = std::vector<std::pair<const char*, const char*>>;
+  const struct {
+    const char* name;
+    std::function<void()> prepare;
+    Settings failure;
+  } kCases[] = {
+      {"the admin data's",
+       [&] { withoutUuidIn(path + "/Database/DataModelVersion.plist"); },
+       // Its second run reads the uuid.
+       {{"OMBREL_TEST_FAIL_AT", "step"},
+        {"OMBREL_TEST_FAIL_STATEMENT", "from LXAdminData where propertyName"},
+        {"OMBREL_TEST_FAIL_NTH", "2"},
+        {"OMBREL_TEST_FAIL_SQLITE", "266"}}},
+      {"the version file's",
+       [&] {
+         sample::execute(path, "Library.cvdb", "delete from LXAdminData where propertyName = 'databaseUuid'");
+       },
+       // Its first two reads are the load's look at the library's version; the third is the uuid's.
+       {{"OMBREL_TEST_FAIL_AT", "read"},
+        {"OMBREL_TEST_FAIL_FILE", "DataModelVersion.plist"},
+        {"OMBREL_TEST_FAIL_NTH", "3"}}},
+  };
   const std::vector<std::string> tree{"tree", path, "--tidefeed", library.databaseUuid};
-  const CommandResult intact = runOmbrel(tree);
-  ASSERT_EQ(intact.status, 0) << intact.err;
-  EXPECT_THAT(intact.out, HasSubstr("LXTidefeedFolder"));
+  for (const auto& [name, prepare, failure] : kCases) {
+    SCOPED_TRACE(name);
+    freshLibrary();
+    prepare();
+    const CommandResult intact = runOmbrel(tree);
+    ASSERT_EQ(intact.status, 0) << intact.err;
+    EXPECT_THAT(intact.out, HasSubstr("LXTidefeedFolder"));
 
-  const ScopedVariable preload("LD_PRELOAD", buildPath("lib/libfail-at.so"));
-  const ScopedVariable failAt("OMBREL_TEST_FAIL_AT", "step");
-  const ScopedVariable statement("OMBREL_TEST_FAIL_STATEMENT", "from LXAdminData where propertyName");
-  // Its second run reads the uuid.
-  const ScopedVariable second("OMBREL_TEST_FAIL_NTH", "2");
-  const ScopedVariable readError("OMBREL_TEST_FAIL_SQLITE", "266");
-  expectOneLine(runOmbrel(tree), path + ": the library's uuid cannot be read");
+    const ScopedVariable preload("LD_PRELOAD", buildPath("lib/libfail-at.so"));
+    std::vector<std::unique_ptr<ScopedVariable>> settings;
+    for (const auto& [variable, value] : failure)
+      settings.push_back(std::make_unique<ScopedVariable>(variable, value));
+    expectOneLine(runOmbrel(tree), path + ": the library's uuid cannot be read");
+  }
 }
 
 // A read of the version file that failed for what may pass says so, and is tried again, rather than take the
@@ -307,6 +428,8 @@ TEST_F(FailedRead, AFileOfFaceRectanglesIsDoneWithoutOnlyWhenItIsRefusedForGood)
   const ScopedVariable preload("LD_PRELOAD", buildPath("lib/libfail-at.so"));
   const ScopedVariable file("OMBREL_TEST_FAIL_FILE", "CorvelData.xml");
   const std::vector<std::string> dump = {"dump", "--media-library-mode", "--verbose", path};
+  // Every look at it (stat) fails, which would otherwise pass for a missing file.
+  const ScopedVariable times("OMBREL_TEST_FAIL_TIMES", "1000000");
   const struct {
     const char* at;
     const char* error;
@@ -315,6 +438,7 @@ TEST_F(FailedRead, AFileOfFaceRectanglesIsDoneWithoutOnlyWhenItIsRefusedForGood)
       {"open", "EIO", "Input/output error"},
       {"read", "EIO", "Input/output error"},
       {"open", "EMFILE", "Too many open files"},
+      {"stat", "EIO", "Input/output error"},
   };
   for (const auto& [at, error, reason] : kCases) {
     SCOPED_TRACE(testing::Message() << at << " " << error);
@@ -324,11 +448,14 @@ TEST_F(FailedRead, AFileOfFaceRectanglesIsDoneWithoutOnlyWhenItIsRefusedForGood)
     EXPECT_EQ(result.status, 1);
     EXPECT_THAT(result.err, EndsWith(fmt::format("{}: the file cannot be read: {}\n", rectangles, reason)));
   }
-  const ScopedVariable failAt("OMBREL_TEST_FAIL_AT", "open");
-  const ScopedVariable failWith("OMBREL_TEST_FAIL_ERRNO", "EACCES");
-  const CommandResult refused = runOmbrel(dump);
-  EXPECT_EQ(refused.status, 0) << refused.err;
-  EXPECT_THAT(refused.err, HasSubstr(rectangles + ": the file cannot be read: Permission denied"));
+  for (const char* at : {"open", "stat"}) {
+    SCOPED_TRACE(at);
+    const ScopedVariable failAt("OMBREL_TEST_FAIL_AT", at);
+    const ScopedVariable failWith("OMBREL_TEST_FAIL_ERRNO", "EACCES");
+    const CommandResult refused = runOmbrel(dump);
+    EXPECT_EQ(refused.status, 0) << refused.err;
+    EXPECT_THAT(refused.err, HasSubstr(rectangles + ": the file cannot be read: Permission denied"));
+  }
 }
 
 // The words of the plug-in's own table are not the library's: without them the groups go by their keys, and

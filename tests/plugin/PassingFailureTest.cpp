@@ -24,18 +24,25 @@ class PassingFailure : public Browsing {
 
 TEST_F(PassingFailure, AFailureThatMayPassIsTriedAgainWhereverTheLoadMeetsIt) {
   writeLibrary();
+  // A read of the disk that fails, as SQLite says of it; its read of a page that fails with EIO it takes
+  // for a damaged file.
+  const std::optional<std::string> kReadError = "266";
   const struct {
     const char* name;
     const char* at;
     const char* statement;  // Its second step is in the second load.
-    std::string failure;    // The start of the line.
+    std::optional<std::string> sqliteCode;
+    std::string failure;  // The start of the line.
   } kCases[] = {
-      {"a disk error at the faces of the tree", "step", "from LXFaceName",
+      {"a disk error at the faces of the tree", "step", "from LXFaceName", kReadError,
        "ombrel: " + sample::databaseFile(path, "Faces.db") + ": LXFaceName cannot be read: disk I/O error"},
+      {"a read of the faces that the system fails below SQLite", "step", "from LXFaceName", std::nullopt,
+       "ombrel: " + sample::databaseFile(path, "Faces.db") +
+           ": LXFaceName cannot be read: Input/output error"},
       {"a thread of the catalogue that could not start", "thread", "from LXNote where propertyKey='comment'",
-       "ombrel: " + path + ": Resource temporarily unavailable"},
+       kReadError, "ombrel: " + path + ": Resource temporarily unavailable"},
   };
-  for (const auto& [name, at, statement, failure] : kCases) {
+  for (const auto& [name, at, statement, sqliteCode, failure] : kCases) {
     SCOPED_TRACE(name);
     std::optional<Process> watch;
     {
@@ -43,9 +50,7 @@ TEST_F(PassingFailure, AFailureThatMayPassIsTriedAgainWhereverTheLoadMeetsIt) {
       const ScopedVariable failAt("OMBREL_TEST_FAIL_AT", at);
       const ScopedVariable failedStatement("OMBREL_TEST_FAIL_STATEMENT", statement);
       const ScopedVariable second("OMBREL_TEST_FAIL_NTH", "2");
-      // A read of the disk that fails, as SQLite says of it; its read of a page that fails with EIO it takes
-      // for a damaged file.
-      const ScopedVariable readError("OMBREL_TEST_FAIL_SQLITE", "266");
+      const ScopedVariable readError("OMBREL_TEST_FAIL_SQLITE", sqliteCode);
       watch.emplace("ombrel", std::vector<std::string>{"watch", path});
     }
     const std::string loaded = watch->nextLine().value_or("");

@@ -1,28 +1,33 @@
-// Makes one open, read, statement step, thread start or watcher of a program fail, for the tests of what a
-// failure does: loaded into the program with LD_PRELOAD, it fails the Nth of them with an error of the system
-// or of SQLite.
-//   OMBREL_TEST_FAIL_AT         open, read, step, thread or inotify (the making of an instance that tells of
-//                               changes to files)
-//   OMBREL_TEST_FAIL_FILE       the end of the path of the file whose opens or reads count ("Faces.db",
-//                               "DataModelVersion.plist"); for a step, the file whose read it fails (any file
-//                               by default)
+// Makes one open, read, stat, statement step, thread start or watcher of a program fail, for the tests of
+// what a failure does: loaded into the program with LD_PRELOAD, it fails the Nth of them with an error of the
+// system or of SQLite.
+//   OMBREL_TEST_FAIL_AT         open, read, stat (any of stat, lstat, fstatat, statx, access and faccessat,
+//                               and their 64-bit forms, of the file by name), step, thread or inotify (the
+//                               making of an instance that tells of changes to files)
+//   OMBREL_TEST_FAIL_FILE       the end of the path of the file whose opens, reads or stats count
+//                               ("Faces.db", "DataModelVersion.plist"; "Faces.db-wal" for its log); for a
+//                               step, the file whose read it fails (any file by default)
 //   OMBREL_TEST_FAIL_STATEMENT  for a step, text that the statement holds; for a thread, the Nth step of such
 //                               a statement makes the next thread start of the thread that stepped it fail
 //                               (without it, the Nth thread start of the program fails)
 //   OMBREL_TEST_FAIL_NTH        the first that fails, from 1 (1 by default)
-//   OMBREL_TEST_FAIL_TIMES      how many fail from that one on (1 by default)
+//   OMBREL_TEST_FAIL_TIMES      how many fail from that one on (1 by default; a large number for all)
 //   OMBREL_TEST_FAIL_ERRNO      the system's error, by name ("EIO", "EMFILE") or number (EIO by default;
-//   EAGAIN
-//                               for a thread)
+//                               EAGAIN for a thread)
 //   OMBREL_TEST_FAIL_SQLITE     in place of a system error, the result code that SQLite's file layer gives
 //                               for the open or read, by number (10 for SQLITE_IOERR, 266 for a read's)
-//   OMBREL_TEST_FAIL_LOG        a file to which each statement's first step and each open of a file are
-//                               added, one a line: "step" or "open", a tab, and the statement's text or the
-//                               path, its line breaks as spaces; with or without a failure to make
+//   OMBREL_TEST_FAIL_LOG        a file to which each statement's first step, each open and stat of a file
+//                               and each read of an opened one are added, one a line: "step", "open",
+//                               "stat" or "read", a tab, and the statement's text or the path (as the
+//                               program gave it to the open or the stat), its line breaks as spaces; with or
+//                               without a failure to make
 // A statement's line breaks count as spaces where its text is compared.
-// A system error is made at the system's calls (open, openat, fopen, read, pread, pthread_create,
-// inotify_init1), below whatever SQLite VFS the program opens its files through, so that it is seen as a
-// failure of the disk would be. A SQLite code is made by a VFS of the same name in front of each one
+// A system error is made at the system's calls (open, openat, fopen, read, pread, the stats,
+// pthread_create, inotify_init1), below whatever SQLite VFS the program opens its files through, so that it
+// is seen as a failure of the disk would be. A read counts when it is of a descriptor that an open of the
+// file gave (read and pread alike, SQLite's page reads among them; not what is mapped to memory). The
+// system's library exports the old __xstat family only for programs built before stat was a function of its
+// own, so they are left alone. A SQLite code is made by a VFS of the same name in front of each one
 // registered, when the program starts or later. A step fails the first read of a file that the step makes on
 // its thread; the connection's cache is emptied before it, so that the step reads.
 
@@ -44,11 +49,12 @@
 #include <sqlite3.h>
 #include <stdio.h>  // NOLINT(modernize-deprecated-headers): FILE and fopen, which are interposed by their C names
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-enum class At { kNothing, kOpen, kRead, kStep, kThread, kInotify };
+enum class At { kNothing, kOpen, kRead, kStat, kStep, kThread, kInotify };
 
 struct Settings {
   At at = At::kNothing;
@@ -71,6 +77,9 @@ std::atomic<long> failed = 0;
 // The file descriptors of the files whose reads count.
 constexpr int kMostDescriptors = 1 << 16;
 std::atomic<bool> isWatched[kMostDescriptors] = {};
+// With a log, the path that each open descriptor was opened by, for the lines of its reads.
+std::mutex pathsGuard;
+std::string paths[kMostDescriptors];
 
 // Set during a step that is to fail: its first read of a file fails.
 thread_local bool isReadArmed = false;
@@ -123,14 +132,46 @@ bool openFails(const char* path) {
   return true;
 }
 
+// Whether a stat of that path is to fail: errno is then set.
+bool statFails(const char* path) {
+  logEvent("stat", path);
+  if (!isSet || settings.sqliteCode != 0) return false;
+  if (settings.at != At::kStat || !endsWithFile(path) || !countFails()) return false;
+  errno = settings.systemError;
+  return true;
+}
+
 int watched(int descriptor, const char* path) {
-  if (isSet && descriptor >= 0 && descriptor < kMostDescriptors && endsWithFile(path)) {
-    isWatched[descriptor] = true;
+  if (descriptor < 0 || descriptor >= kMostDescriptors) return descriptor;
+  if (isSet && endsWithFile(path)) isWatched[descriptor] = true;
+  if (logDescriptor >= 0 && path != nullptr) {
+    const std::scoped_lock lock(pathsGuard);
+    paths[descriptor] = path;
   }
   return descriptor;
 }
 
+void forget(int descriptor) {
+  if (descriptor < 0 || descriptor >= kMostDescriptors) return;
+  isWatched[descriptor] = false;
+  if (logDescriptor >= 0) {
+    const std::scoped_lock lock(pathsGuard);
+    paths[descriptor].clear();
+  }
+}
+
+void logRead(int descriptor) {
+  if (logDescriptor < 0 || descriptor < 0 || descriptor >= kMostDescriptors) return;
+  std::string path;
+  {
+    const std::scoped_lock lock(pathsGuard);
+    path = paths[descriptor];
+  }
+  if (!path.empty()) logEvent("read", path.c_str());
+}
+
 bool readFails(int descriptor) {
+  logRead(descriptor);
   if (!isSet || settings.sqliteCode != 0) return false;
   if (descriptor < 0 || descriptor >= kMostDescriptors) return false;
   const bool counts = settings.file.empty() || isWatched[descriptor];
@@ -397,8 +438,8 @@ Installer::Installer() {
   }
   const std::string at = variable("OMBREL_TEST_FAIL_AT");
   static constexpr std::pair<std::string_view, At> kKinds[] = {
-      {"open", At::kOpen},     {"read", At::kRead},       {"step", At::kStep},
-      {"thread", At::kThread}, {"inotify", At::kInotify},
+      {"open", At::kOpen}, {"read", At::kRead},     {"stat", At::kStat},
+      {"step", At::kStep}, {"thread", At::kThread}, {"inotify", At::kInotify},
   };
   for (const auto& [name, kind] : kKinds) {
     if (name == at) settings.at = kind;
@@ -517,7 +558,7 @@ FILE* fopen64(const char* path, const char* mode) {
 
 int close(int descriptor) {
   OMBREL_NEXT(close);
-  if (descriptor >= 0 && descriptor < kMostDescriptors) isWatched[descriptor] = false;
+  forget(descriptor);
   return real_close(descriptor);
 }
 
@@ -537,6 +578,60 @@ ssize_t pread64(int descriptor, void* buffer, size_t size, off64_t offset) {
   OMBREL_NEXT(pread64);
   if (readFails(descriptor)) return -1;
   return real_pread64(descriptor, buffer, size, offset);
+}
+
+int stat(const char* path, struct stat* status) noexcept {
+  OMBREL_NEXT(stat);
+  if (statFails(path)) return -1;
+  return real_stat(path, status);
+}
+
+int stat64(const char* path, struct stat64* status) noexcept {
+  OMBREL_NEXT(stat64);
+  if (statFails(path)) return -1;
+  return real_stat64(path, status);
+}
+
+int lstat(const char* path, struct stat* status) noexcept {
+  OMBREL_NEXT(lstat);
+  if (statFails(path)) return -1;
+  return real_lstat(path, status);
+}
+
+int lstat64(const char* path, struct stat64* status) noexcept {
+  OMBREL_NEXT(lstat64);
+  if (statFails(path)) return -1;
+  return real_lstat64(path, status);
+}
+
+int fstatat(int directory, const char* path, struct stat* status, int flags) noexcept {
+  OMBREL_NEXT(fstatat);
+  if (statFails(path)) return -1;
+  return real_fstatat(directory, path, status, flags);
+}
+
+int fstatat64(int directory, const char* path, struct stat64* status, int flags) noexcept {
+  OMBREL_NEXT(fstatat64);
+  if (statFails(path)) return -1;
+  return real_fstatat64(directory, path, status, flags);
+}
+
+int statx(int directory, const char* path, int flags, unsigned mask, struct statx* status) noexcept {
+  OMBREL_NEXT(statx);
+  if (statFails(path)) return -1;
+  return real_statx(directory, path, flags, mask, status);
+}
+
+int access(const char* path, int mode) noexcept {
+  OMBREL_NEXT(access);
+  if (statFails(path)) return -1;
+  return real_access(path, mode);
+}
+
+int faccessat(int directory, const char* path, int mode, int flags) noexcept {
+  OMBREL_NEXT(faccessat);
+  if (statFails(path)) return -1;
+  return real_faccessat(directory, path, mode, flags);
 }
 
 int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),

@@ -36,11 +36,6 @@ std::string systemPath(std::string_view path) {
   return path.find('\0') == std::string_view::npos ? std::string(path) : std::string();
 }
 
-std::optional<struct stat> statusOf(std::string_view path) {
-  struct stat status {};
-  return ::stat(systemPath(path).c_str(), &status) == 0 ? std::optional(status) : std::nullopt;
-}
-
 FileDescriptor open(std::string_view path, int flags) {
   return FileDescriptor(::open(systemPath(path).c_str(), flags | O_CLOEXEC, kNewFileMode));
 }
@@ -52,28 +47,36 @@ bool mayPass(int systemError) {
   return std::ranges::count(kPassing, systemError) > 0;
 }
 
-bool exists(std::string_view path) { return statusOf(path).has_value(); }
-
-bool isDirectory(std::string_view path) {
-  const auto status = statusOf(path);
-  return status && S_ISDIR(status->st_mode);
+Status status(std::string_view path) {
+  struct stat found {};
+  if (::stat(systemPath(path).c_str(), &found) != 0) {
+    const int error = errno;
+    const bool isAbsent = error == ENOENT || error == ENOTDIR;
+    return {.kind = isAbsent ? Status::Kind::kAbsent : Status::Kind::kUnknown, .systemError = error};
+  }
+  using enum Status::Kind;
+  return {.kind = S_ISREG(found.st_mode)   ? kRegularFile
+                  : S_ISDIR(found.st_mode) ? kDirectory
+                                           : kOther,
+          .size = static_cast<std::uint64_t>(found.st_size),
+          .modificationDate = Date::fromUnixTime(static_cast<double>(found.st_mtim.tv_sec)) +
+                              static_cast<double>(found.st_mtim.tv_nsec) / std::nano::den};
 }
 
-bool isRegularFile(std::string_view path) {
-  const auto status = statusOf(path);
-  return status && S_ISREG(status->st_mode);
-}
+bool exists(std::string_view path) { return status(path).isThere(); }
+
+bool isDirectory(std::string_view path) { return status(path).isDirectory(); }
+
+bool isRegularFile(std::string_view path) { return status(path).isRegularFile(); }
 
 std::optional<std::uint64_t> size(std::string_view path) {
-  const auto status = statusOf(path);
-  return status ? std::optional(static_cast<std::uint64_t>(status->st_size)) : std::nullopt;
+  const Status found = status(path);
+  return found.isThere() ? std::optional(found.size) : std::nullopt;
 }
 
 std::optional<Date> modificationDate(std::string_view path) {
-  const auto status = statusOf(path);
-  if (!status) return std::nullopt;
-  return Date::fromUnixTime(static_cast<double>(status->st_mtim.tv_sec)) +
-         static_cast<double>(status->st_mtim.tv_nsec) / std::nano::den;
+  const Status found = status(path);
+  return found.isThere() ? std::optional(found.modificationDate) : std::nullopt;
 }
 
 std::string resolvingSymlinks(std::string_view path) {

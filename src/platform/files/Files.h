@@ -40,6 +40,25 @@ namespace files {
 // descriptors, memory or buffers, an error of the disk, a call that would have waited.
 bool mayPass(int systemError);
 
+// What a look at a path found. Only ENOENT and ENOTDIR say that nothing is there: any other failure of the
+// look (EIO, ENOMEM, EACCES...) tells nothing of the file, and is a failed read of it.
+struct Status {
+  enum class Kind { kAbsent, kRegularFile, kDirectory, kOther, kUnknown };
+  Kind kind = Kind::kAbsent;
+  // Why the look failed, for kUnknown; ENOENT or ENOTDIR for kAbsent; else 0.
+  int systemError = 0;
+  std::uint64_t size = 0;
+  Date modificationDate;
+
+  bool isThere() const { return kind != Kind::kAbsent && kind != Kind::kUnknown; }
+  bool isAbsent() const { return kind == Kind::kAbsent; }
+  bool isUnknown() const { return kind == Kind::kUnknown; }
+  bool isRegularFile() const { return kind == Kind::kRegularFile; }
+  bool isDirectory() const { return kind == Kind::kDirectory; }
+};
+Status status(std::string_view path);
+
+// These answer false or none also where the look failed: for what a library holds, ask status().
 bool exists(std::string_view path);
 bool isDirectory(std::string_view path);
 bool isRegularFile(std::string_view path);

@@ -20,14 +20,15 @@
 namespace ombrel::plugin {
 namespace {
 
-// Without the file there are no rectangles, and so with one that the system refuses for good, which is
-// logged. One that could not be read for what may pass fails the load, which is tried again: every face would
-// pass for one without a rectangle.
+// Without the file there are no rectangles, and so with one that the system refuses for good (its open or a
+// look at it), which is logged. One that could not be read for what may pass fails the load, which is tried
+// again: every face would pass for one without a rectangle.
 Bytes readLibraryData(const std::string& libraryPath) {
   const std::string path = paths::append(libraryPath, kLibraryDataFileName);
-  if (!files::exists(path)) return {};
-  errno = 0;
-  auto bytes = files::read(path);
+  const files::Status status = files::status(path);
+  if (status.isAbsent()) return {};
+  errno = status.systemError;
+  auto bytes = status.isUnknown() ? std::nullopt : files::read(path);
   if (bytes) return std::move(*bytes);
   const int error = errno;
   const std::string line = fmt::format("{}: the file cannot be read{}", path,

@@ -11,9 +11,9 @@
 namespace ombrel::plugin {
 namespace {
 
-std::string lineOf(const LoadedLibrary& library, std::string_view what, std::string_view reason) {
-  return fmt::format("{}: {} could not be read{}{}", library.database->libraryPath(), what,
-                     reason.empty() ? "" : ": ", reason);
+// Of the file whose statement failed, where one did.
+std::string lineOf(std::string_view file, std::string_view what, std::string_view reason) {
+  return fmt::format("{}: {} could not be read{}{}", file, what, reason.empty() ? "" : ": ", reason);
 }
 
 template <class Read>
@@ -58,7 +58,8 @@ std::optional<QdKDatabaseManager::StatementFailure> TreeReads::failedStatement()
 std::optional<std::string> TreeReads::failure(std::string_view what) const {
   if (_reads.complete() || _library.fileLockedSince(_lockTimeouts)) return std::nullopt;
   const auto statement = failedStatement();
-  return lineOf(_library, what, statement ? statement->reason : "");
+  if (!statement) return lineOf(_library.database->libraryPath(), what, "");
+  return lineOf(statement->path, what, statement->reason);
 }
 
 void TreeReads::check(std::string_view what) const {

@@ -16,14 +16,15 @@
 namespace ombrel::plugin {
 namespace {
 
-// Without the file no account is switched on. One that is there and cannot be read leaves unknown which
-// albums are shown, so what needs it fails rather than drop them all.
+// Without the file no account is switched on. One that is there, or may be (a look at it failed), and cannot
+// be read leaves unknown which albums are shown, so what needs it fails rather than drop them all.
 Value readAccounts(std::string_view libraryPath) {
   const std::string path = paths::append(libraryPath, library_files::kDatabaseDirectoryName,
                                          library_files::kWebPublishingAccountsFileName);
-  if (!files::exists(path)) return Value();
-  errno = 0;
-  const auto bytes = files::read(path);
+  const files::Status status = files::status(path);
+  if (status.isAbsent()) return Value();
+  errno = status.systemError;
+  const auto bytes = status.isUnknown() ? std::nullopt : files::read(path);
   if (!bytes) {
     const int error = errno;
     throw Exception(kUnreadPartException,

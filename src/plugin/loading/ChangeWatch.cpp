@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <string_view>
+#include <system_error>
 
+#include <fmt/format.h>
+
+#include "MorainDatabase/LXDatabase.h"
+#include "platform/Exception.h"
 #include "platform/files/Files.h"
 #include "platform/files/LibraryFiles.h"
 #include "platform/files/Paths.h"
+#include "plugin/catalogue/Scan.h"
 #include "sqlaccess/connection/DataVersion.h"
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 
@@ -26,7 +32,7 @@ ChangeWatch::ChangeWatch(const std::string& directory) {
   _onDisk.emplace(paths, library_files::libraryOfDatabaseFiles(directory));
   for (const std::string& path : paths) {
     File& file = _files.emplace_back();
-    if (!files::exists(path)) continue;
+    if (files::status(path).isAbsent()) continue;
     file.connection = std::make_shared<QdKDatabaseManager>(path);
     if (file.connection->openAsReadOnly(true)) file.version = dataVersion(*file.connection);
   }
@@ -36,8 +42,20 @@ ChangeWatch::~ChangeWatch() = default;
 
 bool ChangeWatch::hasChanged() {
   return _onDisk->haveChanged() || std::ranges::any_of(_files, [](const File& file) {
-           return file.connection && dataVersion(*file.connection) != file.version;
+           if (!file.connection) return false;
+           const auto version = dataVersion(*file.connection);
+           if (!version && file.version) failToRead(*file.connection);
+           return version != file.version;
          });
+}
+
+void ChangeWatch::failToRead(const QdKDatabaseManager& connection) {
+  const int systemError = connection.lastSystemError();
+  throw Exception(
+      LXDatabase::lastFailureMayPass(connection) ? LXDatabase::kPassingReadFailure : kUnreadPartException,
+      fmt::format(
+          "{}: the file cannot be read: {}", connection.databasePath(),
+          systemError != 0 ? std::generic_category().message(systemError) : connection.lastErrorMessage()));
 }
 
 }  // namespace ombrel::plugin

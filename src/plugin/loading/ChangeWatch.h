@@ -21,7 +21,8 @@ namespace ombrel::plugin {
 // a file read without locks (sqlaccess/connection/DatabaseFile.h) has no data version that moves, and a
 // writer that comes, commits and goes while it is read leaves only its writes to the file. A file is asked
 // the same way when the watch is made and when it is checked: one that gave no data version then and gives
-// none now has not changed by that measure.
+// none now has not changed by that measure; one that gave one then and cannot be read now is a failed read
+// of that file.
 class ChangeWatch {
  public:
   // `directory` holds the files.
@@ -30,6 +31,8 @@ class ChangeWatch {
   ChangeWatch& operator=(const ChangeWatch&) = delete;
   ~ChangeWatch();
 
+  // Throws, as a scan does (plugin/catalogue/Scan.h), when a file whose data version it knows can no longer
+  // be asked: whether it changed is not known.
   bool hasChanged();
 
   // The files in `directory` that it watches.
@@ -40,6 +43,8 @@ class ChangeWatch {
     std::shared_ptr<QORA_CORVEL_2012::QdKDatabaseManager> connection;  // Null for a missing file.
     std::optional<std::int64_t> version;
   };
+
+  [[noreturn]] static void failToRead(const QORA_CORVEL_2012::QdKDatabaseManager& connection);
 
   std::optional<files::FileChanges> _onDisk;
   std::vector<File> _files;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -31,10 +32,12 @@ constexpr Reading kWithoutLocks{"", false};
 // SQLite opens for it goes through a layer that creates and changes none (NoTraceVfs.h).
 DatabaseHandle openForReading(const std::string& path, Reading reading) {
   const char* layer = noTraceVfsName(reading.withLocks);
-  if (!files::isRegularFile(path) || layer == nullptr) {
-    errno = 0;
+  const files::Status status = files::status(path);
+  if (!status.isRegularFile() || layer == nullptr) {
+    errno = status.isUnknown() ? status.systemError : 0;
     return nullptr;
   }
+  forgetFailedReadOrOpen();
   sqlite3* opened = nullptr;
   const int result =
       sqlite3_open_v2(fmt::format("{}?{}", fileUrlForPath(path), reading.options).c_str(), &opened,
@@ -58,17 +61,25 @@ sqlite3_file* fileOf(sqlite3* database, int whichPointer) {
 
 // Goes through SQLite's own file layer, because closing any other descriptor of the file would release the
 // locks that the process's connections hold on it.
-bool readBytes(sqlite3* database, std::int64_t offset, std::span<char> bytes) {
+// SQLite's result: a short read fills the rest with zeros.
+int readBytes(sqlite3* database, std::int64_t offset, std::span<char> bytes) {
   sqlite3_file* file = fileOf(database, SQLITE_FCNTL_FILE_POINTER);
-  return file != nullptr &&
-         file->pMethods->xRead(file, bytes.data(), static_cast<int>(bytes.size()), offset) == SQLITE_OK;
+  return file != nullptr ? file->pMethods->xRead(file, bytes.data(), static_cast<int>(bytes.size()), offset)
+                         : SQLITE_MISUSE;
 }
 
-bool asksForLog(sqlite3* database) {
+// None, with errno set, where the header could not be read.
+std::optional<bool> asksForLog(sqlite3* database) {
   constexpr std::int64_t kReadVersionOffset = 19;
   constexpr char kWriteAheadVersion = 2;
   std::array<char, 1> version{};
-  return readBytes(database, kReadVersionOffset, version) && version[0] == kWriteAheadVersion;
+  const int result = readBytes(database, kReadVersionOffset, version);
+  if (result != SQLITE_OK && result != SQLITE_IOERR_SHORT_READ) {
+    const int systemError = takeFailedReadOrOpen(database);
+    errno = systemError != 0 ? systemError : EIO;
+    return std::nullopt;
+  }
+  return version[0] == kWriteAheadVersion;
 }
 
 // In exclusive mode SQLite indexes the log in memory, and not in a file beside it.
@@ -93,35 +104,66 @@ bool isIndexUnheld(const DatabaseHandle& database) {
   return foundLogIndexUnheld(database.get());
 }
 
-}  // namespace
+// None, with errno set, where the look failed for another reason than that nothing is there: what it would
+// have told decides how the file is read.
+std::optional<files::Status> look(const std::string& path) {
+  files::Status status = files::status(path);
+  if (!status.isUnknown()) return status;
+  errno = status.systemError;
+  return std::nullopt;
+}
 
-DatabaseHandle openWithoutTrace(const std::string& path) {
-  const std::string file = files::resolvingSymlinks(path);
+// A file whose header asks for a write-ahead log, or that has one; `withLocks` is a connection to it with
+// locks where one was made.
+DatabaseHandle openWithLog(const std::string& file, DatabaseHandle withLocks) {
   const std::string log = file + "-wal";
-  for (const std::string& companion : {file + "-journal", log}) {
-    if (files::exists(companion) && !files::isRegularFile(companion)) {
-      errno = 0;
-      return nullptr;
-    }
-  }
-
-  DatabaseHandle withLocks;
-  if (files::size(log).value_or(0) == 0) {
-    withLocks = openForReading(file, kWithLocks);
-    if (!asksForLog(withLocks.get())) return withLocks;
-  }
-  if (!files::exists(log)) return openForReading(file, kFileAlone);
-  if (files::size(file) == 0U) return openForReading(file, kFileAlone);  // SQLite would delete its log
-  if (!files::isRegularFile(file + "-shm")) return openWithAbandonedLog(file);
+  const auto logged = look(log);
+  if (!logged) return nullptr;
+  if (logged->isAbsent()) return openForReading(file, kFileAlone);
+  const auto main = look(file);
+  if (!main) return nullptr;
+  if (main->size == 0) return openForReading(file, kFileAlone);  // SQLite would delete its log
+  const auto index = look(file + "-shm");
+  if (!index) return nullptr;
+  if (!index->isRegularFile()) return openWithAbandonedLog(file);
   if (!withLocks) withLocks = openForReading(file, kWithLocks);
-  if (files::size(log).value_or(0) != 0 || !isIndexUnheld(withLocks)) return withLocks;
+  const auto loggedLast = look(log);
+  if (!loggedLast) return nullptr;
+  if (loggedLast->size != 0 || !isIndexUnheld(withLocks)) return withLocks;
   // An empty log beside an index that no process holds, as a writer leaves that ended right after it emptied
   // its log: SQLite would take each read for a new version of the file, and the log has nothing to read.
   withLocks.reset();
   return openForReading(file, kFileAlone);
 }
 
-bool usesWriteAheadLog(sqlite3* database) { return asksForLog(database); }
+}  // namespace
+
+DatabaseHandle openWithoutTrace(const std::string& path) {
+  const std::string file = files::resolvingSymlinks(path);
+  const std::string log = file + "-wal";
+  for (const std::string& companion : {file + "-journal", log}) {
+    const auto status = look(companion);
+    if (!status) return nullptr;
+    if (status->isThere() && !status->isRegularFile()) {
+      errno = 0;
+      return nullptr;
+    }
+  }
+
+  DatabaseHandle withLocks;
+  const auto logged = look(log);
+  if (!logged) return nullptr;
+  if (logged->size == 0) {
+    withLocks = openForReading(file, kWithLocks);
+    if (!withLocks) return nullptr;
+    const std::optional<bool> isLogged = asksForLog(withLocks.get());
+    if (!isLogged) return nullptr;
+    if (!*isLogged) return withLocks;
+  }
+  return openWithLog(file, std::move(withLocks));
+}
+
+bool usesWriteAheadLog(sqlite3* database) { return asksForLog(database).value_or(false); }
 
 bool readsWithLocks(sqlite3* database) {
   if (isImmutable(database)) return false;
@@ -132,9 +174,9 @@ bool readsWithLocks(sqlite3* database) {
   return isLocking;
 }
 
-bool readsLog(sqlite3* database) { return !isImmutable(database) && asksForLog(database); }
+bool readsLog(sqlite3* database) { return !isImmutable(database) && usesWriteAheadLog(database); }
 
-bool readsLogWithLocks(sqlite3* database) { return readsWithLocks(database) && asksForLog(database); }
+bool readsLogWithLocks(sqlite3* database) { return readsWithLocks(database) && usesWriteAheadLog(database); }
 
 std::uint64_t sizeWithLog(sqlite3* database) {
   std::uint64_t total = 0;
@@ -153,6 +195,8 @@ bool isProvenDamaged(const std::string& path) {
     return row[0] != nullptr && std::string_view(row[0]) != "ok";
   };
   const int result = sqlite3_exec(database.get(), "pragma quick_check(1)", abortAtFault, nullptr, nullptr);
+  // A read that the system failed tells nothing of the file, whatever SQLite makes of it.
+  if (takeFailedReadOrOpen(database.get()) != 0) return false;
   return result == SQLITE_ABORT || result == SQLITE_CORRUPT;
 }
 
@@ -162,7 +206,7 @@ void readThroughDatabaseFile(const std::string& path, const std::stop_token& sto
   const DatabaseHandle database = openForReading(files::resolvingSymlinks(path), kWithLocks);
   std::vector<char> block(kBlockSize);
   for (std::int64_t offset = 0; offset < kMostBytes && !stop.stop_requested(); offset += kBlockSize) {
-    if (!readBytes(database.get(), offset, block)) return;
+    if (readBytes(database.get(), offset, block) != SQLITE_OK) return;
   }
 }
 

@@ -15,7 +15,8 @@ namespace ombrel::QORA_CORVEL_2012 {
 // empty log beside an index that no process holds, or no index), and a writer that comes later goes
 // unnoticed. A companion that goes between the look and SQLite's open fails a later read with SQLITE_CANTOPEN
 // and ENOENT. Null when the file does not open; errno then tells why the system refused it (ENOMEM when
-// SQLite ran out of memory), and is 0 for what is not a regular file.
+// SQLite ran out of memory), or why a look at the file or at a companion, or the read of its header, failed
+// (for another reason than that nothing is there), and is 0 for what is not a regular file.
 DatabaseHandle openWithoutTrace(const std::string& path);
 
 // Whether the open file is in write-ahead log mode, as its header says.

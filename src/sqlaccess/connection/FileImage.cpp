@@ -440,11 +440,20 @@ Tried changed(const std::string& path, std::string reason) {
   return tried;
 }
 
+// A look at the file that failed: whether it is there is not known.
+Tried unlooked(const std::string& path, int systemError) {
+  return failed(path,
+                fmt::format("the file cannot be read: {}", std::generic_category().message(systemError)),
+                files::mayPass(systemError));
+}
+
 // Opens and locks each file that is there, in turn.
 std::optional<Tried> lockEach(const Taking& taking, std::vector<LockedFile>& locked) {
   for (const std::string& path : taking.paths) {
     LockedFile& file = locked.emplace_back(LockedFile{.path = path});
-    if (!files::exists(path)) continue;
+    const files::Status status = files::status(path);
+    if (status.isUnknown()) return unlooked(path, status.systemError);
+    if (status.isAbsent()) continue;
     file.database = openWithoutTrace(path);
     if (!file.database) return failed(path, "the file cannot be opened", files::mayPass(errno));
     sqlite3_busy_timeout(file.database.get(), kWaitForOneLockMs);
@@ -548,7 +557,9 @@ std::optional<Tried> loggedMeanwhile(const std::vector<LockedFile>& locked) {
   for (const LockedFile& file : locked) {
     if (file.kind != Kind::kLockless) continue;
     const std::string log = std::string(sqlite3_db_filename(file.database.get(), "main")) + "-wal";
-    if (files::size(log).value_or(0) != 0) {
+    const files::Status status = files::status(log);
+    if (status.isUnknown()) return unlooked(log, status.systemError);
+    if (status.isThere() && status.size != 0) {
       return changed(file.path, "a writer came while the file was copied");
     }
   }

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -86,13 +88,41 @@ void replaceCalls(sqlite3_vfs* system) {
   replaceCall(system, "fstat", &statusNotingDescriptor, systemStatus);
 }
 
+// ---- Failures
+
+// The last read or open through this layer that the system failed on this thread: of the connection whose
+// database file has that name (as SQLite keeps it, and gives it to the layer), and its errno.
+struct FailedReadOrOpen {
+  const char* databaseName = nullptr;
+  int systemError = 0;
+};
+thread_local FailedReadOrOpen lastFailedReadOrOpen;
+
+// The name of the database file of the connection that opens a file of that name with those flags; null for
+// files that are no connection's own.
+const char* databaseNameOf(const char* name, int flags) {
+  constexpr int kOwnFiles = SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL;
+  return name != nullptr && (flags & kOwnFiles) != 0 ? sqlite3_filename_database(name) : nullptr;
+}
+
+// `system` is the system layer's file, for the errno that it kept.
+void noteFailure(const char* databaseName, sqlite3_file* system) {
+  if (databaseName == nullptr) return;
+  int systemError = errno;
+  if (systemError == 0 && system != nullptr && system->pMethods != nullptr) {
+    system->pMethods->xFileControl(system, SQLITE_FCNTL_LAST_ERRNO, &systemError);
+  }
+  lastFailedReadOrOpen = {databaseName, systemError != 0 ? systemError : EIO};
+}
+
 // ---- Files
 
 // SQLite's handle first; the system layer's follows it in the same allocation.
 struct NoTraceFile {
   sqlite3_file base;
   sqlite3_file* system;
-  bool isScratch;  // One of SQLite's temporary files, which has no name and is no library's.
+  bool isScratch;            // One of SQLite's temporary files, which has no name and is no library's.
+  const char* databaseName;  // Of the connection whose file it is (databaseNameOf); null for none.
   bool foundIndexUnheld;
   int descriptor;                       // Of a database file; -1 when not known.
   const volatile unsigned char* index;  // The first region of the log's index, once mapped.
@@ -112,7 +142,13 @@ int closeFile(sqlite3_file* file) {
 }
 
 int readFile(sqlite3_file* file, void* bytes, int count, sqlite3_int64 offset) {
-  return methodsOf(file).xRead(systemOf(file), bytes, count, offset);
+  errno = 0;
+  const int result = methodsOf(file).xRead(systemOf(file), bytes, count, offset);
+  // A short read is what SQLite asks for past the end of a file, and fills with zeros.
+  if ((result & 0xff) == SQLITE_IOERR && result != SQLITE_IOERR_SHORT_READ) {
+    noteFailure(ours(file).databaseName, systemOf(file));
+  }
+  return result;
 }
 
 int writeFile(sqlite3_file* file, const void* bytes, int count, sqlite3_int64 offset) {
@@ -267,6 +303,7 @@ int openFile(sqlite3_vfs* layer, const char* name, sqlite3_file* file, int flags
   opened.base.pMethods = nullptr;
   opened.system = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + kSystemFileOffset);
   opened.isScratch = name == nullptr;
+  opened.databaseName = databaseNameOf(name, flags);
   opened.foundIndexUnheld = false;
   opened.descriptor = -1;
   opened.index = nullptr;
@@ -280,8 +317,10 @@ int openFile(sqlite3_vfs* layer, const char* name, sqlite3_file* file, int flags
   const bool isDatabase = !opened.isScratch && (flags & SQLITE_OPEN_MAIN_DB) != 0;
   nameBeingOpened = isDatabase ? name : nullptr;
   descriptorOpened = -1;
+  errno = 0;
   const int result = systemOf(layer)->xOpen(systemOf(layer), name, opened.system, flags, openedFlags);
   nameBeingOpened = nullptr;
+  if (result != SQLITE_OK) noteFailure(opened.databaseName, nullptr);
   if (isDatabase && result == SQLITE_OK) opened.descriptor = descriptorOpened;
   if (opened.system->pMethods != nullptr) {
     opened.base.pMethods =
@@ -395,6 +434,14 @@ layer::NoTraceFile* fileOpenedBy(sqlite3* database) {
 }
 
 }  // namespace
+
+int takeFailedReadOrOpen(sqlite3* database) {
+  const layer::FailedReadOrOpen noted = std::exchange(layer::lastFailedReadOrOpen, {});
+  const char* name = database != nullptr ? sqlite3_db_filename(database, "main") : nullptr;
+  return name != nullptr && name == noted.databaseName ? noted.systemError : 0;
+}
+
+void forgetFailedReadOrOpen() { layer::lastFailedReadOrOpen = {}; }
 
 bool foundLogIndexUnheld(sqlite3* database) {
   const layer::NoTraceFile* file = fileOpenedBy(database);

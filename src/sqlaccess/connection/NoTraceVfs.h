@@ -18,6 +18,16 @@ namespace ombrel::QORA_CORVEL_2012 {
 // thread; the process's other SQLite connections keep the system's layer as it was.
 const char* noTraceVfsName(bool withLocks);
 
+// The errno of the last read or open of a file of the connection (its database file, its log, its journal)
+// through that layer that the system failed on this thread, which it then forgets; 0 when none failed since
+// it was last asked or forgotten (as openWithoutTrace does before it opens one). SQLite reports some of these
+// failures as damage ("database disk image is malformed", when a read of the schema fails with EIO) and keeps
+// no errno for them, so ask right after a statement of the connection fails: one that follows such a failure
+// is that failure.
+int takeFailedReadOrOpen(sqlite3* database);
+// Forgets what takeFailedReadOrOpen would answer on this thread, for a read whose failure the caller handles.
+void forgetFailedReadOrOpen();
+
 // Whether a connection opened through that layer found, when it last began a read, the index of its
 // write-ahead log ("-shm") held by no process: SQLite then trusts nothing that the index says, and reads all
 // afresh at each read. False for any other connection.

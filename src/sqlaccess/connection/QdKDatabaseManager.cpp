@@ -2,7 +2,9 @@
 
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "sqlaccess/connection/DatabaseFile.h"
 #include "sqlaccess/connection/FileImage.h"
 #include "sqlaccess/connection/IdGathering.h"
+#include "sqlaccess/connection/NoTraceVfs.h"
 #include "sqlaccess/connection/QdKPreparedSql.h"
 #include "sqlaccess/containers/locked/Guarded.h"
 #include "sqlaccess/containers/queues/QdDispatchQueue.h"
@@ -262,8 +265,10 @@ void QdKDatabaseManager::close() {
 
 int QdKDatabaseManager::compile(const std::string& sql, const QdKCanceler* canceler,
                                 StatementHandle& statement) {
-  return noteIfStopped(_supervisor.callWithRetries(canceler, _busyRetryTimeout,
-                                                   [&] { return prepare(db(), sql, statement); }));
+  const int result = noteIfStopped(_supervisor.callWithRetries(
+      canceler, _busyRetryTimeout, [&] { return prepare(db(), sql, statement); }));
+  if (result == SQLITE_OK) _failedReadOrOpen = {};
+  return result;
 }
 
 int QdKDatabaseManager::compileWithoutWaiting(const std::string& sql, StatementHandle& statement) {
@@ -275,8 +280,10 @@ int QdKDatabaseManager::step(sqlite3_stmt* statement, const QdKCanceler* cancele
   // A statement too short for the progress handler to be asked would run on.
   if (isStopped()) return noteIfStopped(SQLITE_INTERRUPT);
   const auto call = [&] { return _supervisor.runawayGuard().step(statement); };
-  return noteIfStopped(mayRetry ? _supervisor.callWithRetries(canceler, _busyRetryTimeout, call)
-                                : _supervisor.callOnce(canceler, call));
+  const int result = noteIfStopped(mayRetry ? _supervisor.callWithRetries(canceler, _busyRetryTimeout, call)
+                                            : _supervisor.callOnce(canceler, call));
+  if (result == SQLITE_ROW || result == SQLITE_DONE) _failedReadOrOpen = {};
+  return result;
 }
 
 QdKResultSet QdKDatabaseManager::query(const QdKSql& sql, QdKArgs args, const QdKCanceler* canceler) {
@@ -299,18 +306,27 @@ void QdKDatabaseManager::finalizePreparedStatements() {
 
 // ---- Errors
 
+bool QdKDatabaseManager::followsFailedReadOrOpen() const {
+  return _db && _failedReadOrOpen.systemError != 0 && sqlite3_errcode(db()) == _failedReadOrOpen.code;
+}
+
 std::string QdKDatabaseManager::lastErrorMessage() const {
   const auto lock = scopedLock();
+  if (followsFailedReadOrOpen() && (_failedReadOrOpen.code & 0xff) != SQLITE_IOERR) {
+    return std::generic_category().message(_failedReadOrOpen.systemError);
+  }
   return _db ? sqlite3_errmsg(db()) : sqlite3_errstr(SQLITE_MISUSE);
 }
 
 int QdKDatabaseManager::lastErrorCode() const {
   const auto lock = scopedLock();
+  if (followsFailedReadOrOpen()) return SQLITE_IOERR;
   return _db ? sqlite3_errcode(db()) : SQLITE_MISUSE;
 }
 
 int QdKDatabaseManager::lastSystemError() const {
   const auto lock = scopedLock();
+  if (followsFailedReadOrOpen()) return _failedReadOrOpen.systemError;
   return _db ? sqlite3_system_errno(db()) : _openRefusal;
 }
 
@@ -332,9 +348,20 @@ int QdKDatabaseManager::noteIfStopped(int resultCode) const {
 std::uint64_t QdKDatabaseManager::stoppedStatementsOfThisThread() { return stoppedStatements; }
 
 void QdKDatabaseManager::incrementSqlErrorCount() {
+  // What SQLite says of a lock, a want of memory or an interruption is true whatever came before.
+  const int code = _db ? sqlite3_errcode(db()) : 0;
+  constexpr int kTrueCodes[] = {SQLITE_BUSY, SQLITE_LOCKED, SQLITE_NOMEM, SQLITE_INTERRUPT, SQLITE_READONLY};
+  const int failedReadOrOpen = takeFailedReadOrOpen(db());
+  const bool isTrue = std::ranges::count(kTrueCodes, code & 0xff) > 0;
+  if (!isTrue && failedReadOrOpen != 0) {
+    _failedReadOrOpen = {code, failedReadOrOpen};
+  } else if (isTrue || !followsFailedReadOrOpen()) {
+    // What a statement that did not compile, and so did not run, reports again keeps its cause.
+    _failedReadOrOpen = {};
+  }
   ++_sqlErrorCount;
   ++failedStatements;
-  lastFailedStatement = {lastErrorMessage(), lastErrorCode(), lastSystemError()};
+  lastFailedStatement = {lastErrorMessage(), lastErrorCode(), lastSystemError(), _databasePath};
 }
 
 std::uint64_t QdKDatabaseManager::failedStatementsOfThisThread() { return failedStatements; }

@@ -205,6 +205,11 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
 
   // ---- Errors
 
+  // A statement that failed after the system failed a read or an open of the connection's files failed for
+  // that, whatever SQLite says (it calls a read of the schema that failed with EIO damage), unless SQLite
+  // says a lock, a want of memory, an interruption or an unfinished journal: its code is then SQLITE_IOERR,
+  // its errno that of the read or the open, and its message the system's reason where SQLite's own was not
+  // already of a disk error.
   std::string lastErrorMessage() const;
   int lastErrorCode() const;
   // The errno of the last call into the system that failed: of the last statement, or while the connection
@@ -218,11 +223,12 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   // A statement failed; called while the connection's lock is held. Noted for the calling thread too.
   void incrementSqlErrorCount();
   // The last statement of the calling thread, on any connection, that did not compile or broke off: SQLite's
-  // message, result code and errno; and how many there have been.
+  // message, result code and errno, and the connection's file; and how many there have been.
   struct StatementFailure {
     std::string reason;
     int code = 0;
     int systemError = 0;
+    std::string path;
   };
   static std::uint64_t failedStatementsOfThisThread();
   static StatementFailure lastFailedStatementOfThisThread();
@@ -304,6 +310,15 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   CallSupervisor _supervisor;
   DatabaseHandle _db;
   int _openRefusal = 0;  // the errno of an open that failed
+  // The read or open that the system failed before the last failed statement, and SQLite's code for that
+  // statement; a systemError of 0 for none.
+  struct FailedReadOrOpen {
+    int code = 0;
+    int systemError = 0;
+  };
+  FailedReadOrOpen _failedReadOrOpen;
+  // Whether SQLite's last code, on a connection that is open, came of _failedReadOrOpen.
+  bool followsFailedReadOrOpen() const;
   const QdKResultSet* _activeResultSet = nullptr;
   int _openCursors = 0;
   std::unordered_set<QdKPreparedSql*> _preparedStatements;

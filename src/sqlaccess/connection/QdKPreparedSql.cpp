@@ -64,9 +64,14 @@ void QdKPreparedSql::finalizeSqlNoLock() {
 
 void QdKPreparedSql::reportCompileResult(int resultCode, const QdKCanceler* canceler) {
   _sqlError = resultCode;
-  if (resultCode == SQLITE_CORRUPT) _connection->setIsCorrupt(true);
   if (resultCode != SQLITE_OK && !isCanceled(canceler) && !_connection->isStopped()) {
     _connection->incrementSqlErrorCount();
+    // What SQLite takes for damage may have come of a read that the system failed.
+    if (resultCode == SQLITE_CORRUPT && _connection->lastErrorCode() != SQLITE_IOERR) {
+      _connection->setIsCorrupt(true);
+    }
+  } else if (resultCode == SQLITE_CORRUPT) {
+    _connection->setIsCorrupt(true);
   }
 }
 

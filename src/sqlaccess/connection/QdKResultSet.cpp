@@ -97,10 +97,13 @@ bool QdKResultSet::next() {
 void QdKResultSet::reportFailure(int resultCode) {
   QdKDatabaseManager& connection = _preparedSql->databaseManager();
   connection.incrementSqlErrorCount();
-  if (resultCode == SQLITE_CORRUPT) connection.setIsCorrupt(true);
+  // What SQLite takes for damage may have come of a read that the system failed.
+  const bool isFailedRead = resultCode == SQLITE_CORRUPT && connection.lastErrorCode() == SQLITE_IOERR;
+  const int code = isFailedRead ? SQLITE_IOERR : resultCode;
+  if (code == SQLITE_CORRUPT) connection.setIsCorrupt(true);
   if (!connection.throwExceptionOnError()) return;
   const bool tooBusyToCompile = !_statement && _preparedSql->sqlError() == SQLITE_BUSY;
-  throw exceptionFor(tooBusyToCompile ? SQLITE_BUSY : resultCode, connection.lastErrorMessage());
+  throw exceptionFor(tooBusyToCompile ? SQLITE_BUSY : code, connection.lastErrorMessage());
 }
 
 // ---- Columns
