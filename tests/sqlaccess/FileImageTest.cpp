@@ -434,6 +434,30 @@ TEST_F(FileImages, StopAtTheNextStretchOrTry) {
   sqlite3_close(owner);
 }
 
+// A file of 100 rows of x = 1 with a write-ahead log, and its owner's connection, which has emptied the log
+// and folds it into the file only when asked to.
+sqlite3* ownLoggedFile(const std::string& file) {
+  executeAsAnotherProgram(file, "pragma journal_mode=wal");
+  makeFile(file, 1, 100);
+  sqlite3* owner = nullptr;
+  EXPECT_EQ(sqlite3_open(file.c_str(), &owner), SQLITE_OK);
+  sqlite3_db_config(owner, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  EXPECT_EQ(sqlite3_exec(owner, "pragma wal_autocheckpoint=0; pragma wal_checkpoint(truncate)", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  return owner;
+}
+
+// A connection that holds a read of the file, as the library's do; null when it cannot begin one.
+DatabaseHandle holdRead(const std::string& file) {
+  DatabaseHandle reader = openWithoutTrace(file);
+  if (!reader || sqlite3_exec(reader.get(), "begin; select count(*) from sqlite_master", nullptr, nullptr,
+                              nullptr) != SQLITE_OK) {
+    return nullptr;
+  }
+  return reader;
+}
+
 constexpr const char* kRowsOfT =
     "select count(*) || ' rows, ' || total(x) || ', ' || total(length(pad)) from t";
 
@@ -455,22 +479,14 @@ TEST_F(FileImages, OfAHeldReadAreTheFileAsThatReadSeesIt) {
        }) {
     SCOPED_TRACE(name);
     const std::string file = folder / fmt::format("Logged{}.db", ++made);
-    executeAsAnotherProgram(file, "pragma journal_mode=wal");
-    makeFile(file, 1, 100);
-    sqlite3* owner = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &owner), SQLITE_OK);
-    sqlite3_db_config(owner, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3* owner = ownLoggedFile(file);
     const auto run = [&](const char* sql) {
       ASSERT_EQ(sqlite3_exec(owner, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(owner);
     };
-    run("pragma wal_autocheckpoint=0; pragma wal_checkpoint(truncate)");
     run(before);
 
-    const DatabaseHandle reader = openWithoutTrace(file);
+    const DatabaseHandle reader = holdRead(file);
     ASSERT_TRUE(reader);
-    ASSERT_EQ(
-        sqlite3_exec(reader.get(), "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr),
-        SQLITE_OK);
     const std::string seen = answerTo(reader.get(), kRowsOfT);
     // After the read began: more pages, and a checkpoint that folds all that the read lets it into the file.
     run("update t set x = 9; insert into t select 9, zeroblob(500) from t");
@@ -514,20 +530,10 @@ TEST_F(FileImages, OfAHeldReadAreNoneWhereTheLogIsNotTheOneOfItsMark) {
   for (const auto& [what, spoil, reason] : kCases) {
     SCOPED_TRACE(what);
     const std::string file = folder / fmt::format("Spoilt{}.db", ++made);
-    executeAsAnotherProgram(file, "pragma journal_mode=wal");
-    makeFile(file, 1, 100);
-    sqlite3* owner = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &owner), SQLITE_OK);
-    sqlite3_db_config(owner, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    ASSERT_EQ(sqlite3_exec(owner,
-                           "pragma wal_autocheckpoint=0; pragma wal_checkpoint(truncate); update t set x = 2",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    const DatabaseHandle reader = openWithoutTrace(file);
+    sqlite3* owner = ownLoggedFile(file);
+    ASSERT_EQ(sqlite3_exec(owner, "update t set x = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+    const DatabaseHandle reader = holdRead(file);
     ASSERT_TRUE(reader);
-    ASSERT_EQ(
-        sqlite3_exec(reader.get(), "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr),
-        SQLITE_OK);
     ASSERT_TRUE(takeImageOfHeldRead(reader.get(), file, {}).image) << "from the log as it was";
     spoil(file + "-wal");
     const auto [image, failure] = takeImageOfHeldRead(reader.get(), file, {});
