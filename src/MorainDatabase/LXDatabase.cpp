@@ -309,9 +309,10 @@ enum class Hold {
   kNotEach,  // Some connection could not begin one.
 };
 
-// Ends the held reads of a try before, and lets a checkpoint of another program that waits for the logs'
-// readers pass first, for a while: the reads would hold it, and every commit behind it, for as long as they
-// last. Before the copies' locks, whose files' owner would wait out the pause too.
+// Ends the held reads that a try before began, and lets a checkpoint of another program that waits for the
+// logs' readers pass first, for up to a second: the reads would hold it, and every commit behind it, for as
+// long as they last. Called before the copies' locks are taken, behind which their files' owner would wait
+// out the pause too.
 void letCheckpointsPass(const HeldReads& held, const std::string& library) {
   for (const auto& connection : held.connections) connection->endHeldRead();
   const auto waits = [&] { return std::ranges::any_of(held.paths, checkpointWaitsForReaders); };
