@@ -330,24 +330,24 @@ enum class Hold {
   kNotEach,  // Some connection could not begin one.
 };
 
-// Lets a checkpoint of another program that waits for the logs' readers pass first, for a while: the reads
-// would hold it, and every commit behind it, for as long as they last.
-void letCheckpointsPass(const HeldReads& held) {
+// Ends the held reads that a try before began, and lets a checkpoint of another program that waits for the
+// logs' readers pass first, for up to a second: the reads would hold it, and every commit behind it, for as
+// long as they last. Called before the copies' locks are taken, behind which their files' owner would wait
+// out the pause too.
+void letCheckpointsPass(const HeldReads& held, const std::string& library) {
+  for (const auto& connection : held.connections) connection->endHeldRead();
+  const auto waits = [&] { return std::ranges::any_of(held.paths, checkpointWaitsForReaders); };
+  if (!waits()) return;
+  logMessage(
+      fmt::format("{}: a checkpoint waits for the readers of its logs; the reads begin after it", library));
   constexpr auto kPause = std::chrono::milliseconds(5);
   constexpr int kMostPauses = 200;
-  for (int pauses = 0; pauses < kMostPauses && std::ranges::any_of(held.paths,
-                                                                   [](const std::string& path) {
-                                                                     return checkpointWaitsForReaders(path);
-                                                                   });
-       ++pauses) {
-    std::this_thread::sleep_for(kPause);
-  }
+  for (int pauses = 0; pauses < kMostPauses && waits(); ++pauses) std::this_thread::sleep_for(kPause);
 }
 
 // Again, where a try of the copies before this one began them in its own moment.
 Hold beginInOneMoment(const HeldReads& held) {
   for (const auto& connection : held.connections) connection->endHeldRead();
-  letCheckpointsPass(held);
   files::FileChanges changes(held.paths);
   bool isEachHeld = true;
   for (const auto& connection : held.connections) {
@@ -387,6 +387,7 @@ bool LXDatabase::readInOneMoment(files::FileChanges& way) {
       hold = beginInOneMoment(held);
       wayHeld = !way.haveChanged();
     };
+    letCheckpointsPass(held, libraryPath());
     const FixedRead::Images images =
         copied.empty() || !_fixedRead.copy ? FixedRead::Images() : _fixedRead.copy(copied, inMoment);
     if (!hold) inMoment();

@@ -368,8 +368,9 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   // For a file whose reads are held, the readers that the scans of a load use at once, kept ready.
   void openReadersAhead();
   // Begins the held reads of all connections in one moment, and takes the copies in it: again while a file
-  // changed meanwhile, a few times at most. False when none could. `way` was made before the first file
-  // opened.
+  // changed meanwhile, a few times at most. False when a file changed at every try. A read that some
+  // connection could not hold, or a copy that could not be had, answers true, and the files are read as they
+  // are: readsOneMoment() is false then. `way` was made before the first file opened.
   bool readInOneMoment(files::FileChanges& way);
   // Reads each file that is not held from its copy, where its connection to the copy opens. Answers how many.
   std::size_t readFromCopies(const FixedRead::Images& images);

@@ -198,11 +198,12 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
                           const Copies& copies) {
   const std::string directory =
       LXLibraryLayout(location.libraryPath()).databaseFilesDirectoryPathForSchema(schema.minor);
+  // Every read after the first is of copies.
   bool copying = copies.first;
-  // A read of copies copies the held files too, in their reads, and so does any read once the owner's
-  // checkpoint waited for one: the owner's checkpoints come as often as a read takes, and a read that they
-  // stop after one that a commit stopped would leave no read to end with.
-  bool copyingHeld = copies.held;
+  // A read of copies copies the held files too, in their reads, and so does a first read of a library whose
+  // held reads the owner's checkpoint waited for (Copies::held): the owner's checkpoints come as often as a
+  // read takes, and a read that they stop after one that a commit stopped would leave no read to end with.
+  const bool copyingHeld = copies.held;
   // Copies that fit may leave too little memory for the read; the files alone may not.
   bool mayCopy = true;
   for (int reads = 1;; ++reads) {
@@ -235,7 +236,6 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
     // the cancel that stopped it, and what an open met while the files changed came of the change (a
     // companion file that a writer removed, for one).
     const bool isStopped = stopper.finish();
-    copyingHeld = copyingHeld || read.database->sawACheckpointWait();
     if (isStopped && isCancelled()) {
       read.database->closeDatabase();
       return {};

@@ -326,7 +326,9 @@ TEST_P(OneState, TheCopiesAndTheHeldReadsAreOfOneMoment) {
 
 // Library.cvdb's owner commits after the first of a read's connections to it has begun its read transaction
 // and before the next has, the two states by turns: the transactions begin again, all of them after the
-// commit.
+// commit, and the load shows a state that the library had. The names shown cannot tell two connections to one
+// file at two states apart; HeldReads.BeginAgainWhenACommitComesBetweenTheirBeginnings compares what each
+// connection reads.
 TEST_P(OneState, ACommitBetweenTheBeginningsOfTheHeldReadsBeginsThemAgain) {
   if (!GetParam().withLog) GTEST_SKIP() << "only a file with a log is held";
   ownTheFiles();
@@ -639,6 +641,49 @@ TEST_F(Watched, AHostThatKeepsTheMomentKeepsItPastACheckpoint) {
     ASSERT_EQ(owner.nextLine(), "done") << step;
   }
   EXPECT_THAT(namesIn(roman), IsEmpty());
+}
+
+// A host that keeps the moment of a library whose four files its owner has open, all held in their reads:
+// the owner's checkpoint waits for those reads, which are copied and end, and the moment is kept. The next
+// load of the library copies the held files from its first read on, though the shown library keeps its
+// moment: the owner's checkpoint during that read waits for nothing, and the load reads once.
+TEST_F(Watched, ALoadAfterACheckpointWaitedForTheShownHeldReadsCopiesTheHeldFilesAtOnce) {
+  library.addPhoto("a");
+  writeLibrary();
+  const std::string before = folder / "Before.cvlibrary";
+  const std::string renamed = folder / "Renamed.cvlibrary";
+  for (const std::string& copy : {before, renamed}) {
+    std::filesystem::copy(path, copy, std::filesystem::copy_options::recursive);
+  }
+  sample::execute(renamed, "Library.cvdb", "update LXVersion set name = 'b'");
+  std::vector<std::unique_ptr<Process>> owners;  // The last is of Library.cvdb.
+  const auto tell = [&](const std::string& step) {
+    owners.back()->send(step);
+    ASSERT_EQ(owners.back()->nextLine(), "done") << step;
+  };
+  for (const char* name : {"Faces.db", "ImageProxies.cvdb", "Properties.cvdb", "Library.cvdb"}) {
+    sample::execute(path, name, "pragma journal_mode=wal");
+    owners.push_back(std::make_unique<Process>("sqlite-writer", Names{sample::databaseFile(path, name)}));
+    tell("open");
+  }
+  // Each time something in the log, where the reads stand, for the checkpoint to fold.
+  tell("copy " + sample::databaseFile(renamed, "Library.cvdb"));
+  host->setKeepsLoadedMoment(true);
+  ASSERT_NE(load(), nullptr) << plugin().loadFailure();
+  ASSERT_THAT(plugin().filesKeptAtLoadedMoment(), SizeIs(4));
+  tell("checkpoint");
+  tell("copy " + sample::databaseFile(before, "Library.cvdb"));
+  int reads = 0;
+  {
+    const StatementHook hook([&](std::string_view file, std::string_view sql) {
+      if (!file.ends_with("Library.cvdb") || !sql.ends_with(" from LXMaster")) return;
+      ++reads;
+      tell("checkpoint");
+    });
+    ASSERT_NE(load(), nullptr) << plugin().loadFailure();
+  }
+  EXPECT_EQ(reads, 1);
+  EXPECT_THAT(namesIn("allPhotosAlbum"), ElementsAre("a"));
 }
 
 // The library's path leads to another library during a load: a link that is switched, or the library's

@@ -332,6 +332,80 @@ TEST_F(FileImages, AreOfTheFilesThatTheirPathsNamedAtOneMoment) {
   }
 }
 
+std::string answerTo(sqlite3* database, const char* sql) {
+  std::string answer;
+  sqlite3_exec(
+      database, sql,
+      [](void* found, int, char** row, char**) {
+        *static_cast<std::string*>(found) += row[0] != nullptr ? row[0] : "null";
+        return 0;
+      },
+      &answer, nullptr);
+  return answer;
+}
+
+// A file with a write-ahead log that nobody has open is copied without locks, as its bytes alone. A writer
+// that comes meanwhile voids the try: one that commits to the log before the copy begins, and stays, leaves
+// the file read with its log, which gets no copy; one that commits during the copy and goes, which folds its
+// log into the file, whether the file keeps its size or shrinks, has the file copied again. A copy that came
+// out short gives up its try before the moment, in which nothing runs.
+TEST_F(FileImages, OfAFileReadWithoutLocksAreVoidedByAWriterThatCame) {
+  const std::string file = folder / "Alone.db";
+  executeAsAnotherProgram(file, "pragma journal_mode=wal");
+  makeFile(file, 10, 200);
+  const std::string original = bytesOf(file);
+  ASSERT_FALSE(std::filesystem::exists(file + "-wal"));
+  sqlite3* writer = nullptr;
+  const auto comes = [&](const char* sql) {
+    ASSERT_EQ(sqlite3_open(file.c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(writer);
+  };
+  const auto goes = [&] {
+    sqlite3_close(writer);
+    writer = nullptr;
+  };
+  const struct {
+    const char* what;
+    ImageStep step;
+    std::function<void()> write;
+    bool isCopied;
+    std::optional<int> moments;  // How often what runs in the moment ran, where that counts.
+  } kCases[] = {
+      {"commits to the log and stays", ImageStep::kFileLocked, [&] { comes("update t set x = 20"); }, false},
+      {"commits and goes during the copy", ImageStep::kStretchCopied,
+       [&] {
+         comes("update t set x = 20; create table u (y)");  // The first page too.
+         goes();
+       },
+       true},
+      {"shrinks the file and goes during the copy", ImageStep::kStretchCopied,
+       [&] {
+         comes("delete from t where rowid > 1; vacuum");
+         goes();
+       },
+       true, 1},
+  };
+  for (const auto& [what, step, write, isCopied, moments] : kCases) {
+    SCOPED_TRACE(what);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << original;
+    Writer comer{step, 1, write};
+    int ran = 0;
+    auto [images, failure] = takeImagesInOneMoment(
+        {file},
+        {.patience = 30, .stretch = 4096, .readers = 1, .at = comer.hook(), .inMoment = [&] { ++ran; }});
+    ASSERT_FALSE(failure) << failure->reason;
+    if (isCopied) {
+      ASSERT_TRUE(images[0]);
+      EXPECT_TRUE(bytesOf(images[0]) == bytesOf(file)) << "a copy that is not the file as it is now";
+      EXPECT_EQ(answerTo(openImage(images[0]).get(), "pragma integrity_check"), "ok");
+    } else {
+      EXPECT_FALSE(images[0]) << "a copy without the log, of value " << valueIn(images[0]).value_or(0);
+    }
+    if (moments) EXPECT_EQ(ran, *moments);
+    goes();
+  }
+}
+
 // A take that is stopped copies no stretch more, and tries no more, and ends with a failure that says so.
 TEST_F(FileImages, StopAtTheNextStretchOrTry) {
   const std::string file = folder / "Pages.db";
@@ -360,16 +434,28 @@ TEST_F(FileImages, StopAtTheNextStretchOrTry) {
   sqlite3_close(owner);
 }
 
-std::string answerTo(sqlite3* database, const char* sql) {
-  std::string answer;
-  sqlite3_exec(
-      database, sql,
-      [](void* found, int, char** row, char**) {
-        *static_cast<std::string*>(found) += row[0] != nullptr ? row[0] : "null";
-        return 0;
-      },
-      &answer, nullptr);
-  return answer;
+// A file of 100 rows of x = 1 with a write-ahead log, and its owner's connection, which has emptied the log
+// and folds it into the file only when asked to.
+sqlite3* ownLoggedFile(const std::string& file) {
+  executeAsAnotherProgram(file, "pragma journal_mode=wal");
+  makeFile(file, 1, 100);
+  sqlite3* owner = nullptr;
+  EXPECT_EQ(sqlite3_open(file.c_str(), &owner), SQLITE_OK);
+  sqlite3_db_config(owner, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  EXPECT_EQ(sqlite3_exec(owner, "pragma wal_autocheckpoint=0; pragma wal_checkpoint(truncate)", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  return owner;
+}
+
+// A connection that holds a read of the file, as the library's do; null when it cannot begin one.
+DatabaseHandle holdRead(const std::string& file) {
+  DatabaseHandle reader = openWithoutTrace(file);
+  if (!reader || sqlite3_exec(reader.get(), "begin; select count(*) from sqlite_master", nullptr, nullptr,
+                              nullptr) != SQLITE_OK) {
+    return nullptr;
+  }
+  return reader;
 }
 
 constexpr const char* kRowsOfT =
@@ -393,22 +479,14 @@ TEST_F(FileImages, OfAHeldReadAreTheFileAsThatReadSeesIt) {
        }) {
     SCOPED_TRACE(name);
     const std::string file = folder / fmt::format("Logged{}.db", ++made);
-    executeAsAnotherProgram(file, "pragma journal_mode=wal");
-    makeFile(file, 1, 100);
-    sqlite3* owner = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &owner), SQLITE_OK);
-    sqlite3_db_config(owner, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3* owner = ownLoggedFile(file);
     const auto run = [&](const char* sql) {
       ASSERT_EQ(sqlite3_exec(owner, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(owner);
     };
-    run("pragma wal_autocheckpoint=0; pragma wal_checkpoint(truncate)");
     run(before);
 
-    const DatabaseHandle reader = openWithoutTrace(file);
+    const DatabaseHandle reader = holdRead(file);
     ASSERT_TRUE(reader);
-    ASSERT_EQ(
-        sqlite3_exec(reader.get(), "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr),
-        SQLITE_OK);
     const std::string seen = answerTo(reader.get(), kRowsOfT);
     // After the read began: more pages, and a checkpoint that folds all that the read lets it into the file.
     run("update t set x = 9; insert into t select 9, zeroblob(500) from t");
@@ -424,6 +502,45 @@ TEST_F(FileImages, OfAHeldReadAreTheFileAsThatReadSeesIt) {
     sqlite3_exec(reader.get(), "commit", nullptr, nullptr, nullptr);
     EXPECT_NE(answerTo(reader.get(), kRowsOfT), seen) << "the owner's commit";
     EXPECT_TRUE(takeImageOfHeldRead(reader.get(), file, {}).failure) << "with no read held";
+    sqlite3_close(owner);
+  }
+}
+
+// A held read's copy is taken only from the log that the read's mark is of: where the log holds frames of
+// another salt (a log begun again by a writer that did not see the read), or is shorter than the mark, no
+// copy is taken, and the failure says why.
+TEST_F(FileImages, OfAHeldReadAreNoneWhereTheLogIsNotTheOneOfItsMark) {
+  constexpr std::size_t kSaltInFrame = 32 + 8;  // After the log's header, in the first frame's.
+  const struct {
+    const char* what;
+    std::function<void(const std::string& log)> spoil;
+    const char* reason;
+  } kCases[] = {
+      {"another salt",
+       [](const std::string& log) {
+         const int descriptor = ::open(log.c_str(), O_WRONLY);
+         ASSERT_EQ(::pwrite(descriptor, "newsalt!", 8, kSaltInFrame), 8);
+         ::close(descriptor);
+       },
+       "the file's log is not the one that its read began in"},
+      {"a log cut short", [](const std::string& log) { std::filesystem::resize_file(log, 32 + 24); },
+       "the file's log cannot be read"},
+  };
+  int made = 0;
+  for (const auto& [what, spoil, reason] : kCases) {
+    SCOPED_TRACE(what);
+    const std::string file = folder / fmt::format("Spoilt{}.db", ++made);
+    sqlite3* owner = ownLoggedFile(file);
+    ASSERT_EQ(sqlite3_exec(owner, "update t set x = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+    const DatabaseHandle reader = holdRead(file);
+    ASSERT_TRUE(reader);
+    ASSERT_TRUE(takeImageOfHeldRead(reader.get(), file, {}).image) << "from the log as it was";
+    spoil(file + "-wal");
+    const auto [image, failure] = takeImageOfHeldRead(reader.get(), file, {});
+    EXPECT_FALSE(image);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->reason, reason);
+    sqlite3_exec(reader.get(), "commit", nullptr, nullptr, nullptr);
     sqlite3_close(owner);
   }
 }

@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 // An initialiser here that leaves out a field of VersionFields, or of the structs that carry them, does not
-// build.
+// build with GCC, as the release build is; clang 16 does not warn of a designated initialiser that does.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic error "-Wmissing-field-initializers"
 
@@ -23,8 +23,8 @@ std::shared_ptr<const ObjectCommons> commonsOf(const OMMediaManager& host, const
   return commons;
 }
 
-// Its fields under the names of their columns, as the log shows them. A field added to VersionFields does
-// not compile here until it is named, and so shown.
+// The row's columns by name, as the log shows them. A field added to VersionFields does not compile here
+// until the binding names it; list it below as well, which nothing checks.
 std::string valuesOf(const VersionRow& version) {
   const auto& [fileName, stackUuid, latitude, longitude, isFlagged, rating, showInLibrary] = version.fields;
   const std::pair<std::string_view, Value> fields[] = {

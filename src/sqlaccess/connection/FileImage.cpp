@@ -35,6 +35,14 @@ namespace {
 
 constexpr const char* kVfsName = "ombrel-image";
 constexpr int kSectorSize = 4096;
+// Why a take or a copy that was asked to stop (ImageTaking::isStopped) gave nothing.
+constexpr const char* kStoppedReason = "the copy was stopped";
+
+std::uint32_t bigEndianWordAt(const char* bytes) {
+  std::uint32_t word = 0;
+  for (int at = 0; at < 4; ++at) word = word << 8 | static_cast<unsigned char>(bytes[at]);
+  return word;
+}
 
 // The images that connections may open, by the number that their file name carries. A connection holds its
 // image itself once open, so the table keeps none alive.
@@ -320,25 +328,7 @@ std::optional<std::uint32_t> changeCounterOf(const LockedFile& file) {
   constexpr sqlite3_int64 kChangeCounterOffset = 24;
   std::array<char, 4> bytes{};
   if (readAt(file.descriptor, kChangeCounterOffset, bytes) != Copied::kWhole) return std::nullopt;
-  std::uint32_t counter = 0;
-  for (const char byte : bytes) counter = counter << 8 | static_cast<unsigned char>(byte);
-  return counter;
-}
-
-// What a lock attempt met, kept before a rollback resets the connection's error.
-struct Refusal {
-  int code = SQLITE_OK;
-  std::string reason;
-};
-
-std::optional<Refusal> lockForReading(sqlite3* database) {
-  if (sqlite3_exec(database, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr) ==
-      SQLITE_OK) {
-    return std::nullopt;
-  }
-  Refusal refusal{sqlite3_extended_errcode(database), sqlite3_errmsg(database)};
-  sqlite3_exec(database, "rollback", nullptr, nullptr, nullptr);
-  return refusal;
+  return bigEndianWordAt(bytes.data());
 }
 
 void unlock(const LockedFile& file) {
@@ -447,6 +437,21 @@ Tried unlooked(const std::string& path, int systemError) {
                 files::mayPass(systemError));
 }
 
+// Takes a read lock on the file; none when it holds one. A lock that another program keeps is tried again
+// after a wait, with SQLite's reason; any other refusal fails the take.
+std::optional<Tried> lockForReading(const std::string& path, sqlite3* database) {
+  if (sqlite3_exec(database, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr) ==
+      SQLITE_OK) {
+    return std::nullopt;
+  }
+  // Before the rollback resets the connection's error.
+  const bool isHeld = (sqlite3_extended_errcode(database) & 0xff) == SQLITE_BUSY;
+  Tried tried = failed(path, sqlite3_errmsg(database), isHeld);
+  sqlite3_exec(database, "rollback", nullptr, nullptr, nullptr);
+  tried.mayTryAgain = tried.waitsFirst = isHeld;
+  return tried;
+}
+
 // Opens and locks each file that is there, in turn.
 std::optional<Tried> lockEach(const Taking& taking, std::vector<LockedFile>& locked) {
   for (const std::string& path : taking.paths) {
@@ -457,12 +462,7 @@ std::optional<Tried> lockEach(const Taking& taking, std::vector<LockedFile>& loc
     file.database = openWithoutTrace(path);
     if (!file.database) return failed(path, "the file cannot be opened", files::mayPass(errno));
     sqlite3_busy_timeout(file.database.get(), kWaitForOneLockMs);
-    if (auto refusal = lockForReading(file.database.get())) {
-      const bool isHeld = (refusal->code & 0xff) == SQLITE_BUSY;
-      Tried tried = failed(path, std::move(refusal->reason), isHeld);
-      tried.mayTryAgain = tried.waitsFirst = isHeld;
-      return tried;
-    }
+    if (auto refused = lockForReading(path, file.database.get())) return refused;
     file.kind = kindOf(file.database.get());
     if (isCopied(file.kind)) {
       file.descriptor = descriptorOf(file.database.get());
@@ -481,12 +481,7 @@ std::optional<Tried> lockEach(const Taking& taking, std::vector<LockedFile>& loc
 std::optional<Tried> lockAgain(const std::vector<LockedFile>& locked) {
   for (const LockedFile& file : locked) {
     if (file.kind != Kind::kLocked) continue;
-    if (auto refusal = lockForReading(file.database.get())) {
-      const bool isHeld = (refusal->code & 0xff) == SQLITE_BUSY;
-      Tried tried = failed(file.path, std::move(refusal->reason), isHeld);
-      tried.mayTryAgain = tried.waitsFirst = isHeld;
-      return tried;
-    }
+    if (auto refused = lockForReading(file.path, file.database.get())) return refused;
   }
   return std::nullopt;
 }
@@ -522,7 +517,7 @@ Copied copyFile(Taking& taking, const LockedFile& file, char* room, sqlite3_int6
 }
 
 Tried failureOf(const LockedFile& file, Copied copied) {
-  return copied == Copied::kStopped ? failed(file.path, "the copy was stopped", true)
+  return copied == Copied::kStopped ? failed(file.path, kStoppedReason, true)
                                     : failed(file.path, "the file cannot be read", true);
 }
 
@@ -708,12 +703,6 @@ constexpr std::size_t kLogHeaderSize = 32;
 constexpr std::size_t kFrameHeaderSize = 24;
 constexpr std::size_t kFramesAtOnce = 256;
 
-std::uint32_t bigEndianWordAt(const char* bytes) {
-  std::uint32_t word = 0;
-  for (int at = 0; at < 4; ++at) word = word << 8 | static_cast<unsigned char>(bytes[at]);
-  return word;
-}
-
 // Writes the log's frames up to the read's mark over the pages in `image`, in their order, so that each page
 // is as the read sees it. Says why not where the log is shorter, cannot be read or holds a frame of another
 // salt: it is not what the mark says.
@@ -727,7 +716,7 @@ std::optional<std::string> writeFramesOver(sqlite3_file* log, const LogMark& mar
     return "no memory to read the file's log";
   }
   for (std::uint64_t first = 0; first < mark.lastFrame; first += kFramesAtOnce) {
-    if (taking.isStopped()) return "the copy was stopped";
+    if (taking.isStopped()) return kStoppedReason;
     const auto count =
         static_cast<std::size_t>(std::min<std::uint64_t>(kFramesAtOnce, mark.lastFrame - first));
     const std::uint64_t offset = kLogHeaderSize + first * frameSize;
@@ -789,7 +778,7 @@ TakenImage takeImageOfHeldRead(sqlite3* database, const std::string& path, const
   const std::size_t fromFile = std::min(size, fileSize);
   const Copied copied = copyFile(taking, file, bytes.get(), static_cast<sqlite3_int64>(fromFile));
   if (copied != Copied::kWhole) {
-    return failedImage(path, copied == Copied::kStopped ? "the copy was stopped" : "the file cannot be read");
+    return failedImage(path, copied == Copied::kStopped ? kStoppedReason : "the file cannot be read");
   }
   std::memset(bytes.get() + fromFile, 0, size - fromFile);
   // The slot of 0 reads the file alone: all of the log was in it when the read began.
@@ -829,7 +818,7 @@ TakenImages takeImagesInOneMoment(const std::vector<std::string>& paths, const I
   const auto deadline = Clock::now() + std::chrono::duration<double>(how.patience);
   Taking taking(paths, how);
   for (;;) {
-    if (taking.isStopped()) return {{}, ImageFailure{paths.front(), "the copy was stopped", true}};
+    if (taking.isStopped()) return {{}, ImageFailure{paths.front(), kStoppedReason, true}};
     Tried tried = tryOnce(taking);
     if (!tried.mayTryAgain || Clock::now() >= deadline) return std::move(tried.taken);
     if (tried.waitsFirst) {

@@ -200,15 +200,19 @@ std::optional<std::string> QdKDatabaseManager::readCopyOfHeldRead(const std::fun
     _image = nullptr;
     return "its copy does not open";
   }
-  _readsImage = true;
-  distrustSchema(copy.get());
+  switchHandle(std::move(copy), true);
+  _holdsRead = false;
+  return std::nullopt;
+}
+
+void QdKDatabaseManager::switchHandle(DatabaseHandle next, bool readsImage) {
+  _readsImage = readsImage;
+  distrustSchema(next.get());
   const std::vector<QdKPreparedSql*> kept(_preparedStatements.begin(), _preparedStatements.end());
   finalizePreparedStatements();
-  sqlite3_exec(db(), "commit", nullptr, nullptr, nullptr);
-  _holdsRead = false;
-  _db = std::move(copy);
+  if (sqlite3_get_autocommit(db()) == 0) sqlite3_exec(db(), "commit", nullptr, nullptr, nullptr);
+  _db = std::move(next);
   for (QdKPreparedSql* statement : kept) statement->reprepareSql();
-  return std::nullopt;
 }
 
 bool QdKDatabaseManager::leaveImage() {
@@ -224,12 +228,7 @@ bool QdKDatabaseManager::leaveImage() {
     _image = std::move(image);
     return false;
   }
-  _readsImage = false;
-  distrustSchema(file.get());
-  const std::vector<QdKPreparedSql*> kept(_preparedStatements.begin(), _preparedStatements.end());
-  finalizePreparedStatements();
-  _db = std::move(file);
-  for (QdKPreparedSql* statement : kept) statement->reprepareSql();
+  switchHandle(std::move(file), false);
   return true;
 }
 

@@ -290,6 +290,9 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   // Counts a call that ended short while the stop flag is set, and answers its result code.
   int noteIfStopped(int resultCode) const;
   DatabaseHandle openHandle(int flags);
+  // Under the lock, with no cursor open: moves the prepared statements to `next`, which reads the image or
+  // the file from now on, and closes the handle before, ending the read that it holds.
+  void switchHandle(DatabaseHandle next, bool readsImage);
   void cleanUpJournal();
 
   void setActiveResultSet(const QdKResultSet* rows) { _activeResultSet = rows; }
