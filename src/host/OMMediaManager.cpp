@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -88,6 +89,9 @@ void OMMediaManager::runLoad() {
     setLoadFailure(error.what());
   }
   if (!endLoad(root)) return;
+  // The tree that was shown, the library under it and whatever the load read to replace them are freed by
+  // now, on many threads and so in many of the allocator's arenas, which keep freed pages until told.
+  malloc_trim(0);
   // Only once the tree is kept: a cancel that came later would leave the plug-in with parts of a dropped one.
   if (root) {
     try {
