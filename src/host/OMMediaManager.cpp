@@ -89,9 +89,6 @@ void OMMediaManager::runLoad() {
     setLoadFailure(error.what());
   }
   if (!endLoad(root)) return;
-  // The tree that was shown, the library under it and whatever the load read to replace them are freed by
-  // now, on many threads and so in many of the allocator's arenas, which keep freed pages until told.
-  malloc_trim(0);
   // Only once the tree is kept: a cancel that came later would leave the plug-in with parts of a dropped one.
   if (root) {
     try {
@@ -100,6 +97,10 @@ void OMMediaManager::runLoad() {
       logMessage(std::string("Finishing a load failed: ") + error.what());
     }
   }
+  // The tree that was shown (the plug-in lets its groups go as it finishes), the library under it and what
+  // the load read to replace them are freed by now, on many threads and so in many of the allocator's arenas,
+  // which keep the freed pages until told.
+  malloc_trim(0);
   _observers.post(kLoadEnded, this);
 }
 
