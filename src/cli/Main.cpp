@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <malloc.h>
 
 #include "cli/Commands.h"
 #include "platform/Log.h"
@@ -91,6 +92,10 @@ int parseAndRun(int argc, char** argv) {
 }  // namespace ombrel::cli
 
 int main(int argc, char** argv) {
+  // A load builds arrays of up to tens of MB, which glibc would otherwise place in its arenas once it has
+  // freed one such block, and where what a later load keeps then pins the pages around them: a watch's
+  // memory grew with each load. At a fixed threshold such arrays are mapped, and unmapped when freed.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   try {
     return ombrel::cli::parseAndRun(argc, argv);
   } catch (const std::exception& error) {

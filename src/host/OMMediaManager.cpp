@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -96,6 +97,10 @@ void OMMediaManager::runLoad() {
       logMessage(std::string("Finishing a load failed: ") + error.what());
     }
   }
+  // The tree that was shown (the plug-in lets its groups go as it finishes), the library under it and what
+  // the load read to replace them are freed by now, on many threads and so in many of the allocator's arenas,
+  // which keep the freed pages until told.
+  malloc_trim(0);
   _observers.post(kLoadEnded, this);
 }
 
