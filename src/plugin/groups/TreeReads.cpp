@@ -1,7 +1,5 @@
 #include "plugin/groups/TreeReads.h"
 
-#include <fmt/format.h>
-
 #include "MorainDatabase/LXDatabase.h"
 #include "platform/Exception.h"
 #include "plugin/catalogue/Scan.h"
@@ -10,11 +8,6 @@
 
 namespace ombrel::plugin {
 namespace {
-
-std::string lineOf(const LoadedLibrary& library, std::string_view what, std::string_view reason) {
-  return fmt::format("{}: {} could not be read{}{}", library.database->libraryPath(), what,
-                     reason.empty() ? "" : ": ", reason);
-}
 
 template <class Read>
 auto adminValue(LXDatabase& database, const Read& read) {
@@ -57,8 +50,7 @@ std::optional<QdKDatabaseManager::StatementFailure> TreeReads::failedStatement()
 
 std::optional<std::string> TreeReads::failure(std::string_view what) const {
   if (_reads.complete() || _library.fileLockedSince(_lockTimeouts)) return std::nullopt;
-  const auto statement = failedStatement();
-  return lineOf(_library, what, statement ? statement->reason : "");
+  return _reads.failureLine(_library.database->libraryPath(), what);
 }
 
 void TreeReads::check(std::string_view what) const {

@@ -334,7 +334,7 @@ std::uint64_t QdKDatabaseManager::stoppedStatementsOfThisThread() { return stopp
 void QdKDatabaseManager::incrementSqlErrorCount() {
   ++_sqlErrorCount;
   ++failedStatements;
-  lastFailedStatement = {lastErrorMessage(), lastErrorCode(), lastSystemError()};
+  lastFailedStatement = {lastErrorMessage(), lastErrorCode(), lastSystemError(), _databasePath};
 }
 
 std::uint64_t QdKDatabaseManager::failedStatementsOfThisThread() { return failedStatements; }
