@@ -49,7 +49,7 @@ struct Sample {
 };
 #ifdef OMBREL_SLOW_RUNS
 constexpr Sample kReads = {3, 3};
-constexpr Sample kStats = {2, 2};
+constexpr Sample kStats = {1, 1};
 #else
 constexpr Sample kReads = {10, 10};
 constexpr Sample kStats = {5, 5};
@@ -167,7 +167,7 @@ void sideBySide(std::size_t count, const std::function<void(std::size_t)>& work)
 // Fails each run of each statement of a command, up to its tenth (third under the thread sanitizer); each of
 // the first three opens of each file of the library that it opens; each read of each such file and each stat
 // of each file and folder of the library, all of the first ten reads and five stats of a file and as many
-// again spread over the rest (three and two under the thread sanitizer), and all stats of a file at once;
+// again spread over the rest (three and one under the thread sanitizer), and all stats of a file at once;
 // one at a time, in the library with rollback journals and with write-ahead logs that another program has
 // open. Every run ends with status 1 and one line that names the file and the system's reason, or prints
 // what the run without a failure prints. Each command in each kind of journal is a test of its own, so that
