@@ -206,31 +206,41 @@ class FailureSweep : public Browsing, public WithParamInterface<Sweep> {
     return runOmbrel(words, ".", through);
   }
 
-  // Each run of each statement of a run without a failure, up to kRunsOfEachStatement; the first three opens
-  // of each file of the library that it opens; and a sample of the reads of each such file and of the stats
-  // of each file and folder of the library, by the end of their paths, as the tool counts them.
-  std::vector<Failure> failuresOf(const std::vector<std::string>& words) const {
+  // What a run without a failure does, as the tool's log tells it: how often each statement runs, which of
+  // the library's files it opens, and the paths of its reads and its stats, by kind ("read" or "stat").
+  struct Events {
+    std::map<std::string, int> runs;
+    std::set<std::string> opened;
+    std::map<std::string, std::vector<std::string>> pathsOf;
+  };
+
+  Events eventsOf(const std::vector<std::string>& words) const {
     const std::string log = folder / "events";
     std::filesystem::remove(log);
     run(words, {"OMBREL_TEST_FAIL_LOG=" + log});
-    std::map<std::string, int> runs;
-    std::set<std::string> opened;
-    std::map<std::string, std::vector<std::string>> pathsOf;  // by kind, "read" or "stat"
+    Events seen;
     std::ifstream events(log);
     for (std::string line; std::getline(events, line);) {
       const auto tab = line.find('\t');
       const std::string kind = line.substr(0, tab);
       const std::string text = line.substr(tab + 1);
-      const bool isInLibrary = text.starts_with(path + "/");
       // What the connection sets itself, and what SQLite runs for its open check, are not the load's reads.
       if (kind == "step" && !text.starts_with("PRAGMA ") && !text.starts_with("pragma ")) {
-        ++runs[text.substr(0, 200)];
-      } else if (kind == "open" && isInLibrary) {
-        opened.insert(text.substr(path.size() + 1));
+        ++seen.runs[text.substr(0, 200)];
+      } else if (kind == "open" && text.starts_with(path + "/")) {
+        seen.opened.insert(text.substr(path.size() + 1));
       } else if (kind == "read" || kind == "stat") {
-        pathsOf[kind].push_back(text);
+        seen.pathsOf[kind].push_back(text);
       }
     }
+    return seen;
+  }
+
+  // Each run of each statement of a run without a failure, up to kRunsOfEachStatement; the first three opens
+  // of each file of the library that it opens; and a sample of the reads of each such file and of the stats
+  // of each file and folder of the library, by the end of their paths, as the tool counts them.
+  std::vector<Failure> failuresOf(const std::vector<std::string>& words) const {
+    auto [runs, opened, pathsOf] = eventsOf(words);
     std::vector<Failure> failures;
     for (const auto& [statement, count] : runs) {
       for (int nth = 1; nth <= std::min(count, kRunsOfEachStatement); ++nth) {
