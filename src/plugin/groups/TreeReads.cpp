@@ -1,5 +1,7 @@
 #include "plugin/groups/TreeReads.h"
 
+#include <fmt/format.h>
+
 #include "MorainDatabase/LXDatabase.h"
 #include "platform/Exception.h"
 #include "plugin/catalogue/Scan.h"
@@ -8,6 +10,11 @@
 
 namespace ombrel::plugin {
 namespace {
+
+// Of the file whose statement failed, where one did.
+std::string lineOf(std::string_view file, std::string_view what, std::string_view reason) {
+  return fmt::format("{}: {} could not be read{}{}", file, what, reason.empty() ? "" : ": ", reason);
+}
 
 template <class Read>
 auto adminValue(LXDatabase& database, const Read& read) {
@@ -50,7 +57,9 @@ std::optional<QdKDatabaseManager::StatementFailure> TreeReads::failedStatement()
 
 std::optional<std::string> TreeReads::failure(std::string_view what) const {
   if (_reads.complete() || _library.fileLockedSince(_lockTimeouts)) return std::nullopt;
-  return _reads.failureLine(_library.database->libraryPath(), what);
+  const auto statement = failedStatement();
+  if (!statement) return lineOf(_library.database->libraryPath(), what, "");
+  return lineOf(statement->path, what, statement->reason);
 }
 
 void TreeReads::check(std::string_view what) const {

@@ -12,8 +12,8 @@
 namespace ombrel::plugin {
 
 // The reads that the calling thread makes for one part of a tree while this lives. What could not be read is
-// one line that names it, the file of the statement that failed (the library where none did) and SQLite's
-// reason; a read that met a lock is left to end the load as after any lock.
+// one line that names it, the file whose statement failed (the library where none did) and SQLite's reason; a
+// read that met a lock is left to end the load as after any lock.
 class TreeReads {
  public:
   explicit TreeReads(const LoadedLibrary& library);

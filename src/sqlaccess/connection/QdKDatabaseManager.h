@@ -218,12 +218,12 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   // A statement failed; called while the connection's lock is held. Noted for the calling thread too.
   void incrementSqlErrorCount();
   // The last statement of the calling thread, on any connection, that did not compile or broke off: SQLite's
-  // message, result code and errno, and the path of the connection's file; and how many there have been.
+  // message, result code and errno, and the connection's file; and how many there have been.
   struct StatementFailure {
     std::string reason;
     int code = 0;
     int systemError = 0;
-    std::string file;
+    std::string path;
   };
   static std::uint64_t failedStatementsOfThisThread();
   static StatementFailure lastFailedStatementOfThisThread();

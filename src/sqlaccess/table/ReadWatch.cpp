@@ -23,7 +23,7 @@ std::string ReadWatch::failureLine(std::string_view path, std::string_view what)
     return fmt::format("{}: {} could not be read", path, what);
   }
   const auto statement = QdKDatabaseManager::lastFailedStatementOfThisThread();
-  return fmt::format("{}: {} could not be read{}{}", statement.file, what,
+  return fmt::format("{}: {} could not be read{}{}", statement.path, what,
                      statement.reason.empty() ? "" : ": ", statement.reason);
 }
 
