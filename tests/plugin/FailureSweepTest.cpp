@@ -122,6 +122,15 @@ void withoutStoredSets(const std::string& path) {
       delete from LXMaster_RidIndexes where indexName = 'isInTrash' and value = '1';)");
 }
 
+// The file that a line names for a failure of this one: a database's log, its index and its journal are read
+// as parts of it, and their failures are the database's.
+std::string fileNamedFor(std::string file) {
+  for (const std::string_view companion : {"-wal", "-shm", "-journal"}) {
+    if (file.ends_with(companion)) file.resize(file.size() - companion.size());
+  }
+  return file;
+}
+
 // One failure made in one run of the command.
 struct Failure {
   std::vector<std::string> settings;  // NAME=VALUE
@@ -283,7 +292,7 @@ class FailureSweep : public Browsing, public WithParamInterface<Sweep> {
       return false;
     }
     const auto says = [&](std::string_view text) { return outcome.err.find(text) != std::string::npos; };
-    if (!failure.file.empty()) return says(failure.file) && says(kReason);
+    if (!failure.file.empty()) return says(fileNamedFor(failure.file)) && says(kReason);
     return std::ranges::any_of(kFiles, says) && (says(kReason) || says(kSqliteReason));
   }
 
