@@ -304,10 +304,10 @@ class FailureSweep : public Browsing, public WithParamInterface<Sweep> {
     const std::vector<Failure> failures = failuresOf(words);
     EXPECT_GT(failures.size(), 100U);
     std::vector<std::string> wrong(failures.size());
-    std::atomic<std::size_t> failed = 0;
+    std::vector<char> hasFailed(failures.size());
     sideBySide(failures.size(), [&](std::size_t index) {
       const CommandResult outcome = run(words, failures[index].settings);
-      if (outcome.status != 0) ++failed;
+      hasFailed[index] = outcome.status != 0;
       if (outcome.status == 0 && outcome.out == intact.out) return;
       if (saysWhy(outcome, failures[index])) return;
       wrong[index] = fmt::format("{} {}: status {}, {}", name, failures[index].said(), outcome.status,
@@ -315,8 +315,14 @@ class FailureSweep : public Browsing, public WithParamInterface<Sweep> {
       if (wrong[index].ends_with('\n')) wrong[index].pop_back();
     });
     std::erase(wrong, std::string());
-    // Many of the failures end their runs: a tool that no longer made them would pass every run.
-    EXPECT_GT(failed, failures.size() / 4) << name;
+    // Some failures of each kind end their runs: a tool that no longer made them would pass every run.
+    std::map<std::string, int> failedOfKind;
+    for (std::size_t index = 0; index < failures.size(); ++index) {
+      failedOfKind[failures[index].settings.front()] += hasFailed[index];
+    }
+    for (const char* kind : {"step", "open", "read", "stat"}) {
+      EXPECT_GT(failedOfKind[fmt::format("OMBREL_TEST_FAIL_AT={}", kind)], 0) << name << " " << kind;
+    }
     return wrong;
   }
 
