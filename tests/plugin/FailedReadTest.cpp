@@ -108,6 +108,31 @@ TEST_F(FailedRead, ATableThatCannotBeReadFailsTheLoadWithTheFileAndTheTable) {
             databaseFile("Properties.cvdb") + ": LXPlace cannot be read: no such column: defaultName");
 }
 
+// A statement of the tree, or of a group's fetch, that fails is named by its file, not the library's folder.
+TEST_F(FailedRead, AStatementThatFailsIsNamedByItsFile) {
+  freshLibrary();
+  const ScopedVariable preload("LD_PRELOAD", buildPath("lib/libfail-at.so"));
+  const ScopedVariable failAt("OMBREL_TEST_FAIL_AT", "step");
+  const ScopedVariable readError("OMBREL_TEST_FAIL_SQLITE", "266");
+  const struct {
+    const char* statement;
+    const char* file;
+    const char* what;
+  } kCases[] = {
+      // The custom orders, first of the projects'.
+      {"select modelId,containerUuid,purpose,objectUuid,orderNumber from LXCustomSortOrder", "Library.cvdb",
+       ": the group tree could not be read: disk I/O error"},
+      // A smart album's search of the places' names.
+      {"select placeId from LXPlaceName where description like ?", "Properties.cvdb",
+       ": the objects of album-"},
+  };
+  for (const auto& [statement, file, what] : kCases) {
+    SCOPED_TRACE(statement);
+    const ScopedVariable failing("OMBREL_TEST_FAIL_STATEMENT", statement);
+    expectOneLine(runOmbrel({"tree", path}), databaseFile(file) + what);
+  }
+}
+
 // Only a missing ImageProxies.cvdb goes without saying: without it the pictures have neither previews nor
 // thumbnails. Faces.db may also be one that cannot be read as it is, which is logged.
 TEST_F(FailedRead, AnOptionalFileIsDoneWithoutOnlyWhereItMayBe) {

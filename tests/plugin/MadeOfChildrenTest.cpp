@@ -66,7 +66,8 @@ TEST_F(MadeOfChildren, AGroupFailsWithTheLineOfAChildWhoseObjectsCouldNotBeRead)
     SCOPED_TRACE(fmt::format("{} {}", fmt::join(words, " "), nth));
     const ScopedVariable failing("OMBREL_TEST_FAIL_NTH", nth);
     expectOneLine(runOmbrel(words),
-                  AllOf(HasSubstr(": the objects of "), HasSubstr(" could not be read: disk I/O error")));
+                  AllOf(HasSubstr(sample::databaseFile(path, "Library.cvdb") + ": the objects of "),
+                        HasSubstr(" could not be read: disk I/O error")));
   }
 }
 

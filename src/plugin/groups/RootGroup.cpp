@@ -189,9 +189,9 @@ class TopLevelBuilder {
     const ReadWatch reads;
     OMMediaObjects objects = _tree.contents.mediaObjectsForAlbum(*album);
     if (!reads.complete() && !_tree.library.fileLockedSince()) {
-      throw Exception("ReadFailedException",
-                      fmt::format("{}: the objects of {} could not be read{}", _tree.database.libraryPath(),
-                                  album->uuid(), reads.failedStatementReason()));
+      throw Exception(
+          "ReadFailedException",
+          reads.failureLine(_tree.database.libraryPath(), fmt::format("the objects of {}", album->uuid())));
     }
     if (allProjects) {
       const auto folder = LXFolder::modelForUuid_fromDatabase(allProjects->groupID(), &_tree.database);

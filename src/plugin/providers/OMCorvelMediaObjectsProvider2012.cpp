@@ -114,9 +114,8 @@ void Provider::evaluate(const Fetch& fetch, LateCancel lateCancel) {
   }
   // Objects that a failed read left out are no answer, and an empty album would pass for one.
   if (!reads.complete()) {
-    return endAsFailed(
-        fetch, fmt::format("{}: the objects of {} could not be read{}", library->database->libraryPath(),
-                           group.groupID(), reads.failedStatementReason()));
+    return endAsFailed(fetch, reads.failureLine(library->database->libraryPath(),
+                                                fmt::format("the objects of {}", group.groupID())));
   }
   // The attributes first: whoever wakes up with the objects may look at them.
   contents.setAttributesForObjects(container.get(), group, std::nullopt, objects);

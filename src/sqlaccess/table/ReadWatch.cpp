@@ -1,5 +1,7 @@
 #include "sqlaccess/table/ReadWatch.h"
 
+#include <fmt/format.h>
+
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 
 namespace ombrel::QORA_CORVEL_2012 {
@@ -16,9 +18,13 @@ ReadWatch::ReadWatch()
 
 bool ReadWatch::complete() const { return incompleteReads == _incompleteReadsAtStart; }
 
-std::string ReadWatch::failedStatementReason() const {
-  if (QdKDatabaseManager::failedStatementsOfThisThread() == _failedStatementsAtStart) return {};
-  return ": " + QdKDatabaseManager::lastFailedStatementOfThisThread().reason;
+std::string ReadWatch::failureLine(std::string_view path, std::string_view what) const {
+  if (QdKDatabaseManager::failedStatementsOfThisThread() == _failedStatementsAtStart) {
+    return fmt::format("{}: {} could not be read", path, what);
+  }
+  const auto statement = QdKDatabaseManager::lastFailedStatementOfThisThread();
+  return fmt::format("{}: {} could not be read{}{}", statement.path, what,
+                     statement.reason.empty() ? "" : ": ", statement.reason);
 }
 
 bool ReadWatch::wasStopped() const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ombrel::QORA_CORVEL_2012 {
 
@@ -21,9 +22,10 @@ class ReadWatch {
 
   // Whether every read since construction ran to its end.
   bool complete() const;
-  // ": " and SQLite's reason for the last statement of this thread that failed since construction; empty
-  // when none did, as for a read that failed by other means.
-  std::string failedStatementReason() const;
+  // One line for what the reads were for: "FILE: WHAT could not be read: REASON", with the file and SQLite's
+  // reason of the last statement of this thread that failed since construction; with the path in place of
+  // the file, and no reason, when none did, as for a read that failed by other means.
+  std::string failureLine(std::string_view path, std::string_view what) const;
   // Whether a statement since construction was stopped (QdKDatabaseManager::setStopFlag). A stopped read
   // tells nothing of the file: it is short because the reader gave it up.
   bool wasStopped() const;
