@@ -2,7 +2,9 @@
 
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 
+#include <array>
 #include <cerrno>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -316,8 +318,17 @@ int QdKDatabaseManager::lastSystemError() const {
 
 namespace {
 
+// Each thread's own, and trivially destructible: a thread_local that must be destroyed is registered with the
+// system at its first use on a thread, which aborts the process when memory is short, and a statement fails
+// just then. A longer message is cut.
+struct FailedStatement {
+  std::array<char, 512> reason;
+  std::size_t length;
+  int code;
+  int systemError;
+};
 thread_local std::uint64_t failedStatements = 0;
-thread_local QdKDatabaseManager::StatementFailure lastFailedStatement;
+thread_local FailedStatement lastFailedStatement = {};
 thread_local std::uint64_t stoppedStatements = 0;
 
 }  // namespace
@@ -334,13 +345,19 @@ std::uint64_t QdKDatabaseManager::stoppedStatementsOfThisThread() { return stopp
 void QdKDatabaseManager::incrementSqlErrorCount() {
   ++_sqlErrorCount;
   ++failedStatements;
-  lastFailedStatement = {lastErrorMessage(), lastErrorCode(), lastSystemError()};
+  const auto lock = scopedLock();
+  const std::string_view reason = _db ? sqlite3_errmsg(db()) : sqlite3_errstr(SQLITE_MISUSE);
+  FailedStatement& last = lastFailedStatement;
+  last.length = reason.copy(last.reason.data(), last.reason.size());
+  last.code = lastErrorCode();
+  last.systemError = lastSystemError();
 }
 
 std::uint64_t QdKDatabaseManager::failedStatementsOfThisThread() { return failedStatements; }
 
 QdKDatabaseManager::StatementFailure QdKDatabaseManager::lastFailedStatementOfThisThread() {
-  return lastFailedStatement;
+  const FailedStatement& last = lastFailedStatement;
+  return {std::string(last.reason.data(), last.length), last.code, last.systemError};
 }
 
 void QdKDatabaseManager::setLogErrorsEnabled(bool enabled) { logErrorsEnabled = enabled; }
