@@ -235,6 +235,10 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
     // the cancel that stopped it, and what an open met while the files changed came of the change (a
     // companion file that a writer removed, for one).
     const bool isStopped = stopper.finish();
+    if (const std::exception_ptr failure = stopper.failure()) {
+      read.database->closeDatabase();
+      std::rethrow_exception(failure);
+    }
     copyingHeld = copyingHeld || read.database->sawACheckpointWait();
     if (isStopped && isCancelled()) {
       read.database->closeDatabase();

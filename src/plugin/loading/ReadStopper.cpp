@@ -1,9 +1,6 @@
 #include "plugin/loading/ReadStopper.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <system_error>
 
 #include <fmt/format.h>
 
@@ -12,41 +9,26 @@
 
 namespace ombrel::plugin {
 
-ReadStopper::ReadStopper(std::vector<std::string> paths, Reasons reasons) {
-  try {
-    _looker = std::jthread(
-        [paths = std::move(paths), reasons = std::move(reasons), stop = _stop](const std::stop_token& end) {
-          constexpr auto kPause = std::chrono::milliseconds(5);
-          files::FileChanges changes(paths);
-          std::mutex mutex;
-          std::condition_variable_any woken;
-          std::unique_lock lock(mutex);
-          for (;;) {
-            woken.wait_for(lock, end, kPause, [] { return false; });
-            if (end.stop_requested()) return;
-            const char* why = reasons.isCancelled()                          ? "it was cancelled"
-                              : reasons.isExposed() && changes.haveChanged() ? "a file changed"
-                              : reasons.holdsOffACheckpoint()                ? "a checkpoint waits for it"
-                                                                             : nullptr;
-            if (why != nullptr) {
-              logLoadEvent(fmt::format("The read stops: {}", why));
-              *stop = true;
-              return;
-            }
-          }
-        });
-  } catch (const std::system_error&) {
-    // No thread to be had: the read's checks between its phases stop it.
-  }
-}
-
-ReadStopper::~ReadStopper() { finish(); }
+ReadStopper::ReadStopper(std::vector<std::string> paths, Reasons reasons)
+    : _looker(std::chrono::milliseconds(5), [changes = std::make_shared<files::FileChanges>(paths),
+                                             reasons = std::move(reasons), stop = _stop] {
+        try {
+          const char* why = reasons.isCancelled()                           ? "it was cancelled"
+                            : reasons.isExposed() && changes->haveChanged() ? "a file changed"
+                            : reasons.holdsOffACheckpoint()                 ? "a checkpoint waits for it"
+                                                                            : nullptr;
+          if (why == nullptr) return false;
+          *stop = true;
+          logLoadEvent(fmt::format("The read stops: {}", why));
+          return true;
+        } catch (...) {
+          *stop = true;  // It can no longer tell.
+          throw;
+        }
+      }) {}
 
 bool ReadStopper::finish() {
-  if (_looker.joinable()) {
-    _looker.request_stop();
-    _looker.join();
-  }
+  _looker.end();
   return *_stop;
 }
 
