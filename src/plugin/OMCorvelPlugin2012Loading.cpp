@@ -211,9 +211,9 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
     ReadLibrary read{.database = std::make_shared<LXDatabase>(location.libraryPath())};
     read.database->setSchemaMinorVersion(schema.minor);
     ReadStopper stopper(
-        ChangeWatch::pathsIn(directory),
         {.isCancelled = isCancelled,
          .isExposed = [database = read.database] { return database->isExposedToChanges(); },
+         .hasChanged = [&changes] { return changes.hasChangedAtAGlance(); },
          .holdsOffACheckpoint = [database = read.database] { return database->holdsOffACheckpoint(); }});
     read.database->setFixedRead({.holdsReads = true,
                                  .copy = copying && mayCopy ? copies.take : LXDatabase::FixedRead::Copier(),

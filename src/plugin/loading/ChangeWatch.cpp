@@ -10,14 +10,18 @@
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 
 namespace ombrel::plugin {
+namespace {
 
-std::vector<std::string> ChangeWatch::pathsIn(const std::string& directory) {
+// The files in `directory` that it watches.
+std::vector<std::string> pathsIn(const std::string& directory) {
   std::vector<std::string> paths;
   for (const std::string_view name : library_files::kCatalogueFileNames) {
     paths.push_back(paths::append(directory, name));
   }
   return paths;
 }
+
+}  // namespace
 
 ChangeWatch::ChangeWatch(const std::string& directory) {
   const std::vector<std::string> paths = pathsIn(directory);
@@ -35,9 +39,18 @@ ChangeWatch::ChangeWatch(const std::string& directory) {
 ChangeWatch::~ChangeWatch() = default;
 
 bool ChangeWatch::hasChanged() {
-  return _onDisk->haveChanged() || std::ranges::any_of(_files, [](const File& file) {
-           return file.connection && dataVersion(*file.connection) != file.version;
-         });
+  {
+    const std::scoped_lock lock(_onDiskLock);
+    if (_onDisk->haveChanged()) return true;
+  }
+  return std::ranges::any_of(_files, [](const File& file) {
+    return file.connection && dataVersion(*file.connection) != file.version;
+  });
+}
+
+bool ChangeWatch::hasChangedAtAGlance() {
+  const std::scoped_lock lock(_onDiskLock);
+  return _onDisk->haveChangedAtAGlance();
 }
 
 }  // namespace ombrel::plugin

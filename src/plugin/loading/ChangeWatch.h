@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,9 +32,9 @@ class ChangeWatch {
   ~ChangeWatch();
 
   bool hasChanged();
-
-  // The files in `directory` that it watches.
-  static std::vector<std::string> pathsIn(const std::string& directory);
+  // The files on disk alone, and where the system's notices come, those alone
+  // (FileChanges::haveChangedAtAGlance): for a check every few milliseconds. Both from any thread.
+  bool hasChangedAtAGlance();
 
  private:
   struct File {
@@ -41,6 +42,7 @@ class ChangeWatch {
     std::optional<std::int64_t> version;
   };
 
+  std::mutex _onDiskLock;
   std::optional<files::FileChanges> _onDisk;
   std::vector<File> _files;
 };

@@ -4,19 +4,24 @@
 
 #include <fmt/format.h>
 
-#include "platform/files/FileChanges.h"
 #include "plugin/Plugin.h"
 
 namespace ombrel::plugin {
+namespace {
 
-ReadStopper::ReadStopper(std::vector<std::string> paths, Reasons reasons)
-    : _looker(std::chrono::milliseconds(5), [changes = std::make_shared<files::FileChanges>(paths),
-                                             reasons = std::move(reasons), stop = _stop] {
+const char* whyToStop(const ReadStopper::Reasons& reasons) {
+  if (reasons.isCancelled()) return "it was cancelled";
+  if (reasons.isExposed() && reasons.hasChanged()) return "a file changed";
+  if (reasons.holdsOffACheckpoint()) return "a checkpoint waits for it";
+  return nullptr;
+}
+
+}  // namespace
+
+ReadStopper::ReadStopper(Reasons reasons)
+    : _looker(std::chrono::milliseconds(5), [reasons = std::move(reasons), stop = _stop] {
         try {
-          const char* why = reasons.isCancelled()                           ? "it was cancelled"
-                            : reasons.isExposed() && changes->haveChanged() ? "a file changed"
-                            : reasons.holdsOffACheckpoint()                 ? "a checkpoint waits for it"
-                                                                            : nullptr;
+          const char* why = whyToStop(reasons);
           if (why == nullptr) return false;
           *stop = true;
           logLoadEvent(fmt::format("The read stops: {}", why));
