@@ -559,6 +559,7 @@ int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*
 }
 
 // Called by the C++ runtime at a thread's first use of a thread_local that has a destructor.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the C library's name, which is interposed
 int __cxa_thread_atexit_impl(void (*destructor)(void*), void* object, void* library) {
   using Register = int(void (*)(void*), void*, void*);
   static auto* const real = next<Register>("__cxa_thread_atexit_impl");
