@@ -179,7 +179,11 @@ LXDatabase::LXDatabase(std::string libraryPath)
 
 LXDatabase::LXDatabase(AsClosedDatabase tag) : QdDatabase(tag), LXLibraryLayout({}), _hasClosed(true) {}
 
-LXDatabase::~LXDatabase() { LXDatabase::closeDatabase(); }
+// What the close throws, memory that ran out say, cannot leave a destructor: what it left open stays so.
+LXDatabase::~LXDatabase() {
+  runLettingNothingOut([this] { LXDatabase::closeDatabase(); },
+                       [](const std::exception_ptr&) { logMessage("A library failed to close"); });
+}
 
 std::shared_ptr<LXDatabase> LXDatabase::database() {
   return std::dynamic_pointer_cast<LXDatabase>(defaultDatabase());
