@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -453,8 +454,12 @@ void LXDatabase::giveBackReader(const std::string& fileName,
   const bool isOfTheMoment = first && reader->holdsRead() == first->holdsRead();
   std::unique_lock lock(_readersLock);
   if (_keepsReaders && isOfTheMoment) {
-    _idleReaders[fileName].push_back(std::move(reader));
-    return;
+    try {
+      _idleReaders[fileName].push_back(std::move(reader));
+      return;
+    } catch (const std::bad_alloc&) {
+      // No room to keep it, which leaves it as it was: it closes.
+    }
   }
   lock.unlock();
   reader->close();

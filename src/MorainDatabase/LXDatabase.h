@@ -382,6 +382,7 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   // Ends the held reads as soon as a checkpoint waits for them, or copies the files in them first.
   void watchForCheckpoints();
   void letHeldReadsGo();
+  // From a lent reader's deleter, and so it throws nothing: a reader that cannot be kept closes.
   void giveBackReader(const std::string& fileName, std::shared_ptr<QdKDatabaseManager> reader) const;
   void registerTables();
   void loadUuid();
