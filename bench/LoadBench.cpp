@@ -48,19 +48,21 @@ std::string besideThisProgram(std::string_view name) {
   return paths::append(paths::deletingLastComponent(files::resolvingSymlinks("/proc/self/exe")), name);
 }
 
-// Real-shape libraries, written once into bench-libraries/ of the build folder and read by later runs too.
-// Remove that folder when the sample writer changes.
+// Real-shape libraries, and the demo's for a count of 0, written once into bench-libraries/ of the build
+// folder and read by later runs too. Remove that folder when the sample writer changes.
 const std::string& libraryOf(std::int64_t versionCount) {
   static std::map<std::int64_t, std::string> libraries;
   const auto [library, isNew] = libraries.try_emplace(
-      versionCount,
-      paths::append(besideThisProgram(".."), "bench-libraries", "rs" + std::to_string(versionCount)));
+      versionCount, paths::append(besideThisProgram(".."), "bench-libraries",
+                                  versionCount == 0 ? "demo" : "rs" + std::to_string(versionCount)));
   const std::string& path = library->second;
   if (isNew && !files::exists(path)) {
     const std::string written = path + ".writing";
     std::filesystem::remove_all(written);
     inChildProcess([&] {
-      sample::write(sample::generate(sample::realLibraryRecipe(static_cast<std::size_t>(versionCount))),
+      sample::write(versionCount == 0
+                        ? sample::demoLibrary()
+                        : sample::generate(sample::realLibraryRecipe(static_cast<std::size_t>(versionCount))),
                     written);
     });
     std::filesystem::rename(written, path);
@@ -233,6 +235,17 @@ void WholeCommandAgainstReference(benchmark::State& state, const Command& comman
   state.counters["peakBytesPerVersion"] = ours.perVersion(state);
 }
 
+// `tree` of a small library against the same command of another build: what the command costs besides its
+// reads, such as threads that it waits for.
+void SmallTreeAgainstReference(benchmark::State& state, const std::string& reference) {
+  const std::string& library = libraryOf(state.range());
+  const std::string program = besideThisProgram("ombrel");
+  Peak unused;
+  measureRatio(
+      state, kReferenceTimeTarget, [&] { runCommand(program, "tree", library, unused); },
+      [&] { runCommand(reference, "tree", library, unused); });
+}
+
 // `tree` and `dump` fetch every group; a dump prints every object as well.
 constexpr Command kCommands[] = {
     {"load", Floor{}, 1.5, 2.5, 5},
@@ -254,6 +267,18 @@ constexpr Command kCommands[] = {
   for (const Command& command : kCommands) {
     add(fmt::format("WholeCommand/{}", command.word), command,
         [&command](benchmark::State& state) { WholeCommand(state, command); });
+  }
+  if (reference != nullptr) {
+    // The demo's library, and a small real-shape one.
+    benchmark::RegisterBenchmark("SmallTreeAgainstReference",
+                                 [program = std::string(reference)](benchmark::State& state) {
+                                   SmallTreeAgainstReference(state, program);
+                                 })
+        ->Arg(0)
+        ->Arg(3'000)
+        ->Iterations(20)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
   }
   for (const Command& command : kCommands) {
     if (reference == nullptr || command.word == std::string_view("load")) continue;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -201,7 +201,11 @@ LXDatabase::LXDatabase(std::string libraryPath)
 
 LXDatabase::LXDatabase(AsClosedDatabase tag) : QdDatabase(tag), LXLibraryLayout({}), _hasClosed(true) {}
 
-LXDatabase::~LXDatabase() { LXDatabase::closeDatabase(); }
+// What the close throws, memory that ran out say, cannot leave a destructor: what it left open stays so.
+LXDatabase::~LXDatabase() {
+  runLettingNothingOut([this] { LXDatabase::closeDatabase(); },
+                       [](const std::exception_ptr&) { logMessage("A library failed to close"); });
+}
 
 std::shared_ptr<LXDatabase> LXDatabase::database() {
   return std::dynamic_pointer_cast<LXDatabase>(defaultDatabase());
@@ -472,8 +476,12 @@ void LXDatabase::giveBackReader(const std::string& fileName,
   const bool isOfTheMoment = first && reader->holdsRead() == first->holdsRead();
   std::unique_lock lock(_readersLock);
   if (_keepsReaders && isOfTheMoment) {
-    _idleReaders[fileName].push_back(std::move(reader));
-    return;
+    try {
+      _idleReaders[fileName].push_back(std::move(reader));
+      return;
+    } catch (const std::bad_alloc&) {
+      // No room to keep it, which leaves it as it was: it closes.
+    }
   }
   lock.unlock();
   reader->close();
@@ -500,39 +508,29 @@ std::vector<std::string> LXDatabase::filesReadInOneMoment() const {
 }
 
 void LXDatabase::watchForCheckpoints() {
-  try {
-    _checkpointWatch = std::jthread([this](const std::stop_token& end) {
-      constexpr auto kPause = std::chrono::milliseconds(5);
-      std::mutex mutex;
-      std::condition_variable_any woken;
-      std::unique_lock lock(mutex);
-      bool triedCopies = false;
-      while (!woken.wait_for(lock, end, kPause, [] { return false; }) && !end.stop_requested()) {
-        if (!holdsOffACheckpoint()) continue;
-        if (_copiesForCheckpoints && !triedCopies) {
-          triedCopies = true;
-          logMessage(
-              fmt::format("{}: a checkpoint waits for the held reads, which are copied", libraryPath()));
-          _heldPaths.replace(readHeldFilesFromCopies());
-          // A file that was not copied, such as one whose log's index nobody keeps, stays held unless a
-          // checkpoint waits for it.
-          if (_heldPaths.copy().empty()) return;
-          if (!holdsOffACheckpoint()) continue;
-        }
-        logMessage(fmt::format("{}: a checkpoint waits for the held reads, which end", libraryPath()));
-        return letHeldReadsGo();
+  _checkpointWatch.emplace(std::chrono::milliseconds(5), [this, triedCopies = false]() mutable {
+    try {
+      if (!holdsOffACheckpoint()) return false;
+      if (_copiesForCheckpoints && !triedCopies) {
+        triedCopies = true;
+        logMessage(fmt::format("{}: a checkpoint waits for the held reads, which are copied", libraryPath()));
+        _heldPaths.replace(readHeldFilesFromCopies());
+        // A file that was not copied, such as one whose log's index nobody keeps, stays held unless a
+        // checkpoint waits for it.
+        if (_heldPaths.copy().empty()) return true;
+        if (!holdsOffACheckpoint()) return false;
       }
-    });
-  } catch (const std::system_error&) {
-    // No thread to be had: the reads are held until they are ended.
-  }
+      logMessage(fmt::format("{}: a checkpoint waits for the held reads, which end", libraryPath()));
+    } catch (...) {
+      // Memory that ran out, say: the watch ends, and with it the reads that it no longer watches for.
+    }
+    letHeldReadsGo();
+    return true;
+  });
 }
 
 void LXDatabase::endHeldReads() {
-  if (_checkpointWatch.joinable() && _checkpointWatch.get_id() != std::this_thread::get_id()) {
-    _checkpointWatch.request_stop();
-    _checkpointWatch.join();
-  }
+  if (_checkpointWatch) _checkpointWatch->end();
   letHeldReadsGo();
 }
 

@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "MorainDatabase/Database/LXDatabaseFlags.h"
@@ -20,6 +19,7 @@
 #include "MorainDatabase/Forward.h"
 #include "MorainDatabase/SchemaVersions.h"
 #include "platform/threads/Lazy.h"
+#include "platform/threads/Looker.h"
 #include "sqlaccess/QdDatabase.h"
 #include "sqlaccess/containers/locked/QdLockedSet.h"
 
@@ -137,7 +137,8 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   // Ends the read transactions held since the open, so that the owner's checkpoints can pass what they
   // showed: from then on each read sees the file as it is then, and the library no longer reads one moment.
   // Readers kept for scans close. A thread of the library's does so by itself, as soon as another program's
-  // checkpoint waits for the transactions: each then ends once its statement has.
+  // checkpoint waits for the transactions, or once it can no longer watch for that (memory ran out): each
+  // then ends once its statement has.
   void endHeldReads();
   // From now on, once another program's checkpoint waits for the held reads, the library copies the held
   // files in them, as the read after such a checkpoint does (FixedRead::copiesHeldFiles), and ends them: it
@@ -382,6 +383,7 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   // Ends the held reads as soon as a checkpoint waits for them, or copies the files in them first.
   void watchForCheckpoints();
   void letHeldReadsGo();
+  // From a lent reader's deleter, and so it throws nothing: a reader that cannot be kept closes.
   void giveBackReader(const std::string& fileName, std::shared_ptr<QdKDatabaseManager> reader) const;
   void registerTables();
   void loadUuid();
@@ -394,7 +396,7 @@ class LXDatabase : public QdDatabase, public LXLibraryLayout, public LXLibraryPr
   mutable bool _keepsReaders = false;
   // Of the files whose reads were held in one moment.
   Guarded<std::vector<std::string>> _heldPaths;
-  std::jthread _checkpointWatch;
+  std::optional<Looker> _checkpointWatch;
   mutable std::atomic<bool> _sawACheckpointWait = false;
   std::atomic<bool> _copiesForCheckpoints = false;
   // Set once, by readInOneMoment(); cleared by leaveTheMoment().

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -99,7 +100,11 @@ int main(int argc, char** argv) {
   try {
     return ombrel::cli::parseAndRun(argc, argv);
   } catch (const std::exception& error) {
-    ombrel::cli::printError("ombrel: " + ombrel::strings::printable(error.what()));
+    try {
+      ombrel::cli::printError("ombrel: " + ombrel::strings::printable(error.what()));
+    } catch (const std::bad_alloc&) {
+      std::fputs("ombrel: the memory ran out\n", stderr);  // A line that needs no memory of its own.
+    }
     return EXIT_FAILURE;
   }
 }

@@ -17,6 +17,7 @@
 
 #include "host/OMLog.h"
 #include "platform/files/Paths.h"
+#include "platform/threads/Looker.h"
 
 namespace ombrel {
 namespace {
@@ -196,19 +197,25 @@ void OMInotifyPathWatcher::run() {
   std::array<pollfd, 2> sources = {{{_stopSignal.get(), POLLIN, 0}, {_events.get(), POLLIN, 0}}};
   auto nextLook = Clock::now();
   while (sources.front().revents == 0) {
-    std::unique_lock lock(_mutex);
-    if (_events) readEvents();
-    if (_looks && Clock::now() >= nextLook) {
-      lookAtEach();
-      nextLook = Clock::now() + kLookInterval;
-    }
-    int timeout = reportNextChange(lock);
-    if (_looks) {
-      const auto untilLook = std::chrono::ceil<std::chrono::milliseconds>(nextLook - Clock::now()).count();
-      const int look = static_cast<int>(std::max<std::int64_t>(untilLook, 0));
-      timeout = timeout < 0 ? look : std::min(timeout, look);
-    }
-    lock.unlock();
+    int timeout = kLookInterval.count();
+    // What fails, for want of memory say, is tried again at the next round.
+    runLettingNothingOut(
+        [&] {
+          std::unique_lock lock(_mutex);
+          if (_events) readEvents();
+          if (_looks && Clock::now() >= nextLook) {
+            lookAtEach();
+            nextLook = Clock::now() + kLookInterval;
+          }
+          timeout = reportNextChange(lock);
+          if (_looks) {
+            const auto untilLook =
+                std::chrono::ceil<std::chrono::milliseconds>(nextLook - Clock::now()).count();
+            const int look = static_cast<int>(std::max<std::int64_t>(untilLook, 0));
+            timeout = timeout < 0 ? look : std::min(timeout, look);
+          }
+        },
+        [](const std::exception_ptr&) { log("A round of the watch failed"); });
     poll(sources.data(), sources.size(), timeout);
   }
 }

@@ -182,6 +182,17 @@ void noteLock(ReadLibrary& read, bool isOpen) {
   }
 }
 
+// Ends the stopper's looking, and answers whether it stopped the read. What the looking threw, memory that
+// ran out say, closes the read's database and leaves the load.
+bool finishStopping(ReadStopper& stopper, LXDatabase& database) {
+  const bool isStopped = stopper.finish();
+  if (const std::exception_ptr failure = stopper.failure()) {
+    database.closeDatabase();
+    std::rethrow_exception(failure);
+  }
+  return isStopped;
+}
+
 // What is read up to the end of the catalogue, from the open on, shows one state of the library. The files
 // with a write-ahead log are read in read transactions begun in one moment (LXDatabase::FixedRead), which the
 // owner's commits do not change and do not wait for. Any other file is read as it is, and the read begins
@@ -212,9 +223,9 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
     ReadLibrary read{.database = std::make_shared<LXDatabase>(location.libraryPath())};
     read.database->setSchemaMinorVersion(schema.minor);
     ReadStopper stopper(
-        ChangeWatch::pathsIn(directory),
         {.isCancelled = isCancelled,
          .isExposed = [database = read.database] { return database->isExposedToChanges(); },
+         .hasChanged = [&changes] { return changes.hasChangedAtAGlance(); },
          .holdsOffACheckpoint = [database = read.database] { return database->holdsOffACheckpoint(); }});
     read.database->setFixedRead({.holdsReads = true,
                                  .copy = copying && mayCopy ? copies.take : LXDatabase::FixedRead::Copier(),
@@ -235,7 +246,7 @@ ReadLibrary readCatalogue(const LibraryLocation& location, SchemaVersion schema,
     // From here on nothing stops the library's statements. What a stopped read met came of the change or of
     // the cancel that stopped it, and what an open met while the files changed came of the change (a
     // companion file that a writer removed, for one).
-    const bool isStopped = stopper.finish();
+    const bool isStopped = finishStopping(stopper, *read.database);
     if (isStopped && isCancelled()) {
       read.database->closeDatabase();
       return {};

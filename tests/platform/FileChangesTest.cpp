@@ -42,7 +42,7 @@ void overflowTheQueue(const TempDir& folder) {
 
 // Another program writes two files beside the library's in its folder, more often than the queue of notices
 // holds. That is no change; nor is a queue that overflowed with notices of the library's folder, after which
-// the files' identity, size and date tell what changed.
+// the files' identity, size and date tell what changed, at a glance too.
 TEST(FileChanges, NoticesLostOrOfOtherFilesAreNoChangeAndTheStampsThenTell) {
   if (queuedNoticesAtMost() <= 0 || queuedNoticesAtMost() > (1 << 20)) GTEST_SKIP() << "no usable limit";
   const struct {
@@ -71,6 +71,7 @@ TEST(FileChanges, NoticesLostOrOfOtherFilesAreNoChangeAndTheStampsThenTell) {
     EXPECT_FALSE(changes.haveChanged()) << "writes to other files";
     overflowTheQueue(folder);
     change(folder);
+    EXPECT_EQ(changes.haveChangedAtAGlance(), isAChange) << "the notices that tell were lost";
     EXPECT_EQ(changes.haveChanged(), isAChange);
   }
 }
@@ -137,8 +138,8 @@ TEST(FileChanges, APathThatLedElsewhereMeanwhileIsAChange) {
   }
 }
 
-// Without a descriptor to spare the system lends no notices: the stamps tell what changed, and the log says
-// so once.
+// Without a descriptor to spare the system lends no notices: the stamps tell what changed, at a glance too,
+// and the log says so once.
 TEST(FileChanges, WithoutNoticesTheStampsTellAndTheLogSaysSoOnce) {
   const TempDir folder;
   const std::string file = folder.write("Library.cvdb", "library");
@@ -159,8 +160,9 @@ TEST(FileChanges, WithoutNoticesTheStampsTellAndTheLogSaysSoOnce) {
   files::FileChanges changed({file}, folder.path());
   ::setrlimit(RLIMIT_NOFILE, &limit);
   setLogSink(previous);
+  EXPECT_FALSE(unchanged.haveChangedAtAGlance());
   append(file, "x");
-  EXPECT_TRUE(changed.haveChanged());
+  EXPECT_TRUE(changed.haveChangedAtAGlance());
   std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) - std::chrono::hours(1));
   EXPECT_TRUE(unchanged.haveChanged()) << "the size and the date";
   EXPECT_THAT(lines, testing::ElementsAre(testing::HasSubstr("no notices of changes to files")));

@@ -521,5 +521,31 @@ TEST_F(FailedRead, AStringTableThatFailedOnceGivesKeysForTheWholeLoad) {
   EXPECT_THAT(tree.out, Not(HasSubstr("\n  Projects (")));
 }
 
+// A statement of a thread of the load that fails for want of memory, the first to fail on that thread, fails
+// the load with its one line: the thread then has no memory to register a destructor with, which the system
+// answers with an abort, so that noting the failure must need none.
+TEST_F(FailedRead, MemoryThatRunsOutOnAThreadOfTheLoadFailsTheLoadWithItsLine) {
+  freshLibrary();
+  const ScopedVariable preload("LD_PRELOAD", buildPath("lib/libfail-at.so"));
+  const ScopedVariable failAt("OMBREL_TEST_FAIL_AT", "memory");
+  const ScopedVariable noMemory("OMBREL_TEST_FAIL_SQLITE", "3082");  // SQLITE_IOERR_NOMEM
+  const struct {
+    const char* statement;
+    const char* file;
+    const char* table;
+  } kCases[] = {
+      {"from LXNote", "Library.cvdb", "LXNote"},      // the captions, beside the catalogue
+      {"from LXFaceName", "Faces.db", "LXFaceName"},  // the faces, beside the tree
+  };
+  for (const auto& [statement, file, table] : kCases) {
+    SCOPED_TRACE(statement);
+    const ScopedVariable failedStatement("OMBREL_TEST_FAIL_STATEMENT", statement);
+    for (const char* command : {"tree", "dump"}) {
+      expectOneLine(runOmbrel({command, path}),
+                    fmt::format("{}: {} cannot be read: out of memory", databaseFile(file), table));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ombrel::test

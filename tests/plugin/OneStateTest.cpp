@@ -3,6 +3,7 @@
 #include <functional>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <random>
 #include <set>
 #include <string>
@@ -423,6 +424,46 @@ TEST_P(OneState, AnOwnersCheckpointDoesNotWaitForTheHeldReads) {
   EXPECT_EQ(owners.back()->nextLine(), "done");
   EXPECT_THAT(statesHad, Contains(shown()));
   tell(*owners.back(), "copy " + sources[0].back());
+  tell(*owners.back(), "checkpoint");
+}
+
+// Memory that runs out on the thread that watches a read, here for the line that says why it stops the read,
+// ends the load with its line, and not the process.
+TEST_P(OneState, MemoryThatRunsOutOnTheWatchOfAReadEndsTheLoadWithItsLine) {
+  if (!GetParam().withLog) GTEST_SKIP() << "only a file with a log is held";
+  ownTheFiles();
+  tell(*owners.back(), "copy " + sources[0].back());  // Something in the log to fold.
+  AwaitedLine stopped("The read stops: a checkpoint waits for it");
+  const LoggedLines log([&](std::string_view line) {
+    stopped.note(line);
+    if (line.find("The read stops") != std::string_view::npos) throw std::bad_alloc();
+  });
+  bool checkpointing = false;
+  {
+    const StatementHook hook([&](std::string_view file, std::string_view sql) {
+      if (!checkpointing && file.ends_with("Library.cvdb") && sql.ends_with(" from LXMaster")) {
+        checkpointing = true;
+        owners.back()->send("checkpoint");
+        EXPECT_TRUE(stopped.await());
+      }
+    });
+    EXPECT_EQ(load(), nullptr);
+  }
+  EXPECT_EQ(plugin().loadFailure(), path + ": the memory to read it ran out");
+  EXPECT_EQ(owners.back()->nextLine(), "done");
+}
+
+// Memory that runs out on the thread that watches the held reads for a checkpoint, here for the line that
+// says what it does, lets the reads go, and does not end the process: the owner's checkpoint passes.
+TEST_P(OneState, MemoryThatRunsOutOnTheCheckpointWatchLetsTheHeldReadsGo) {
+  if (!GetParam().withLog) GTEST_SKIP() << "only a file with a log is held";
+  ownTheFiles();
+  tell(*owners.back(), "copy " + sources[0].back());
+  host->setKeepsLoadedMoment(true);
+  ASSERT_NE(load(), nullptr) << plugin().loadFailure();
+  const LoggedLines log([](std::string_view line) {
+    if (line.find("a checkpoint waits for the held reads") != std::string_view::npos) throw std::bad_alloc();
+  });
   tell(*owners.back(), "checkpoint");
 }
 

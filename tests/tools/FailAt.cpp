@@ -2,8 +2,11 @@
 // what a failure does: loaded into the program with LD_PRELOAD, it fails the Nth of them with an error of the
 // system or of SQLite.
 //   OMBREL_TEST_FAIL_AT         open, read, stat (any of stat, lstat, fstatat, statx, access and faccessat,
-//                               and their 64-bit forms, of the file by name), step, thread or inotify (the
-//                               making of an instance that tells of changes to files)
+//                               and their 64-bit forms, of the file by name), step, thread, inotify (the
+//                               making of an instance that tells of changes to files) or memory (a step as
+//                               for "step", after which its thread is short of memory: its next registration
+//                               of a thread_local's destructor aborts the program, as the system's does when
+//                               its memory is short)
 //   OMBREL_TEST_FAIL_FILE       the end of the path of the file whose opens, reads or stats count
 //                               ("Faces.db", "DataModelVersion.plist"; "Faces.db-wal" for its log); for a
 //                               step, the file whose read it fails (any file by default)
@@ -54,7 +57,7 @@
 
 namespace {
 
-enum class At { kNothing, kOpen, kRead, kStat, kStep, kThread, kInotify };
+enum class At { kNothing, kOpen, kRead, kStat, kStep, kThread, kInotify, kMemory };
 
 struct Settings {
   At at = At::kNothing;
@@ -85,6 +88,11 @@ std::string paths[kMostDescriptors];
 thread_local bool isReadArmed = false;
 // Set by the step of the statement after which this thread's next thread start fails.
 thread_local bool isThreadArmed = false;
+// Set by the step of the statement after which this thread has no memory to register a destructor with.
+thread_local bool isShortOfMemory = false;
+
+// A step's first read fails.
+bool failsSteps() { return settings.at == At::kStep || settings.at == At::kMemory; }
 
 bool endsWithFile(const char* path) {
   if (path == nullptr) return false;
@@ -175,7 +183,7 @@ bool readFails(int descriptor) {
   if (!isSet || settings.sqliteCode != 0) return false;
   if (descriptor < 0 || descriptor >= kMostDescriptors) return false;
   const bool counts = settings.file.empty() || isWatched[descriptor];
-  if (settings.at == At::kStep) {
+  if (failsSteps()) {
     if (!isReadArmed || !counts) return false;
     isReadArmed = false;
   } else if (settings.at != At::kRead || !isWatched[descriptor] || !countFails()) {
@@ -214,7 +222,7 @@ int fileClose(sqlite3_file* file) {
 int fileRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
   const bool counts = settings.file.empty() || reinterpret_cast<WrappedFile*>(file)->counts;
   bool fails = false;
-  if (settings.at == At::kStep) {
+  if (failsSteps()) {
     fails = isReadArmed && counts;
     if (fails) isReadArmed = false;
   } else {
@@ -438,8 +446,8 @@ Installer::Installer() {
   }
   const std::string at = variable("OMBREL_TEST_FAIL_AT");
   static constexpr std::pair<std::string_view, At> kKinds[] = {
-      {"open", At::kOpen}, {"read", At::kRead},     {"stat", At::kStat},
-      {"step", At::kStep}, {"thread", At::kThread}, {"inotify", At::kInotify},
+      {"open", At::kOpen},     {"read", At::kRead},       {"stat", At::kStat},     {"step", At::kStep},
+      {"thread", At::kThread}, {"inotify", At::kInotify}, {"memory", At::kMemory},
   };
   for (const auto& [name, kind] : kKinds) {
     if (name == at) settings.at = kind;
@@ -480,7 +488,7 @@ int sqlite3_vfs_register(sqlite3_vfs* vfs, int makeDefault) {
 int sqlite3_step(sqlite3_stmt* statement) {
   OMBREL_NEXT(sqlite3_step);
   if (logDescriptor >= 0 && sqlite3_stmt_busy(statement) == 0) logEvent("step", sqlite3_sql(statement));
-  const bool armsAStep = settings.at == At::kStep;
+  const bool armsAStep = failsSteps();
   const bool armsAThread = settings.at == At::kThread && !settings.statement.empty();
   if (!isSet || (!armsAStep && !armsAThread) || sqlite3_stmt_busy(statement) != 0) {
     return real_sqlite3_step(statement);
@@ -497,6 +505,7 @@ int sqlite3_step(sqlite3_stmt* statement) {
   isReadArmed = true;
   const int result = real_sqlite3_step(statement);
   isReadArmed = false;
+  if (settings.at == At::kMemory) isShortOfMemory = true;
   return result;
 }
 
@@ -643,6 +652,21 @@ int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*
     }
   }
   return real_pthread_create(thread, attributes, start, argument);
+}
+
+// Called by the C++ runtime at a thread's first use of a thread_local that has a destructor.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the C library's name, which is interposed
+int __cxa_thread_atexit_impl(void (*destructor)(void*), void* object, void* library) {
+  using Register = int(void (*)(void*), void*, void*);
+  static auto* const real = next<Register>("__cxa_thread_atexit_impl");
+  if (isShortOfMemory) {
+    static constexpr std::string_view kFatal =
+        "Fatal glibc error: failed to register TLS destructor: out of memory\n";
+    static auto* const real_write = next<decltype(::write)>("write");
+    [[maybe_unused]] const ssize_t written = real_write(STDERR_FILENO, kFatal.data(), kFatal.size());
+    std::abort();
+  }
+  return real(destructor, object, library);
 }
 
 int inotify_init1(int flags) noexcept {

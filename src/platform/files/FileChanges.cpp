@@ -214,6 +214,7 @@ void FileChanges::readNotices() {
                          : std::string_view(&buffer[static_cast<std::size_t>(offset) + sizeof event])
                                .substr(0, event.len);
       offset += static_cast<ssize_t>(sizeof event + event.len);
+      if ((event.mask & IN_Q_OVERFLOW) != 0) _lostNotices = true;
       if (noticeCounts(event.wd, event.mask, name)) _haveChanged = true;
     }
   }
@@ -228,6 +229,12 @@ bool FileChanges::haveChanged() {
         std::ranges::any_of(_files, [](const Watched& file) { return stampsOf(file) != file.stamps; });
   }
   return _haveChanged;
+}
+
+bool FileChanges::haveChangedAtAGlance() {
+  if (_haveChanged || !_hasNotices || _lostNotices) return haveChanged();
+  readNotices();
+  return _haveChanged || (_lostNotices && haveChanged());
 }
 
 }  // namespace ombrel::files

@@ -45,6 +45,10 @@ class FileChanges {
 
   // Once true, true for good.
   bool haveChanged();
+  // The same from the notices alone while they come and none were lost, which takes no look at the files:
+  // for a check that comes every few milliseconds, and that haveChanged() follows. It misses what only the
+  // stamps tell, such as a write from another machine.
+  bool haveChangedAtAGlance();
 
  private:
   struct Stamp {
@@ -95,6 +99,7 @@ class FileChanges {
   std::vector<int> _contentWatches;  // Of the files themselves, for their writes.
   FileDescriptor _notices;
   bool _hasNotices = false;
+  bool _lostNotices = false;
   bool _haveChanged = false;
 };
 

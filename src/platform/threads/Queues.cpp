@@ -6,6 +6,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <set>
 #include <system_error>
@@ -17,6 +18,7 @@
 
 #include "platform/Log.h"
 #include "platform/threads/Immortal.h"
+#include "platform/threads/Looker.h"
 
 namespace ombrel {
 namespace {
@@ -27,13 +29,19 @@ using Ticket = std::uint64_t;
 thread_local const void* tCurrentQueue = nullptr;
 
 // Takes the block over, so that what it holds is gone when this returns.
-void runAndDestroy(Block&& queued) {
+void runAndDestroy(Block&& queued) noexcept {
   const Block block = std::exchange(queued, nullptr);
-  try {
-    if (block) block();
-  } catch (const std::exception& error) {
-    logMessage(std::string("A queued block failed: ") + error.what());
-  }
+  runLettingNothingOut(
+      [&] {
+        if (block) block();
+      },
+      [](const std::exception_ptr& failure) {
+        try {
+          std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+          logMessage(std::string("A queued block failed: ") + error.what());
+        }
+      });
 }
 
 }  // namespace
@@ -86,15 +94,39 @@ struct WorkQueue::State : std::enable_shared_from_this<State> {
     }
   }
 
+  // Moves the first delayed block among the ready ones; false, with the block still delayed, when memory ran
+  // out. A node of the map is made before the block is moved into it.
+  bool readyFirstDelayed() noexcept {
+    try {
+      unfinished.insert(nextTicket);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    try {
+      ready.emplace(Turn{0, nextTicket}, std::move(delayed.begin()->second));
+    } catch (const std::bad_alloc&) {
+      unfinished.erase(nextTicket);
+      return false;
+    }
+    delayed.erase(delayed.begin());
+    ++nextTicket;
+    return true;
+  }
+
   // False when the queue is closing and nothing is left.
   bool awaitWork(std::unique_lock<std::mutex>& lock) {
+    // How long a block whose time has come waits when the memory to queue it ran out.
+    constexpr auto kRetry = std::chrono::milliseconds(10);
     for (;;) {
-      while (!closing && !delayed.empty() && delayed.begin()->first <= Clock::now()) {
-        enqueue(std::move(delayed.extract(delayed.begin()).mapped()), 0);
+      bool isShort = false;
+      while (!closing && !delayed.empty() && delayed.begin()->first <= Clock::now() && !isShort) {
+        isShort = !readyFirstDelayed();
       }
       if (!ready.empty() || closing) return !ready.empty();
       ++idleThreads;
-      if (delayed.empty()) {
+      if (isShort) {
+        workArrived.wait_for(lock, kRetry);
+      } else if (delayed.empty()) {
         workArrived.wait(lock);
       } else {
         workArrived.wait_until(lock, Clock::time_point(delayed.begin()->first));

@@ -16,14 +16,18 @@
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 
 namespace ombrel::plugin {
+namespace {
 
-std::vector<std::string> ChangeWatch::pathsIn(const std::string& directory) {
+// The files in `directory` that it watches.
+std::vector<std::string> pathsIn(const std::string& directory) {
   std::vector<std::string> paths;
   for (const std::string_view name : library_files::kCatalogueFileNames) {
     paths.push_back(paths::append(directory, name));
   }
   return paths;
 }
+
+}  // namespace
 
 ChangeWatch::ChangeWatch(const std::string& directory) {
   const std::vector<std::string> paths = pathsIn(directory);
@@ -41,12 +45,21 @@ ChangeWatch::ChangeWatch(const std::string& directory) {
 ChangeWatch::~ChangeWatch() = default;
 
 bool ChangeWatch::hasChanged() {
-  return _onDisk->haveChanged() || std::ranges::any_of(_files, [](const File& file) {
-           if (!file.connection) return false;
-           const auto version = dataVersion(*file.connection);
-           if (!version && file.version) failToRead(*file.connection);
-           return version != file.version;
-         });
+  {
+    const std::scoped_lock lock(_onDiskLock);
+    if (_onDisk->haveChanged()) return true;
+  }
+  return std::ranges::any_of(_files, [](const File& file) {
+    if (!file.connection) return false;
+    const auto version = dataVersion(*file.connection);
+    if (!version && file.version) failToRead(*file.connection);
+    return version != file.version;
+  });
+}
+
+bool ChangeWatch::hasChangedAtAGlance() {
+  const std::scoped_lock lock(_onDiskLock);
+  return _onDisk->haveChangedAtAGlance();
 }
 
 void ChangeWatch::failToRead(const QdKDatabaseManager& connection) {

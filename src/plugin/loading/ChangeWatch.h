@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,9 +35,9 @@ class ChangeWatch {
   // Throws, as a scan does (plugin/catalogue/Scan.h), when a file whose data version it knows can no longer
   // be asked: whether it changed is not known.
   bool hasChanged();
-
-  // The files in `directory` that it watches.
-  static std::vector<std::string> pathsIn(const std::string& directory);
+  // The files on disk alone, and where the system's notices come, those alone
+  // (FileChanges::haveChangedAtAGlance): for a check every few milliseconds. Both from any thread.
+  bool hasChangedAtAGlance();
 
  private:
   struct File {
@@ -46,6 +47,7 @@ class ChangeWatch {
 
   [[noreturn]] static void failToRead(const QORA_CORVEL_2012::QdKDatabaseManager& connection);
 
+  std::mutex _onDiskLock;
   std::optional<files::FileChanges> _onDisk;
   std::vector<File> _files;
 };

@@ -1,25 +1,25 @@
 #include "plugin/loading/LibraryWarmer.h"
 
-#include <exception>
 #include <stop_token>
 
 #include "MorainDatabase/Database/LXLibraryLayout.h"
 #include "platform/files/Files.h"
 #include "platform/files/Paths.h"
+#include "platform/threads/Looker.h"
 #include "plugin/Plugin.h"
 #include "sqlaccess/connection/DatabaseFile.h"
 
 namespace ombrel::plugin {
 namespace {
 
-void warmDatabaseFile(const std::stop_token& stop, const std::string& path) {
-  try {
-    logLoadEvent("Starting to warm library file " + path);
-    readThroughDatabaseFile(path, stop);
-    logLoadEvent("Completed to warm library file " + path);
-  } catch (const std::exception&) {
-    logLoadEvent("Error in warmDatabaseFile " + path);
-  }
+void warmDatabaseFile(const std::stop_token& stop, const std::string& path) noexcept {
+  runLettingNothingOut(
+      [&] {
+        logLoadEvent("Starting to warm library file " + path);
+        readThroughDatabaseFile(path, stop);
+        logLoadEvent("Completed to warm library file " + path);
+      },
+      [&](const std::exception_ptr&) { logLoadEvent("Error in warmDatabaseFile " + path); });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <new>
@@ -27,6 +28,7 @@
 #include "platform/files/FileUrl.h"
 #include "platform/files/Files.h"
 #include "platform/threads/Immortal.h"
+#include "platform/threads/Looker.h"
 #include "sqlaccess/connection/DatabaseFile.h"
 #include "sqlaccess/connection/NoTraceVfs.h"
 
@@ -210,7 +212,7 @@ class Readers {
   std::size_t count() const { return _threads.size() + 1; }
 
   // Calls work(0) to work(count - 1), each once, on the readers and the calling thread, and returns once all
-  // have returned. Allocates nothing.
+  // have returned; then throws what a reader's call threw. Allocates nothing.
   template <class Work>
   void run(std::size_t count, Work& work) {
     {
@@ -223,9 +225,10 @@ class Readers {
       ++_round;
     }
     _wake.notify_all();
-    takePart();
+    takePartKeepingFailure();
     std::unique_lock lock(_mutex);
     _done.wait(lock, [this] { return _busy == 0; });
+    if (std::exception_ptr failure = std::exchange(_failure, nullptr)) std::rethrow_exception(failure);
   }
 
  private:
@@ -236,14 +239,21 @@ class Readers {
         if (!_wake.wait(lock, stop, [&] { return _round != seen; })) return;
         seen = _round;
       }
-      takePart();
+      takePartKeepingFailure();
       const std::scoped_lock lock(_mutex);
       if (--_busy == 0) _done.notify_all();
     }
   }
 
-  void takePart() {
-    for (std::size_t index = _next++; index < _count; index = _next++) _call(_work, index);
+  void takePartKeepingFailure() noexcept {
+    runLettingNothingOut(
+        [this] {
+          for (std::size_t index = _next++; index < _count; index = _next++) _call(_work, index);
+        },
+        [this](std::exception_ptr failure) {
+          const std::scoped_lock lock(_mutex);
+          if (!_failure) _failure = std::move(failure);
+        });
   }
 
   std::mutex _mutex;
@@ -255,6 +265,7 @@ class Readers {
   void (*_call)(void*, std::size_t) = nullptr;
   std::size_t _count = 0;
   std::atomic<std::size_t> _next = 0;
+  std::exception_ptr _failure;         // The first of a round.
   std::vector<std::jthread> _threads;  // Last, so that they end before what they use.
 };
 

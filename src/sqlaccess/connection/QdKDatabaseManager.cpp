@@ -3,7 +3,10 @@
 #include "sqlaccess/connection/QdKDatabaseManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstring>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -311,8 +314,14 @@ bool QdKDatabaseManager::followsFailedReadOrOpen() const {
 
 std::string QdKDatabaseManager::lastErrorMessage() const {
   const auto lock = scopedLock();
+  return std::string(lastErrorMessageView());
+}
+
+std::string_view QdKDatabaseManager::lastErrorMessageView() const {
   if (followsFailedReadOrOpen() && (_failedReadOrOpen.code & 0xff) != SQLITE_IOERR) {
-    return std::generic_category().message(_failedReadOrOpen.systemError);
+    // The system's own words, as std::generic_category() gives them, without making a string.
+    const char* words = ::strerrordesc_np(_failedReadOrOpen.systemError);
+    return words != nullptr ? words : "Unknown error";
   }
   return _db ? sqlite3_errmsg(db()) : sqlite3_errstr(SQLITE_MISUSE);
 }
@@ -331,8 +340,27 @@ int QdKDatabaseManager::lastSystemError() const {
 
 namespace {
 
+// Each thread's own, and trivially destructible: a thread_local that must be destroyed is registered with the
+// system at its first use on a thread, which aborts the process when memory is short, and a statement fails
+// just then.
+// A longer text is cut.
+template <std::size_t kSize>
+struct BoundedText {
+  std::array<char, kSize> text;
+  std::size_t length;
+
+  void assign(std::string_view words) { length = words.copy(text.data(), text.size()); }
+  std::string_view view() const { return {text.data(), length}; }
+};
+
+struct FailedStatement {
+  BoundedText<512> reason;
+  BoundedText<4096> path;
+  int code;
+  int systemError;
+};
 thread_local std::uint64_t failedStatements = 0;
-thread_local QdKDatabaseManager::StatementFailure lastFailedStatement;
+thread_local FailedStatement lastFailedStatement = {};
 thread_local std::uint64_t stoppedStatements = 0;
 
 }  // namespace
@@ -360,13 +388,19 @@ void QdKDatabaseManager::incrementSqlErrorCount() {
   }
   ++_sqlErrorCount;
   ++failedStatements;
-  lastFailedStatement = {lastErrorMessage(), lastErrorCode(), lastSystemError(), _databasePath};
+  const auto lock = scopedLock();
+  FailedStatement& last = lastFailedStatement;
+  last.reason.assign(lastErrorMessageView());
+  last.code = lastErrorCode();
+  last.systemError = lastSystemError();
+  last.path.assign(_databasePath);
 }
 
 std::uint64_t QdKDatabaseManager::failedStatementsOfThisThread() { return failedStatements; }
 
 QdKDatabaseManager::StatementFailure QdKDatabaseManager::lastFailedStatementOfThisThread() {
-  return lastFailedStatement;
+  const FailedStatement& last = lastFailedStatement;
+  return {std::string(last.reason.view()), last.code, last.systemError, std::string(last.path.view())};
 }
 
 void QdKDatabaseManager::setLogErrorsEnabled(bool enabled) { logErrorsEnabled = enabled; }

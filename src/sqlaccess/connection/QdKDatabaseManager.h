@@ -322,6 +322,9 @@ class QdKDatabaseManager : public std::enable_shared_from_this<QdKDatabaseManage
   FailedReadOrOpen _failedReadOrOpen;
   // Whether SQLite's last code, on a connection that is open, came of _failedReadOrOpen.
   bool followsFailedReadOrOpen() const;
+  // lastErrorMessage() without a string to make, for a failure noted when memory may be short; valid while
+  // the caller holds the connection's lock.
+  std::string_view lastErrorMessageView() const;
   const QdKResultSet* _activeResultSet = nullptr;
   int _openCursors = 0;
   std::unordered_set<QdKPreparedSql*> _preparedStatements;

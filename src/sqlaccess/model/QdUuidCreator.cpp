@@ -17,7 +17,9 @@ constexpr unsigned kBitsPerByte = 8;
 
 // RFC 4122, version 4.
 QdUuidCreator::Bytes randomUuid() {
-  thread_local std::random_device source;
+  // Made at each call: a thread_local one would need the system to register its end on each thread, which
+  // aborts the process when memory is short.
+  std::random_device source;
   auto bytes = std::bit_cast<QdUuidCreator::Bytes>(std::array{source(), source(), source(), source()});
   std::uint8_t& version = bytes[6];
   std::uint8_t& variant = bytes[8];

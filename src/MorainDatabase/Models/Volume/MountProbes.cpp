@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/Log.h"
+#include "platform/threads/Looker.h"
 
 namespace ombrel::CV2012 {
 
@@ -31,11 +32,14 @@ MountProbes::Probe MountProbes::ask(const std::string& mountPath, std::function<
   probe._pending = std::make_shared<Probe::Pending>();
   const auto answer = [state = _state, pending = probe._pending, mountPath, question = std::move(question)] {
     Answer answer;
-    try {
-      answer = question();
-    } catch (const std::exception& error) {
-      logMessage("Asking " + mountPath + " failed: " + error.what());
-    }
+    runLettingNothingOut([&] { answer = question(); },
+                         [&](const std::exception_ptr& failure) {
+                           try {
+                             std::rethrow_exception(failure);
+                           } catch (const std::exception& error) {
+                             logMessage("Asking " + mountPath + " failed: " + error.what());
+                           }
+                         });
     {
       const std::scoped_lock lock(state->mutex);
       state->unanswered.erase(mountPath);
