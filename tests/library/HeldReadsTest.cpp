@@ -93,7 +93,7 @@ class HeldReads : public testing::Test {
   sqlite3* owner() const { return owners.front(); }
 
   std::shared_ptr<LXDatabase> openHeld() {
-    const auto database = library.unopened();
+    auto database = library.unopened();
     database->setFixedRead({.holdsReads = true});
     if (!database->openDatabaseWithOptions(0)) ADD_FAILURE() << database->openFailure()->description();
     return database;
@@ -117,8 +117,9 @@ TEST_F(HeldReads, BeginAgainWhenACommitComesBetweenTheirBeginnings) {
   std::shared_ptr<LXDatabase> database;
   {
     const test::StatementHook hook([&](std::string_view file, std::string_view sql) {
-      if (!file.ends_with("Library.cvdb") || sql != "select count(*) from sqlite_master" || ++begun != 2)
+      if (!file.ends_with("Library.cvdb") || sql != "select count(*) from sqlite_master" || ++begun != 2) {
         return;
+      }
       run(owner(), "update LXVersion set name = name || '2'");
     });
     database = openHeld();

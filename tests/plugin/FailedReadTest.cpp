@@ -413,8 +413,9 @@ TEST_F(FailedRead, AUuidThatCouldNotBeReadIsNoMissingOne) {
 
     const ScopedVariable preload("LD_PRELOAD", buildPath("lib/libfail-at.so"));
     std::vector<std::unique_ptr<ScopedVariable>> settings;
-    for (const auto& [variable, value] : failure)
+    for (const auto& [variable, value] : failure) {
       settings.push_back(std::make_unique<ScopedVariable>(variable, value));
+    }
     expectOneLine(runOmbrel(tree), path + ": the library's uuid cannot be read");
   }
 }

@@ -307,7 +307,7 @@ class FailureSweep : public Browsing, public WithParamInterface<Sweep> {
     std::vector<char> hasFailed(failures.size());
     sideBySide(failures.size(), [&](std::size_t index) {
       const CommandResult outcome = run(words, failures[index].settings);
-      hasFailed[index] = outcome.status != 0;
+      hasFailed[index] = outcome.status != 0 ? 1 : 0;
       if (outcome.status == 0 && outcome.out == intact.out) return;
       if (saysWhy(outcome, failures[index])) return;
       wrong[index] = fmt::format("{} {}: status {}, {}", name, failures[index].said(), outcome.status,
