@@ -371,15 +371,6 @@ TEST_F(FailedRead, ALibraryWithoutAFaceTableHasNoFaces) {
 // data's, or where that keeps none the version file's.
 TEST_F(FailedRead, AUuidThatCouldNotBeReadIsNoMissingOne) {
   library.addPhoto("streamed", sample::kStreamFolder);
-  const auto withoutUuidIn = [&](const std::string& versionFile) {
-    const auto bytes = files::read(versionFile);
-    ASSERT_TRUE(bytes);
-    std::string text(bytes->begin(), bytes->end());
-    const std::string key = "<key>databaseUuid</key>";
-    ASSERT_NE(text.find(key), std::string::npos);
-    text.replace(text.find(key), key.size(), "<key>somethingElse</key>");
-    ASSERT_TRUE(files::write(versionFile, bytesOf(text)));
-  };
   using Settings = std::vector<std::pair<const char*, const char*>>;
   const struct {
     const char* name;
@@ -387,7 +378,7 @@ TEST_F(FailedRead, AUuidThatCouldNotBeReadIsNoMissingOne) {
     Settings failure;
   } kCases[] = {
       {"the admin data's",
-       [&] { withoutUuidIn(path + "/Database/DataModelVersion.plist"); },
+       [&] { removeUuidFromVersionFile(path + "/Database/DataModelVersion.plist"); },
        // Its second run reads the uuid.
        {{"OMBREL_TEST_FAIL_AT", "step"},
         {"OMBREL_TEST_FAIL_STATEMENT", "from LXAdminData where propertyName"},

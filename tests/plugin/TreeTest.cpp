@@ -1,5 +1,4 @@
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include <fmt/format.h>
@@ -305,14 +304,8 @@ TEST_F(Tree, ALibraryWithoutItsAdminDataKeepsItsStreamsByTheUuidOfItsVersionFile
   EXPECT_THAT(idsOf(group("LXTidefeedFolder")->childGroups()), SizeIs(2));
   EXPECT_THAT(namesIn("LXTidefeedFolder"), UnorderedElementsAre("streamed", "Forum"));
 
-  const std::string versionFile = path + "/Database/DataModelVersion.plist";
-  const auto bytes = files::read(versionFile);
-  ASSERT_TRUE(bytes);
-  std::string text(bytes->begin(), bytes->end());
-  const std::string key = "<key>databaseUuid</key>";
-  ASSERT_NE(text.find(key), std::string::npos);
-  text.replace(text.find(key), key.size(), "<key>somethingElse</key>");
-  std::ofstream(versionFile, std::ios::trunc) << text;
+  removeUuidFromVersionFile(path + "/Database/DataModelVersion.plist");
+  ASSERT_FALSE(HasFatalFailure());
   // With no uuid anywhere the library is given a new one, to which no stream is attached.
   ASSERT_NE(load(), nullptr) << plugin().loadFailure();
   EXPECT_EQ(plugin().loadFailure(), "");

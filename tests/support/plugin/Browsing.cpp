@@ -129,6 +129,17 @@ CommandResult run(const std::vector<std::string>& arguments, const std::string& 
 
 }  // namespace
 
+void removeUuidFromVersionFile(const std::string& versionFile) {
+  const auto bytes = files::read(versionFile);
+  ASSERT_TRUE(bytes) << versionFile;
+  std::string text(bytes->begin(), bytes->end());
+  const std::string key = "<key>databaseUuid</key>";
+  const std::size_t at = text.find(key);
+  ASSERT_NE(at, std::string::npos) << versionFile;
+  text.replace(at, key.size(), "<key>somethingElse</key>");
+  ASSERT_TRUE(files::write(versionFile, bytesOf(text))) << versionFile;
+}
+
 CommandResult runOmbrel(const std::vector<std::string>& arguments, const std::string& workingDirectory,
                         const std::vector<std::string>& through) {
   return run(arguments, workingDirectory, through, false);

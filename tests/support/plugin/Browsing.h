@@ -23,6 +23,10 @@ Names namesOf(const OMMediaObjects& objects);
 Names namesOf(const OMMediaGroups& groups);
 Names idsOf(const OMMediaGroups& groups);
 
+// Renames the uuid's key in a library's version file, so that the file keeps no uuid; a failure of the test
+// where the file holds none.
+void removeUuidFromVersionFile(const std::string& versionFile);
+
 // A library that a test fills in, and a host that browses it through the built module.
 class Browsing : public testing::Test {
  protected:
