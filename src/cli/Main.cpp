@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <malloc.h>
+#include <sqlite3.h>
 
 #include "cli/Commands.h"
 #include "platform/Log.h"
@@ -97,6 +98,11 @@ int main(int argc, char** argv) {
   // freed one such block, and where what a later load keeps then pins the pages around them: a watch's
   // memory grew with each load. At a fixed threshold such arrays are mapped, and unmapped when freed.
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  // SQLite counts each of its allocations in statistics kept under one lock of the whole process, for which
+  // the load's readers, each parsing the library's schema on its own thread, queue: a tree of a small library
+  // spent about a third of its time there. Nothing here reads those statistics. The call holds only before
+  // SQLite starts and with no other thread in it, so a host that embeds the plug-in makes it, or not, itself.
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   try {
     return ombrel::cli::parseAndRun(argc, argv);
   } catch (const std::exception& error) {
