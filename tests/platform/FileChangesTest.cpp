@@ -76,6 +76,24 @@ TEST(FileChanges, NoticesLostOrOfOtherFilesAreNoChangeAndTheStampsThenTell) {
   }
 }
 
+// An ended check's instance of the system's notices is lent to the next one: what happened to the files of
+// an ended check, before it ended (even what it never read) or after, is none of the next one's changes.
+TEST(FileChanges, OfAnEndedCheckAreNoneOfTheNextOnes) {
+  const TempDir folder;
+  {
+    const files::FileChanges ended({folder.write("gone/Library.cvdb", "library")}, folder.path());
+    append(folder / "gone/Library.cvdb", "x");
+    std::filesystem::remove_all(folder / "gone");
+  }
+  { const files::FileChanges ended({folder.write("later/Library.cvdb", "library")}, folder.path()); }
+  files::FileChanges changes({folder.write("cvdb/Library.cvdb", "library")}, folder.path());
+  std::filesystem::remove_all(folder / "later");
+  EXPECT_FALSE(changes.haveChangedAtAGlance());
+  EXPECT_FALSE(changes.haveChanged());
+  append(folder / "cvdb/Library.cvdb", "x");
+  EXPECT_TRUE(changes.haveChangedAtAGlance());
+}
+
 // A library's path through a link, whose way is listened to from the library's folder on: a link switched to
 // another library, even when it is switched back before the check, is a change, as is the library's folder
 // exchanged for another and back. What happens to other names beside them is not.

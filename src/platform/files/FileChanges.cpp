@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 #include <system_error>
 
@@ -58,10 +59,56 @@ void logNoNoticesOnce(int error) {
                   std::generic_category().message(error)));
 }
 
+// Closing an instance of the system's notices that held watches waits until the system has retired them,
+// up to some tens of milliseconds each time, in the thread that closes it: a command that checked two sets of
+// files waited twice. So an instance is given back emptied of its watches, which retire meanwhile, and lent
+// out again; only those beyond a few are closed.
+class SpareNotices {
+ public:
+  // Never destroyed: a check may end on a thread that outlives the process's static objects.
+  static SpareNotices& shared() {
+    static auto* const spares = new SpareNotices;
+    return *spares;
+  }
+
+  // A new instance where none is spare; errno says why it is not made.
+  FileDescriptor take() {
+    {
+      const std::scoped_lock lock(_lock);
+      if (_count > 0) return std::move(_spare[--_count]);
+    }
+    return FileDescriptor(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+  }
+
+  // Once each of its watches has ended. The notices that they left are read and dropped, since the next
+  // holder would take them for its own, or find its first notices lost; one that cannot be read is closed.
+  void giveBack(FileDescriptor notices) noexcept {
+    alignas(inotify_event) std::array<char, 4096> left{};
+    for (;;) {
+      const ssize_t length = ::read(notices.get(), left.data(), left.size());
+      if (length > 0 || (length < 0 && errno == EINTR)) continue;
+      if (length < 0 && errno == EAGAIN) break;
+      return;
+    }
+    try {
+      const std::scoped_lock lock(_lock);
+      if (_count < _spare.size()) _spare[_count++] = std::move(notices);
+    } catch (const std::system_error&) {  // Closed, then.
+    }
+  }
+
+ private:
+  SpareNotices() = default;
+
+  std::mutex _lock;
+  std::array<FileDescriptor, 4> _spare;
+  std::size_t _count = 0;
+};
+
 }  // namespace
 
 FileChanges::FileChanges(const std::vector<std::string>& paths, std::string_view from)
-    : _notices(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), _hasNotices(static_cast<bool>(_notices)) {
+    : _notices(SpareNotices::shared().take()), _hasNotices(static_cast<bool>(_notices)) {
   if (!_hasNotices) logNoNoticesOnce(errno);
   const std::string start = from.empty() ? std::string() : paths::absolute(from);
   for (const std::string& given : paths) {
@@ -86,12 +133,23 @@ FileChanges::FileChanges(const std::vector<std::string>& paths, std::string_view
 }
 
 FileChanges::FileChanges(WayOnly, std::string_view folder, std::string_view from)
-    : _notices(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), _hasNotices(static_cast<bool>(_notices)) {
+    : _notices(SpareNotices::shared().take()), _hasNotices(static_cast<bool>(_notices)) {
   if (!_hasNotices) logNoNoticesOnce(errno);
   addWay(paths::absolute(folder), from.empty() ? std::string() : paths::absolute(from));
 }
 
-FileChanges::~FileChanges() = default;  // Closing the descriptor ends its watches.
+FileChanges::~FileChanges() {
+  if (!_notices) return;
+  // A watch that the system ended itself, or one that stands for two paths and has ended, is not there.
+  bool isEmptied = true;
+  const auto end = [&](int watch) {
+    if (watch >= 0 && inotify_rm_watch(_notices.get(), watch) != 0 && errno != EINVAL) isEmptied = false;
+  };
+  for (const Watched& file : _files) end(file.watch);
+  for (const Listened& listened : _listened) end(listened.watch);
+  for (const int watch : _contentWatches) end(watch);
+  if (isEmptied) SpareNotices::shared().giveBack(std::move(_notices));
+}
 
 void FileChanges::addWay(const std::string& folder, const std::string& start) {
   if (std::ranges::find(_ways, folder, &Way::path) != _ways.end()) return;
