@@ -362,7 +362,8 @@ OMCorvelPlugin2012::Built OMCorvelPlugin2012::openAndBuild(
 
   const std::scoped_lock loadingLock(
       OMPluginManager::loadLockForIdentifier(OMTavrin9Corvel31LoadingLockIdentifier));
-  // The load runs on threads of its own, which the library that it builds keeps (ThreadSet.h).
+  // The load runs on threads of its own, kept by the library that it builds and, with a tree, until the next
+  // tree has finished loading (ThreadSet.h).
   const auto threads = std::make_shared<ThreadSet>();
   std::optional<JoinedFuture<Built>> read;
   try {
