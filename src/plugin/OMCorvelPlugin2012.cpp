@@ -125,6 +125,13 @@ std::optional<std::string> OMCorvelPlugin2012::humanReadableFileType(std::string
 }
 
 void OMCorvelPlugin2012::_finishedLoading(const OMMediaGroups& topLevelGroups) {
+  // Let go last, once the host and this have let go of the tree that the new one replaces: the threads that
+  // built that tree then end, and give back its memory (ThreadSet.h).
+  std::shared_ptr<ThreadSet> threadsOfReplacedTree;
+  {
+    const std::scoped_lock lock(_mutex);
+    threadsOfReplacedTree = std::exchange(_threadsOfShownTree, std::move(_threadsOfLastTree));
+  }
   const auto allProjects = firstGroupOfType(topLevelGroups, OMCorvelAllProjectsTypeIdentifier);
   if (!allProjects) return;
   OMMediaGroups projects = allProjects->childGroups();

@@ -120,7 +120,7 @@ class OMCorvelPlugin2012 final : public CorvelPresentation, private OMPathObserv
                      std::optional<Date> changeDate);
   Built readAndBuild(const LibraryLocation& location, SchemaVersion schema,
                      const std::shared_ptr<OMPerfLoggerCorvel2012>& perfLogger,
-                     FaceRectangles* faceRectangles);
+                     FaceRectangles* faceRectangles, const std::shared_ptr<ThreadSet>& threads);
   // A failure that may pass keeps the library of the last load only if this load would have read that same
   // library again; a library that is not yet shown is not stood in for by another one.
   Built failedForNow(CurrentLibrary::Replacement& replacement, const LibraryLocation& location,
@@ -129,10 +129,13 @@ class OMCorvelPlugin2012 final : public CorvelPresentation, private OMPathObserv
   void retryLater(std::string failure, bool keepsTree);
   void _finishedLoading(const OMMediaGroups& topLevelGroups) override;
 
-  mutable std::mutex _mutex;  // Guards the three fields below.
+  mutable std::mutex _mutex;  // Guards the five fields below.
   std::optional<LibraryLocation> _libraryLocation;
   std::optional<std::string> _corvelAppVersionString;
   OMMediaGroups _projectGroups;
+  // The threads that built the tree of the last load and the tree that the host shows (ThreadSet.h).
+  std::shared_ptr<ThreadSet> _threadsOfLastTree;
+  std::shared_ptr<ThreadSet> _threadsOfShownTree;
 
   const std::shared_ptr<OMPathWatcher> _pathWatcher;
   const std::string _preferencesPath;

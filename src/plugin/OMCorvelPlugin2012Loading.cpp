@@ -17,6 +17,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/LibraryFiles.h"
 #include "platform/files/Paths.h"
+#include "platform/threads/ThreadSet.h"
 #include "plugin/OMCorvelPlugin2012.h"
 #include "plugin/catalogue/CatalogueBuilder.h"
 #include "plugin/groups/FaceRectangles.h"
@@ -341,23 +342,43 @@ OMMediaGroupRef OMCorvelPlugin2012::performLoadData() {
 OMCorvelPlugin2012::Built OMCorvelPlugin2012::openAndBuild(
     const LibraryLocation& location, SchemaVersion schema,
     const std::shared_ptr<OMPerfLoggerCorvel2012>& perfLogger, std::optional<Date> changeDate) {
+  // A thread that does not start.
+  const auto notStarted = [&](const std::exception& error) -> Built {
+    auto failure = passingFailureOf(error, location);
+    if (!failure) throw;
+    const bool keepsLastLoad = _currentLibrary.isAt(location.libraryPath());
+    if (!keepsLastLoad) setModificationDate(Date::distantPast());
+    return {.passingFailure = std::move(failure), .keepsLastLoad = keepsLastLoad};
+  };
   const bool mediaLibraryMode = pluginManager().mediaLibraryMode();
   FaceRectangles faceRectangles;
   if (mediaLibraryMode && schema.minor < kSchemaChange_LXVersionFaceContentFaceRect) {
     try {
       faceRectangles.startReading(location.libraryPath());
     } catch (const std::exception& error) {
-      auto failure = passingFailureOf(error, location);
-      if (!failure) throw;
-      const bool keepsLastLoad = _currentLibrary.isAt(location.libraryPath());
-      if (!keepsLastLoad) setModificationDate(Date::distantPast());
-      return {.passingFailure = std::move(failure), .keepsLastLoad = keepsLastLoad};
+      return notStarted(error);
     }
   }
 
   const std::scoped_lock loadingLock(
       OMPluginManager::loadLockForIdentifier(OMTavrin9Corvel31LoadingLockIdentifier));
-  Built built = readAndBuild(location, schema, perfLogger, mediaLibraryMode ? &faceRectangles : nullptr);
+  // The load runs on threads of its own, kept by the library that it builds and, with a tree, until the next
+  // tree has finished loading (ThreadSet.h).
+  const auto threads = std::make_shared<ThreadSet>();
+  std::optional<JoinedFuture<Built>> read;
+  try {
+    read.emplace(threads->async([&] {
+      return readAndBuild(location, schema, perfLogger, mediaLibraryMode ? &faceRectangles : nullptr,
+                          threads);
+    }));
+  } catch (const std::exception& error) {
+    return notStarted(error);
+  }
+  Built built = read->get();
+  if (built.root) {
+    const std::scoped_lock lock(_mutex);
+    _threadsOfLastTree = threads;
+  }
   // After a failure that may pass the date stays as it was, so that the data still counts as stale; with no
   // library left, it is that of no data.
   if (!built.passingFailure) {
@@ -370,7 +391,8 @@ OMCorvelPlugin2012::Built OMCorvelPlugin2012::openAndBuild(
 
 OMCorvelPlugin2012::Built OMCorvelPlugin2012::readAndBuild(
     const LibraryLocation& location, SchemaVersion schema,
-    const std::shared_ptr<OMPerfLoggerCorvel2012>& perfLogger, FaceRectangles* faceRectangles) {
+    const std::shared_ptr<OMPerfLoggerCorvel2012>& perfLogger, FaceRectangles* faceRectangles,
+    const std::shared_ptr<ThreadSet>& threads) {
   if (isCancelLoadRequestPending()) return {};  // The volume may have gone while this waited.
   const bool keepsMoment = pluginManager().keepsLoadedMoment();
   // A host that keeps the moment and loads again a library that it was shown from the files as they were has
@@ -412,6 +434,7 @@ OMCorvelPlugin2012::Built OMCorvelPlugin2012::readAndBuild(
       return {};
     }
     const LoadedLibrary& library = replacement.stage({
+        .threads = threads,
         .database = database,
         .catalogue = std::move(*catalogue),
         .perfLogger = perfLogger,

@@ -3,25 +3,21 @@
 #include <future>
 #include <iterator>
 #include <numeric>
+#include <set>
 #include <tuple>
 #include <vector>
 
 #include <fmt/format.h>
 #include <malloc.h>
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define OMBREL_SANITIZER_HEAP
-#endif
-#elif defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define OMBREL_SANITIZER_HEAP
-#endif
-#ifdef OMBREL_SANITIZER_HEAP
-#include <sanitizer/allocator_interface.h>
-#endif
 
 #include "platform/files/Files.h"
 #include "sample/Writer.h"
+#include "support/SanitizerHeap.h"
 #include "support/plugin/Browsing.h"
+
+#ifdef OMBREL_SANITIZER_HEAP
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace ombrel::test {
 namespace {
@@ -369,6 +365,33 @@ TEST_F(Catalogue, WhatALoadKeepsGrowsWithTheRowsAndNotWithWhatTheStoredSetsClaim
   // The claimed sets themselves take a bit or so an id; anything made for each claimed id takes far more.
   EXPECT_LT(bytesInUse(), honest + kClaimedIds) << "bytes kept for each claimed id";
 }
+
+#ifndef OMBREL_SANITIZER_HEAP
+// glibc's heaps, but for the first thread's, are aligned to their largest size, 64 MiB.
+std::set<std::uintptr_t> heapsOf(const OMMediaObjects& objects) {
+  std::set<std::uintptr_t> heaps;
+  for (const auto& object : objects)
+    heaps.insert(reinterpret_cast<std::uintptr_t>(object.get()) & ~((64U << 20) - 1));
+  return heaps;
+}
+
+// glibc gives a thread that starts the arena of one that has ended: a load whose threads took those of the
+// last one's would build among the objects shown, and pin the pages around them once they were freed.
+TEST_F(Catalogue, ALoadBuildsItsObjectsInArenasThatTheTreeShownDoesNotUse) {
+  for (int index = 0; index < 100; ++index) library.addPhoto(fmt::format("photo {}", index));
+  OMMediaGroupRef shown = load();
+  ASSERT_NE(shown, nullptr);
+  for (int reload = 0; reload < 3; ++reload) {
+    OMMediaGroupRef next = load();
+    ASSERT_NE(next, nullptr);
+    std::vector<std::uintptr_t> shared;
+    std::ranges::set_intersection(heapsOf(shown->mediaObjects()), heapsOf(next->mediaObjects()),
+                                  std::back_inserter(shared));
+    EXPECT_THAT(shared, IsEmpty()) << "reload " << reload;
+    shown = std::move(next);
+  }
+}
+#endif
 
 // The stream's set is taken out of every other album, and claims ids that rows outside the stream hold.
 TEST_F(Catalogue, AStreamSetThatClaimsMoreIdsThanItsRowsHideNothingElseAndCostsNothingForThem) {

@@ -22,6 +22,9 @@ class PassingFailure : public Browsing {
   PassingFailure() { library = sample::demoLibrary(); }
 };
 
+// Read once by each read of the catalogue, on the thread that then starts the first of its side tables'.
+constexpr const char* kStreamVersions = "from LXVersion where projectUuid=? and isOriginal is not 1";
+
 TEST_F(PassingFailure, AFailureThatMayPassIsTriedAgainWhereverTheLoadMeetsIt) {
   writeLibrary();
   // A read of the disk that fails, as SQLite says of it; its read of a page that fails with EIO it takes
@@ -39,8 +42,9 @@ TEST_F(PassingFailure, AFailureThatMayPassIsTriedAgainWhereverTheLoadMeetsIt) {
       {"a read of the faces that the system fails below SQLite", "step", "from LXFaceName", std::nullopt,
        "ombrel: " + sample::databaseFile(path, "Faces.db") +
            ": LXFaceName cannot be read: Input/output error"},
-      {"a thread of the catalogue that could not start", "thread", "from LXNote where propertyKey='comment'",
-       kReadError, "ombrel: " + path + ": Resource temporarily unavailable"},
+      // The versions of the stream are read just before the first of the side tables' threads starts.
+      {"a thread of the catalogue that could not start", "thread", kStreamVersions, kReadError,
+       "ombrel: " + path + ": Resource temporarily unavailable"},
   };
   for (const auto& [name, at, statement, sqliteCode, failure] : kCases) {
     SCOPED_TRACE(name);
@@ -65,8 +69,8 @@ TEST_F(PassingFailure, AFailureThatMayPassIsTriedAgainWhereverTheLoadMeetsIt) {
 
 // Copies that fit may leave too little memory for the read: a read of copies that meets a thread that could
 // not start reads the files instead, and the command prints the tree as without the failure. The first read
-// sees a commit at its first statement, and asks about changes before it reads the side tables, so that the
-// second, of copies, is the first to read the notes.
+// sees a commit at its first statement and stops, so that the second, of copies, is the first to read the
+// stream's versions and then to start a thread.
 TEST_F(PassingFailure, AReadOfCopiesShortOfMemoryReadsTheFiles) {
   writeLibrary();
   const CommandResult plain = runOmbrel({"tree", path});
@@ -77,8 +81,7 @@ TEST_F(PassingFailure, AReadOfCopiesShortOfMemoryReadsTheFiles) {
   const ScopedVariable into("OMBREL_TEST_COMMIT_INTO", sample::databaseFile(path, "Library.cvdb"));
   const ScopedVariable commit("OMBREL_TEST_COMMIT_SQL", "pragma user_version = 7");
   const ScopedVariable failAt("OMBREL_TEST_FAIL_AT", "thread");
-  const ScopedVariable failedStatement("OMBREL_TEST_FAIL_STATEMENT",
-                                       "from LXNote where propertyKey='comment'");
+  const ScopedVariable failedStatement("OMBREL_TEST_FAIL_STATEMENT", kStreamVersions);
   const CommandResult tree = runOmbrel({"tree", "--verbose", path});
   EXPECT_EQ(tree.status, 0) << tree.err;
   EXPECT_EQ(tree.out, plain.out);

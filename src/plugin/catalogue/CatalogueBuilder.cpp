@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <future>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "MorainDatabase/Tables/Versions/LXImageProxyStateEntity.h"
 #include "MorainDatabase/Tables/Versions/LXVersionEntity.h"
 #include "platform/Exception.h"
+#include "platform/threads/ThreadSet.h"
 #include "plugin/catalogue/MediaObjectFactory.h"
 #include "plugin/catalogue/Scan.h"
 #include "plugin/loading/OMPerfLoggerCorvel2012.h"
@@ -128,14 +128,14 @@ void addMediaObjects(LXDatabase& database, const OMMediaManager& host, OMPerfLog
   ProjectFactsCache projects(database);
   perfLogger.recordProjectDatePrefetchTime(std::exchange(start, now()));
 
-  // Each range of versions is read on a thread and a connection of its own. Futures of std::async wait for
-  // their work when they are left unclaimed.
+  // Each range of versions is read on a thread and a connection of its own. The futures wait for their work
+  // when they are left unclaimed.
   const std::vector<IdRange> ranges = idRanges(catalogue.versionIdList, kRangeCount);
-  std::vector<std::future<std::vector<CataloguedVersion>>> readers;
+  std::vector<JoinedFuture<std::vector<CataloguedVersion>>> readers;
   for (const IdRange& range : ranges) {
-    readers.push_back(std::async(std::launch::async, catalogueRange, std::ref(database), std::cref(host),
-                                 std::cref(*tables), std::ref(projects), std::cref(catalogue.versionIdList),
-                                 std::cref(range)));
+    readers.push_back(asyncInSet([&, &range = range] {
+      return catalogueRange(database, host, *tables, projects, catalogue.versionIdList, range);
+    }));
   }
   perfLogger.recordSetupVersionIteratorTime(std::exchange(start, now()));
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <future>
 #include <iterator>
 #include <span>
 #include <string>
@@ -21,6 +20,7 @@
 #include "MorainDatabase/Utilities/FileAlias.h"
 #include "platform/files/Files.h"
 #include "platform/files/Paths.h"
+#include "platform/threads/ThreadSet.h"
 #include "plugin/catalogue/Scan.h"
 #include "plugin/loading/LibraryLocation.h"
 #include "plugin/loading/OMPerfLoggerCorvel2012.h"
@@ -122,11 +122,10 @@ void readImageProxies(LXDatabase& database, const QdRidList& versionIds, SideTab
       stretchesOfRows(database, kImageProxiesFileName, "LXImageProxyState", kStretches);
   const std::uint64_t room = rowsToMakeRoomFor(versionIds) / stretches.size();
   // The first stretch is read here, the others each on a thread of its own.
-  std::vector<std::future<std::vector<SideTables::Proxy>>> readers;
+  std::vector<JoinedFuture<std::vector<SideTables::Proxy>>> readers;
   for (const std::string& where : std::span(stretches).subspan(1)) {
-    readers.push_back(std::async(std::launch::async, [&, where] {
-      return readImageProxiesWhere(database, where, *tables.roots, room);
-    }));
+    readers.push_back(
+        asyncInSet([&, where] { return readImageProxiesWhere(database, where, *tables.roots, room); }));
   }
   std::vector<std::vector<SideTables::Proxy>> stretchesRead;
   stretchesRead.push_back(readImageProxiesWhere(database, stretches.front(), *tables.roots, room));
@@ -262,17 +261,17 @@ SideTables readSideTables(LXDatabase& database, const QdRidList& versionIds,
   SideTables tables;
   tables.roots = rootsOf(database);
   tables.keywordNames = std::make_shared<const KeywordNames>();
-  auto proxies = std::async(std::launch::async, [&, start = now()] {
+  auto proxies = asyncInSet([&, start = now()] {
     readImageProxies(database, versionIds, tables);
     readMasterPathsOfVersionsWithoutPreview(database, versionIds, tables);
     perfLogger.recordPreviewPathLookupTime(start);
   });
-  auto captions = std::async(std::launch::async, [&, start = now()] {
+  auto captions = asyncInSet([&, start = now()] {
     readCaptions(database, versionIds, tables);
     perfLogger.recordCaptionLookupTime(start);
   });
 
-  auto keywords = std::async(std::launch::async, [&, start = now()] {
+  auto keywords = asyncInSet([&, start = now()] {
     readKeywords(database, tables);
     perfLogger.recordKeywordPrefetchTime(start);
   });

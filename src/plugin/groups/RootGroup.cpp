@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <future>
 #include <map>
 #include <utility>
 
@@ -17,6 +16,7 @@
 #include "platform/Log.h"
 #include "platform/files/FileUrl.h"
 #include "platform/files/Files.h"
+#include "platform/threads/ThreadSet.h"
 #include "plugin/Lookups.h"
 #include "plugin/groups/ContainerGroups.h"
 #include "plugin/groups/FacesGroup.h"
@@ -85,16 +85,15 @@ class TopLevelBuilder {
 
   OMMediaGroups build(const FaceRectangles* faceRectangles) {
     // Faces and places leave the objects as they are until all three are done, so they are built beside the
-    // folders and albums. Futures of std::async wait for their work when they are left unclaimed.
+    // folders and albums. The futures wait for their work when they are left unclaimed.
     PendingAttributes faceAttributes;
     PendingAttributes placeAttributes;
     // Their reads are those of other threads, so each is watched on its own.
-    auto faces = std::async(std::launch::async, [&] {
+    auto faces = asyncInSet([&] {
       return watched("the faces", [&] { return facesGroup(_tree, faceRectangles, faceAttributes); });
     });
-    auto places = std::async(std::launch::async, [&] {
-      return watched("the places", [&] { return placesGroup(_tree, placeAttributes); });
-    });
+    auto places = asyncInSet(
+        [&] { return watched("the places", [&] { return placesGroup(_tree, placeAttributes); }); });
 
     if (const auto libraryFolder = _tree.database.libraryFolder()) {
       for (const auto& group : _containers.childGroupsForFolder_parentGroup(*libraryFolder)) place(group);

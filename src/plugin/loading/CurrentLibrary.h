@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/threads/ThreadSet.h"
 #include "plugin/catalogue/Catalogue.h"
 #include "plugin/loading/OMPerfLoggerCorvel2012.h"
 
@@ -22,6 +23,9 @@ using LockTimeouts = std::array<std::uint64_t, 4>;
 
 // What one load opened and built. It does not change once other threads can see it.
 struct LoadedLibrary {
+  // The threads that read and built it, kept from the next load's (ThreadSet.h); first, so that they end
+  // once the rest is freed.
+  std::shared_ptr<ThreadSet> threads;
   std::shared_ptr<LXDatabase> database;
   Catalogue catalogue;
   // Written out when the load ends; what later fetches record in it goes nowhere.
